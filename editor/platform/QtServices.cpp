@@ -1,0 +1,129 @@
+#include "editor/platform/QtServices.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUuid>
+
+#include <QCoro/QCoroNetworkReply>
+
+namespace orvane::platform {
+
+std::optional<QString> SettingsKeyValueStore::value(const QString& key) const {
+    const QVariant v = settings_.value(key);
+    if (!v.isValid()) return std::nullopt;
+    return v.toString();
+}
+
+void SettingsKeyValueStore::setValue(const QString& key, const QString& value) {
+    settings_.setValue(key, value);
+    settings_.sync();
+}
+
+SystemClock::SystemClock() { elapsed_.start(); }
+
+qint64 SystemClock::monotonicMs() const { return elapsed_.elapsed(); }
+
+QString SystemClock::isoUtcNow() const {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QString SystemClock::localTimeText(const QString& iso) const {
+    const QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!t.isValid()) return {};
+    return QLocale().toString(t.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString SystemUuidSource::uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+Result<QString> DiskTextFiles::readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Error{file.errorString().toStdString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return Error{file.errorString().toStdString()};
+    return QString::fromUtf8(bytes);
+}
+
+Result<void> DiskTextFiles::writeText(const QString& path, const QString& text) {
+    // QSaveFile writes beside the target and renames, so a failed write leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return Error{file.errorString().toStdString()};
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Error{file.errorString().toStdString()};
+    return {};
+}
+
+namespace {
+QString filterText(const FileFilter& filter) {
+    QStringList globs;
+    for (const QString& ext : filter.extensions) globs << QStringLiteral("*.") + ext;
+    return QStringLiteral("%1 (%2)").arg(filter.name, globs.join(QLatin1Char(' ')));
+}
+}  // namespace
+
+std::optional<QString> NativeFileDialogs::openFile(const QString& title, const FileFilter& filter) {
+    const QString path = QFileDialog::getOpenFileName(parent_, title, {}, filterText(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+std::optional<QString> NativeFileDialogs::saveFile(const QString& title, const QString& suggestedName,
+                                                   const FileFilter& filter) {
+    const QString path = QFileDialog::getSaveFileName(parent_, title, suggestedName, filterText(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+void NativeFileDialogs::showMessage(const QString& title, const QString& text) {
+    QMessageBox::information(parent_, title, text);
+}
+
+FolderDownloads::FolderDownloads(QString folder) : folder_(std::move(folder)) {
+    if (folder_.isEmpty())
+        folder_ = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+Result<QString> FolderDownloads::download(const QString& fileName, const QString& text) {
+    if (!QDir().mkpath(folder_)) return Error{"Cannot create the folder " + folder_.toStdString()};
+    const QFileInfo name(fileName);
+    const QString base = name.completeBaseName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : QStringLiteral(".") + name.suffix();
+    QString path = QDir(folder_).filePath(fileName);
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = QDir(folder_).filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+    QFile file(path);
+    // NewOnly: never replace a file that appeared since the check above.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Error{file.errorString().toStdString()};
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) return Error{file.errorString().toStdString()};
+    return path;
+}
+
+bool DesktopUrlOpener::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+
+QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(10000);
+    std::unique_ptr<QNetworkReply> reply(co_await network_.get(request));
+    if (reply->error() != QNetworkReply::NoError) co_return Error{reply->errorString().toStdString()};
+    co_return QString::fromUtf8(reply->readAll());
+}
+
+QtServices::QtServices() = default;
+
+Services QtServices::services() {
+    return {keyValueStore_, clock_, uuids_, textFiles_, dialogs_, downloads_, urlOpener_, manifestFetcher_};
+}
+
+}  // namespace orvane::platform

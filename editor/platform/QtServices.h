@@ -1,0 +1,99 @@
+#pragma once
+
+// The product's implementations of the platform services.
+
+#include "editor/platform/Services.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QWidget>
+
+namespace orvane::platform {
+
+class SettingsKeyValueStore final : public KeyValueStore {
+public:
+    std::optional<QString> value(const QString& key) const override;
+    void setValue(const QString& key, const QString& value) override;
+
+private:
+    mutable QSettings settings_;
+};
+
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    qint64 monotonicMs() const override;
+    QString isoUtcNow() const override;
+    QString localTimeText(const QString& iso) const override;
+
+private:
+    QElapsedTimer elapsed_;
+};
+
+class SystemUuidSource final : public UuidSource {
+public:
+    QString uuidV4() override;
+};
+
+class DiskTextFiles final : public TextFiles {
+public:
+    Result<QString> readText(const QString& path) override;
+    Result<void> writeText(const QString& path, const QString& text) override;
+};
+
+class NativeFileDialogs final : public FileDialogs {
+public:
+    explicit NativeFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    std::optional<QString> openFile(const QString& title, const FileFilter& filter) override;
+    std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                    const FileFilter& filter) override;
+    void showMessage(const QString& title, const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+class FolderDownloads final : public Downloads {
+public:
+    // The folder defaults to the user's Downloads folder.
+    explicit FolderDownloads(QString folder = {});
+    Result<QString> download(const QString& fileName, const QString& text) override;
+
+private:
+    QString folder_;
+};
+
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const QString& url) override;
+};
+
+class NetworkManifestFetcher final : public ManifestFetcher {
+public:
+    QCoro::Task<Result<QString>> fetch(const QString& url) override;
+
+private:
+    QNetworkAccessManager network_;
+};
+
+// Owns one of each and hands them out as a Services bundle.
+class QtServices {
+public:
+    QtServices();
+    Services services();
+    void setDialogParent(QWidget* parent) { dialogs_.setParent(parent); }
+
+private:
+    SettingsKeyValueStore keyValueStore_;
+    SystemClock clock_;
+    SystemUuidSource uuids_;
+    DiskTextFiles textFiles_;
+    NativeFileDialogs dialogs_;
+    FolderDownloads downloads_;
+    DesktopUrlOpener urlOpener_;
+    NetworkManifestFetcher manifestFetcher_;
+};
+
+}  // namespace orvane::platform

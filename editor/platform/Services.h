@@ -1,0 +1,97 @@
+#pragma once
+
+// Every platform facility the editor uses, behind a small interface so tests can swap
+// it. Editor code reaches files, dialogs, clocks, settings and the network only here.
+
+#include "editor/platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane::platform {
+
+// Persistent key-value store that survives restarts.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual std::optional<QString> value(const QString& key) const = 0;
+    virtual void setValue(const QString& key, const QString& value) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual qint64 monotonicMs() const = 0;
+    // Now as ISO 8601 UTC text with milliseconds and Z, e.g. 2026-12-15T12:04:05.123Z.
+    virtual QString isoUtcNow() const = 0;
+    // An ISO 8601 time as the operator's locale shows a date and time; empty when unreadable.
+    virtual QString localTimeText(const QString& iso) const = 0;
+};
+
+class UuidSource {
+public:
+    virtual ~UuidSource() = default;
+    virtual QString uuidV4() = 0;
+};
+
+class TextFiles {
+public:
+    virtual ~TextFiles() = default;
+    virtual Result<QString> readText(const QString& path) = 0;
+    // Whole-file write: the old content stays intact when the write fails.
+    virtual Result<void> writeText(const QString& path, const QString& text) = 0;
+};
+
+struct FileFilter {
+    QString name;
+    QStringList extensions;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen path, or nothing when the operator cancelled.
+    virtual std::optional<QString> openFile(const QString& title, const FileFilter& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                            const FileFilter& filter) = 0;
+    virtual void showMessage(const QString& title, const QString& text) = 0;
+};
+
+// Hands a text to the operator as a file in the Downloads folder.
+class Downloads {
+public:
+    virtual ~Downloads() = default;
+    // The path written; an existing file is never overwritten.
+    virtual Result<QString> download(const QString& fileName, const QString& text) = 0;
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+class ManifestFetcher {
+public:
+    virtual ~ManifestFetcher() = default;
+    // The manifest body, or why it could not be fetched.
+    virtual QCoro::Task<Result<QString>> fetch(const QString& url) = 0;
+};
+
+// The set handed to the editor at start-up; every member outlives the editor.
+struct Services {
+    KeyValueStore& keyValueStore;
+    Clock& clock;
+    UuidSource& uuids;
+    TextFiles& textFiles;
+    FileDialogs& fileDialogs;
+    Downloads& downloads;
+    UrlOpener& urlOpener;
+    ManifestFetcher& manifestFetcher;
+};
+
+}  // namespace orvane::platform
