@@ -1,0 +1,75 @@
+#include "daemon/DaemonMain.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "daemon/api/DaemonApi.h"
+#include "daemon/http/HttpServer.h"
+
+namespace orvane::daemon {
+
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 8090;
+
+struct Options {
+    std::uint16_t port = kDefaultPort;
+};
+
+std::optional<Options> parseArguments(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            unsigned port = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc{} || end != value.data() + value.size() || port > 65535) {
+                std::cerr << "orvane-daemon: --port takes a number from 0 to 65535\n";
+                return std::nullopt;
+            }
+            options.port = static_cast<std::uint16_t>(port);
+        } else {
+            std::cerr << "orvane-daemon: unknown argument " << arg
+                      << "\nusage: orvane-daemon [--port N]   (0 picks a free port)\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int daemonMain(int argc, char** argv) {
+    const auto options = parseArguments(argc, argv);
+    if (!options) return 2;
+
+    HttpServer server;
+    const BindOutcome bound = server.bind(options->port);
+    if (!bound.ok) {
+        if (bound.addressInUse && options->port != 0 &&
+            daemonAnswersOn(options->port, std::chrono::milliseconds(2000))) {
+            std::cerr << "orvane-daemon: a daemon already serves 127.0.0.1:" << options->port << "\n";
+            return 0;
+        }
+        std::cerr << "orvane-daemon: cannot listen on 127.0.0.1:" << options->port << ": "
+                  << bound.message << "\n";
+        return 1;
+    }
+
+    SwitcherHub switchers;
+    DaemonApi api({&switchers, Stamps::system()}, server.port());
+
+    std::cout << server.port() << std::endl;
+    server.run([&api](const HttpRequest& request, Responder respond) {
+        api.handle(request, std::move(respond));
+    });
+    return 0;
+}
+
+}  // namespace orvane::daemon

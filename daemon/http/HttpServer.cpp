@@ -1,0 +1,277 @@
+#include "daemon/http/HttpServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <optional>
+#include <utility>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace orvane::daemon {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+class AsioFrameScheduler final : public FrameScheduler {
+public:
+    explicit AsioFrameScheduler(asio::io_context& ioc) : timer_(ioc) {}
+
+    TimePoint now() const override { return Clock::now(); }
+
+    void at(TimePoint when, std::function<void()> task) override {
+        timer_.expires_at(when);  // aborts a wait still pending
+        timer_.async_wait([task = std::move(task)](beast::error_code ec) {
+            if (!ec) task();
+        });
+    }
+
+    void cancel() override { timer_.cancel(); }
+
+private:
+    asio::steady_timer timer_;
+};
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    explicit Impl(ServerLimits l) : limits(l), acceptor(ioc), signals(ioc), scheduler(ioc) {}
+
+    ServerLimits limits;
+    asio::io_context ioc{1};
+    tcp::acceptor acceptor;
+    asio::signal_set signals;
+    AsioFrameScheduler scheduler;
+    Handler handler;
+    std::size_t activeSessions = 0;
+
+    void accept();
+    void shutdown();
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, HttpServer::Impl& server)
+        : stream_(std::move(socket)), server_(server) {
+        ++server_.activeSessions;
+    }
+    ~Session() { --server_.activeSessions; }
+
+    void start(bool overCapacity) {
+        if (overCapacity) {
+            return send(errorResponse(503, "Too many connections"), 11, false);
+        }
+        readHeader(true);
+    }
+
+private:
+    void readHeader(bool first) {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerLimit));
+        parser_->body_limit(kBulkBodyLimit);
+        stream_.expires_after(first ? server_.limits.readTimeout : server_.limits.idleTimeout);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+    }
+
+    void onHeader(beast::error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        const auto& req = parser_->get();
+        const std::size_t limit = bodyLimitFor(req.method_string(), req.target());
+        if (const auto length = parser_->content_length(); length && *length > limit) {
+            return send(tooLarge(limit), req.version(), false);
+        }
+        parser_->body_limit(limit);
+        stream_.expires_after(server_.limits.readTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&Session::onBody, shared_from_this()));
+    }
+
+    void onBody(beast::error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        // The time a live recall takes to play is never limited.
+        stream_.expires_never();
+        auto& req = parser_->get();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        request.target = std::string(req.target());
+        for (const auto& field : req) {
+            request.headers.emplace_back(lowerCase(field.name_string()), std::string(field.value()));
+        }
+        request.hasBody = parser_->chunked() || parser_->content_length().value_or(0) > 0;
+        request.body = std::move(req.body());
+        const unsigned version = req.version();
+        const bool keepAlive = req.keep_alive();
+        auto self = shared_from_this();
+        server_.handler(request, [self, version, keepAlive](HttpResponse response) {
+            self->send(std::move(response), version, keepAlive);
+        });
+    }
+
+    void onReadError(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
+            return close();
+        }
+        if (ec == http::error::body_limit) {
+            const auto& req = parser_->get();
+            return send(tooLarge(bodyLimitFor(req.method_string(), req.target())), 11, false);
+        }
+        if (ec == http::error::header_limit) {
+            return send(errorResponse(431, "Request header fields too large"), 11, false);
+        }
+        if (ec.category() == http::make_error_code(http::error::bad_target).category()) {
+            return send(errorResponse(400, "Malformed HTTP request"), 11, false);
+        }
+        close();
+    }
+
+    static HttpResponse tooLarge(std::size_t limit) {
+        return errorResponse(413, "Request body too large: at most " + std::to_string(limit) +
+                                      " bytes are accepted");
+    }
+
+    void send(HttpResponse response, unsigned version, bool keepAlive) {
+        if (responding_) return;  // one answer per request, whatever calls twice
+        responding_ = true;
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(version);
+        res->result(static_cast<unsigned>(response.status));
+        res->set(http::field::server, "orvane-daemon");
+        res->set(http::field::cache_control, "no-store");
+        res->set("X-Content-Type-Options", "nosniff");
+        if (!response.body.empty()) res->set(http::field::content_type, "application/json");
+        res->body() = std::move(response.body);
+        res->keep_alive(keepAlive);
+        res->prepare_payload();
+        stream_.expires_after(server_.limits.writeTimeout);
+        http::async_write(stream_, *res,
+                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+                              self->responding_ = false;
+                              if (ec || !keepAlive) return self->close();
+                              self->readHeader(false);
+                          });
+    }
+
+    void close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.socket().close(ignored);
+    }
+
+    beast::tcp_stream stream_;
+    HttpServer::Impl& server_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    bool responding_ = false;
+};
+
+}  // namespace
+
+void HttpServer::Impl::accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (!ec) {
+            const bool over = activeSessions >= limits.maxConnections;
+            std::make_shared<Session>(std::move(socket), *this)->start(over);
+        }
+        accept();
+    });
+}
+
+void HttpServer::Impl::shutdown() {
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    signals.cancel(ignored);
+    scheduler.cancel();
+    ioc.stop();
+}
+
+HttpServer::HttpServer(ServerLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
+
+HttpServer::~HttpServer() = default;
+
+BindOutcome HttpServer::bind(std::uint16_t port) {
+    beast::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
+    impl_->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl_->acceptor.bind(endpoint, ec);
+    if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        beast::error_code ignored;
+        impl_->acceptor.close(ignored);
+        return {false, ec == asio::error::address_in_use, ec.message()};
+    }
+    return {true, false, {}};
+}
+
+std::uint16_t HttpServer::port() const {
+    beast::error_code ec;
+    const auto endpoint = impl_->acceptor.local_endpoint(ec);
+    return ec ? 0 : endpoint.port();
+}
+
+FrameScheduler& HttpServer::frameScheduler() { return impl_->scheduler; }
+
+void HttpServer::run(Handler handler) {
+    impl_->handler = std::move(handler);
+    impl_->signals.add(SIGINT);
+    impl_->signals.add(SIGTERM);
+    impl_->signals.async_wait([this](beast::error_code ec, int) {
+        if (!ec) impl_->shutdown();
+    });
+    impl_->accept();
+    impl_->ioc.run();
+}
+
+void HttpServer::stop() {
+    asio::post(impl_->ioc, [this] { impl_->shutdown(); });
+}
+
+bool daemonAnswersOn(std::uint16_t port, std::chrono::milliseconds timeout) {
+    asio::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    beast::flat_buffer buffer;
+    http::request<http::empty_body> req{http::verb::get, "/api/v1/status", 11};
+    req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    req.keep_alive(false);
+    http::response<http::string_body> res;
+    bool answered = false;
+    stream.expires_after(timeout);
+    stream.async_connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), port),
+                         [&](beast::error_code ec) {
+        if (ec) return;
+        http::async_write(stream, req, [&](beast::error_code wec, std::size_t) {
+            if (wec) return;
+            http::async_read(stream, buffer, res, [&](beast::error_code rec, std::size_t) {
+                if (rec || res.result_int() != 200) return;
+                const auto body = nlohmann::json::parse(res.body(), nullptr, false);
+                answered = body.is_object() && body.contains("mode") && body.contains("connection");
+            });
+        });
+    });
+    ioc.run();
+    return answered;
+}
+
+}  // namespace orvane::daemon

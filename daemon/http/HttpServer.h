@@ -1,0 +1,63 @@
+#pragma once
+
+// The network side of the daemon: the loopback listener, the HTTP sessions with their
+// limits and time-outs, the frame timer and the signals, all on one event loop thread.
+// Boost.Beast and Asio stay inside HttpServer.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "daemon/api/HttpTypes.h"
+#include "daemon/playback/FrameScheduler.h"
+
+namespace orvane::daemon {
+
+struct ServerLimits {
+    std::size_t headerLimit = 16 * 1024;
+    std::chrono::milliseconds readTimeout{10000};   // to read one whole request
+    std::chrono::milliseconds idleTimeout{30000};   // between requests on one connection
+    std::chrono::milliseconds writeTimeout{60000};  // to send one answer
+    std::size_t maxConnections = 64;
+};
+
+struct BindOutcome {
+    bool ok = false;
+    bool addressInUse = false;
+    std::string message;
+};
+
+class HttpServer {
+public:
+    using Handler = std::function<void(const HttpRequest&, Responder)>;
+
+    explicit HttpServer(ServerLimits limits = {});
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds 127.0.0.1:port (0 picks a free port) and listens.
+    BindOutcome bind(std::uint16_t port);
+    std::uint16_t port() const;
+
+    // The frame timer on this server's loop.
+    FrameScheduler& frameScheduler();
+
+    // Serves with handler until SIGINT or SIGTERM arrives or stop() is called; handlers
+    // run on this thread. Returns once the loop has ended.
+    void run(Handler handler);
+    // Safe from any thread.
+    void stop();
+
+    struct Impl;  // defined where Beast lives
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Whether an Orvane daemon answers GET /api/v1/status on 127.0.0.1:port.
+bool daemonAnswersOn(std::uint16_t port, std::chrono::milliseconds timeout);
+
+}  // namespace orvane::daemon

@@ -1,0 +1,73 @@
+#include "daemon/switcher/MockSwitcher.h"
+
+namespace orvane::daemon {
+
+const char* connectionText(ConnectionState state) {
+    switch (state) {
+        case ConnectionState::Connected: return "connected";
+        case ConnectionState::Connecting: return "connecting";
+        case ConnectionState::Disconnected: break;
+    }
+    return "disconnected";
+}
+
+MockSwitcher::MockSwitcher() : boxes_(initialBoxes()) {}
+
+SuperSourceBoxes MockSwitcher::initialBoxes() {
+    // Four quarter-size boxes filling the canvas two by two, cameras 1 to 4.
+    SuperSourceBoxes boxes;
+    const int xs[4] = {-800, 800, -800, 800};
+    const int ys[4] = {450, 450, -450, -450};
+    for (int i = 0; i < 4; ++i) {
+        boxes[i] = SuperSourceBox{i, true, i + 1, xs[i], ys[i], 500, 0, 0, 0, 0};
+    }
+    return boxes;
+}
+
+Result<void> MockSwitcher::connect() { return {}; }
+
+SwitcherStatus MockSwitcher::status() const {
+    return {"mock", ConnectionState::Connected, "Mock ATEM"};
+}
+
+std::vector<SwitcherInput> MockSwitcher::inputs() const {
+    std::vector<SwitcherInput> list;
+    list.push_back({0, "BLK", "Black"});
+    const char* cameraNames[8] = {"Presenter", "Guest",     "Wide",   "Audience",
+                                  "Stage Left", "Stage Right", "Overhead", "Remote"};
+    for (int i = 1; i <= 8; ++i) {
+        list.push_back({i, "CAM" + std::to_string(i),
+                        "Camera " + std::to_string(i) + " " + cameraNames[i - 1]});
+    }
+    list.push_back({1000, "BARS", "Color Bars"});
+    list.push_back({2001, "COL1", "Color 1"});
+    list.push_back({2002, "COL2", "Color 2"});
+    list.push_back({3010, "MP1", "Media Player 1"});
+    list.push_back({3011, "MP1K", "Media Player 1 Key"});
+    list.push_back({3020, "MP2", "Media Player 2"});
+    list.push_back({3021, "MP2K", "Media Player 2 Key"});
+    list.push_back({6000, "SSRC", "SuperSource"});
+    list.push_back({7001, "CFD1", "Clean Feed 1"});
+    list.push_back({7002, "CFD2", "Clean Feed 2"});
+    list.push_back({10010, "PGM", "Program"});
+    list.push_back({10011, "PVW", "Preview"});
+    return list;
+}
+
+std::vector<int> MockSwitcher::superSourceIds() const { return {0}; }
+
+std::optional<SuperSourceBoxes> MockSwitcher::superSourceBoxes(int superSourceId) const {
+    if (superSourceId != 0) return std::nullopt;
+    return boxes_;
+}
+
+Result<void> MockSwitcher::applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) {
+    if (superSourceId != 0) return Error{"The simulated switcher has only SuperSource 0"};
+    for (const SuperSourceBox& box : boxes) {
+        if (box.id < 0 || box.id > 3) return Error{"A SuperSource box id must be 0 to 3"};
+    }
+    for (const SuperSourceBox& box : boxes) boxes_[box.id] = box;
+    return {};
+}
+
+}  // namespace orvane::daemon

@@ -1,0 +1,50 @@
+#pragma once
+
+// Which switcher the daemon drives: the simulated one, or a link to an address.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "daemon/switcher/MockSwitcher.h"
+#include "daemon/switcher/SwitcherLink.h"
+
+namespace orvane::daemon {
+
+// Four decimal numbers 0 to 255 separated by dots, without leading zeros.
+bool isIpv4Address(std::string_view text);
+
+struct SelectOutcome {
+    int status = 200;   // 200, 400 for a malformed address, 503 when the link fails
+    std::string error;  // the operator's message when status is not 200
+};
+
+class SwitcherHub {
+public:
+    using LinkFactory = std::function<std::unique_ptr<SwitcherLink>(const std::string& host)>;
+
+    // The factory makes the link for a switcher address; by default a NetworkSwitcherLink.
+    explicit SwitcherHub(LinkFactory factory = {});
+
+    SwitcherLink& link() { return *current_; }
+    const SwitcherLink& link() const { return *current_; }
+    MockSwitcher& simulated() { return mock_; }
+
+    // "" and "mock" (blanks around it ignored) select the simulated switcher; an IPv4
+    // address selects a link to it and connects.
+    SelectOutcome select(std::string_view host);
+
+    // Counts every change of link, so that a recall in progress notices one.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    LinkFactory factory_;
+    MockSwitcher mock_;
+    std::unique_ptr<SwitcherLink> network_;
+    SwitcherLink* current_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace orvane::daemon

@@ -1,0 +1,55 @@
+#pragma once
+
+// The daemon's view of a switcher. The simulated switcher is one implementation; the
+// network protocol link sits behind the same interface.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "editor/geometry/BoxModel.h"
+#include "editor/platform/Result.h"
+
+namespace orvane::daemon {
+
+using geometry::SuperSourceBox;
+using SuperSourceBoxes = std::array<SuperSourceBox, 4>;
+
+struct SwitcherInput {
+    int id = 0;
+    std::string shortName;
+    std::string longName;
+};
+
+enum class ConnectionState { Connected, Connecting, Disconnected };
+
+struct SwitcherStatus {
+    std::string mode;  // "mock" for the simulated switcher
+    ConnectionState connection = ConnectionState::Disconnected;
+    std::string productIdentifier;  // empty when unknown
+};
+
+class SwitcherLink {
+public:
+    virtual ~SwitcherLink() = default;
+
+    // Starts the connection. A failure carries the operator's message; the link then
+    // reports itself disconnected.
+    virtual Result<void> connect() = 0;
+    virtual SwitcherStatus status() const = 0;
+    virtual std::vector<SwitcherInput> inputs() const = 0;
+    // The SuperSource ids the switcher has, in ascending order.
+    virtual std::vector<int> superSourceIds() const = 0;
+    // The four boxes of that SuperSource, or nothing when it has none or is unreachable.
+    virtual std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const = 0;
+    // One batched update: every box given changes at once.
+    virtual Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) = 0;
+
+    bool connected() const { return status().connection == ConnectionState::Connected; }
+};
+
+const char* connectionText(ConnectionState state);
+
+}  // namespace orvane::daemon
