@@ -150,6 +150,18 @@ double snapY(const GridSettings& grid, double y) {
     return grid.snap ? snapToGrid(y, kCanvasHeight, verticalCount(grid)) : y;
 }
 
+CanvasRect nudgeRect(const GridSettings& grid, const CanvasRect& rect, int dx, int dy) {
+    CanvasRect out = rect;
+    if (grid.snap) {
+        out.left = snapX(grid, rect.left) + dx * cellWidth(grid);
+        out.top = snapY(grid, rect.top) + dy * cellHeight(grid);
+    } else {
+        out.left += dx;
+        out.top += dy;
+    }
+    return out;
+}
+
 bool onVerticalGridLine(const GridSettings& grid, double x) {
     return std::abs(snapToGrid(x, kCanvasWidth, horizontalCount(grid)) - x) <= kOnGridTolerance;
 }

@@ -74,6 +74,9 @@ CanvasRect snapResize(const CanvasRect& rect, double W, double H, double horizon
 // The editor's helpers on the 960 x 540 canvas: unchanged while Snap is off.
 double snapX(const GridSettings& grid, double x);
 double snapY(const GridSettings& grid, double y);
+// One arrow-key step of a visible rectangle, dx and dy each -1, 0 or 1: with Snap on one
+// cell from the left and top edges snapped to the grid (so both axes snap), else 1 pixel.
+CanvasRect nudgeRect(const GridSettings& grid, const CanvasRect& rect, int dx, int dy);
 bool onVerticalGridLine(const GridSettings& grid, double x);
 bool onHorizontalGridLine(const GridSettings& grid, double y);
 
