@@ -1,0 +1,165 @@
+#include "editor/ui/MainFrame.h"
+
+#include "editor/ui/AspectStage.h"
+#include "editor/ui/ErrorPanel.h"
+#include "editor/ui/UpdateNotice.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace orvane::ui {
+
+namespace {
+
+QFrame* makePanel(QWidget* parent, const QString& name) {
+    auto* panel = new QFrame(parent);
+    panel->setProperty("orvaneRole", "panel");
+    panel->setObjectName(name);
+    return panel;
+}
+
+void clearWidgets(QBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+}  // namespace
+
+MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    content_ = new QWidget;
+    content_->setProperty("orvaneRole", "windowContent");
+    content_->setMinimumWidth(kMinimumContentWidth);
+    content_->setAttribute(Qt::WA_StyledBackground);
+    contentLayout_ = new QVBoxLayout(content_);
+
+    workspace_ = new QWidget(content_);
+    workspace_->setObjectName(QStringLiteral("workspace"));
+    workspace_->setAccessibleName(QStringLiteral("ATEM SuperSource canvas prototype"));
+    workspace_->setMaximumWidth(kWorkspaceMaxWidth);
+    contentLayout_->addWidget(workspace_);
+    contentLayout_->addStretch(1);
+
+    columns_ = new QHBoxLayout(workspace_);
+    columns_->setContentsMargins(0, 0, 0, 0);
+    leftColumn_ = new QVBoxLayout;
+    middleColumn_ = new QVBoxLayout;
+    rightColumn_ = new QVBoxLayout;
+    columns_->addLayout(leftColumn_, 0);
+    columns_->addLayout(middleColumn_, 1);
+    columns_->addLayout(rightColumn_, 0);
+
+    inspector_ = makePanel(workspace_, QStringLiteral("inspector"));
+    inspectorLayout_ = new QVBoxLayout(inspector_);
+    leftColumn_->addWidget(inspector_);
+    leftColumn_->addStretch(1);
+
+    connectionSlot_ = new QWidget(workspace_);
+    auto* slotLayout = new QVBoxLayout(connectionSlot_);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    connectionSlot_->hide();
+    buildCanvasPanel();
+
+    presetPanel_ = makePanel(workspace_, QStringLiteral("presetPanel"));
+    presetLayout_ = new QVBoxLayout(presetPanel_);
+    presetLayout_->setContentsMargins(18, 18, 18, 18);
+    presetLayout_->setSpacing(12);
+
+    errorPanel_ = new ErrorPanel(errors, workspace_);
+    updateNotice_ = new UpdateNotice(workspace_);
+
+    setWidget(content_);
+    viewport()->setProperty("orvaneRole", "viewport");
+    applyMetrics(frameMetricsFor(width()));
+}
+
+void MainFrame::buildCanvasPanel() {
+    canvasPanel_ = makePanel(workspace_, QStringLiteral("canvasPanel"));
+    auto* layout = new QVBoxLayout(canvasPanel_);
+    layout->setContentsMargins(1, 1, 1, 1);  // inside the 1 px border
+    layout->setSpacing(0);
+    auto* header = new QWidget(canvasPanel_);
+    header->setProperty("orvaneRole", "canvasHeader");
+    header->setAttribute(Qt::WA_StyledBackground);
+    headerRow_ = new QHBoxLayout(header);
+    headerRow_->setContentsMargins(15, 8, 15, 8);
+    headerRow_->setSpacing(12);
+    layout->addWidget(header);
+    stage_ = new AspectStage(canvasPanel_);
+    stage_->setObjectName(QStringLiteral("stage"));
+    layout->addWidget(stage_);
+}
+
+void MainFrame::setConnectionBar(QWidget* bar) {
+    auto* layout = static_cast<QVBoxLayout*>(connectionSlot_->layout());
+    clearWidgets(layout);
+    if (bar) layout->addWidget(bar);
+    connectionSlot_->setVisible(bar != nullptr);
+}
+
+void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions) {
+    clearWidgets(headerRow_);
+    for (QWidget* w : {history, grid})
+        if (w) headerRow_->addWidget(w, 0, Qt::AlignVCenter);
+    headerRow_->addStretch(1);
+    if (actions) headerRow_->addWidget(actions, 0, Qt::AlignVCenter);
+}
+
+void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    applyMetrics(frameMetricsFor(viewport()->width()));
+    centreWorkspace();
+}
+
+void MainFrame::centreWorkspace() {
+    // Side margins grow so that a workspace at its maximum width sits in the middle.
+    const int width = std::max(viewport()->width(), kMinimumContentWidth);
+    const int side = std::max(metrics_.margin, (width - kWorkspaceMaxWidth) / 2);
+    contentLayout_->setContentsMargins(side, metrics_.margin, side, metrics_.margin);
+}
+
+void MainFrame::applyMetrics(const FrameMetrics& metrics) {
+    if (metricsApplied_ && metrics.narrow == metrics_.narrow) return;
+    metrics_ = metrics;
+    metricsApplied_ = true;
+
+    centreWorkspace();
+    columns_->setSpacing(metrics.columnGap);
+    leftColumn_->setSpacing(metrics.columnGap);
+    inspector_->setFixedWidth(metrics.leftColumn);
+    inspectorLayout_->setContentsMargins(metrics.inspectorMargin, metrics.inspectorMargin,
+                                         metrics.inspectorRightMargin, metrics.inspectorMargin);
+    inspectorLayout_->setSpacing(metrics.inspectorGap);
+
+    // The middle column: connection bar, canvas panel, (preset panel when narrow), error, notice.
+    while (QLayoutItem* item = middleColumn_->takeAt(0)) delete item;
+    while (QLayoutItem* item = rightColumn_->takeAt(0)) delete item;
+    middleColumn_->setSpacing(metrics.middleGap);
+    middleColumn_->addWidget(connectionSlot_);
+    middleColumn_->addWidget(canvasPanel_);
+    if (metrics.narrow) {
+        presetPanel_->setMinimumWidth(0);
+        presetPanel_->setMaximumWidth(QWIDGETSIZE_MAX);
+        middleColumn_->addWidget(presetPanel_);
+    } else {
+        presetPanel_->setFixedWidth(metrics.rightColumn);
+        rightColumn_->addWidget(presetPanel_);
+        rightColumn_->addStretch(1);
+    }
+    middleColumn_->addWidget(errorPanel_);
+    middleColumn_->addWidget(updateNotice_);
+    middleColumn_->addStretch(1);
+}
+
+}  // namespace orvane::ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/ui/FrameLayout.h"
+
+#include <QScrollArea>
+
+class QBoxLayout;
+class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace orvane::ui {
+
+class AspectStage;
+class ErrorPanel;
+class ErrorSlots;
+class UpdateNotice;
+
+// The window content: the three-column workspace (two columns when narrow), the panels'
+// frames and where each later piece is placed. It draws no data of its own.
+class MainFrame : public QScrollArea {
+    Q_OBJECT
+
+public:
+    MainFrame(ErrorSlots& errors, QWidget* parent = nullptr);
+
+    const FrameMetrics& metrics() const { return metrics_; }
+
+    // The places other pieces fill.
+    void setConnectionBar(QWidget* bar);
+    void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions);
+    void setCanvas(QWidget* canvas);
+    QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
+    QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
+
+    QFrame* inspectorPanel() const { return inspector_; }
+    QFrame* canvasPanel() const { return canvasPanel_; }
+    QFrame* presetPanel() const { return presetPanel_; }
+    AspectStage* stage() const { return stage_; }
+    ErrorPanel* errorPanel() const { return errorPanel_; }
+    UpdateNotice* updateNotice() const { return updateNotice_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildCanvasPanel();
+    void applyMetrics(const FrameMetrics& metrics);
+    void centreWorkspace();
+
+    FrameMetrics metrics_;
+    bool metricsApplied_ = false;
+    QWidget* content_;
+    QVBoxLayout* contentLayout_;
+    QWidget* workspace_;
+    QHBoxLayout* columns_;
+    QVBoxLayout* leftColumn_;
+    QVBoxLayout* middleColumn_;
+    QVBoxLayout* rightColumn_;
+    QFrame* inspector_;
+    QVBoxLayout* inspectorLayout_;
+    QWidget* connectionSlot_;
+    QFrame* canvasPanel_;
+    QHBoxLayout* headerRow_;
+    AspectStage* stage_;
+    QFrame* presetPanel_;
+    QVBoxLayout* presetLayout_;
+    ErrorPanel* errorPanel_;
+    UpdateNotice* updateNotice_;
+};
+
+}  // namespace orvane::ui

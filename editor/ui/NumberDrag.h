@@ -1,0 +1,42 @@
+#pragma once
+
+// Changing a number field by dragging the pointer up or down: 5 pixels a step.
+
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace orvane::ui {
+
+struct NumberDragSpec {
+    double step = 1;  // not a positive number counts as 1
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
+};
+
+// Digits after the decimal point in the step as written: 2 for 0.01, 0 for 1 or 50.
+int stepPrecision(double step);
+double effectiveStep(double step);
+
+class NumberDrag {
+public:
+    NumberDrag(double startValue, double startY, const NumberDragSpec& spec);
+
+    // The new value for a pointer at y, or nothing while the drag has not yet moved a step.
+    std::optional<double> moveTo(double y);
+    bool active() const { return active_; }
+    int precision() const { return precision_; }
+
+private:
+    double startValue_;
+    double startY_;
+    double step_;
+    int precision_;
+    double minimum_;
+    double maximum_;
+    bool active_ = false;
+};
+
+std::string formatWithPrecision(double value, int precision);
+
+}  // namespace orvane::ui

@@ -1,0 +1,32 @@
+#include "editor/ui/Theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QPalette>
+
+namespace orvane::ui {
+
+void applyTheme(QApplication& app) {
+    QFont font = app.font();
+    font.setFamilies({QStringLiteral("Avenir Next"), QStringLiteral("Avenir"),
+                      QStringLiteral("Helvetica Neue"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    app.setFont(font);
+
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, QColor(0x11, 0x19, 0x23));
+    palette.setColor(QPalette::WindowText, QColor(0xe5, 0xed, 0xf5));
+    palette.setColor(QPalette::Base, QColor(0x0c, 0x15, 0x1d));
+    palette.setColor(QPalette::Text, QColor(0xe5, 0xed, 0xf5));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x73, 0x87, 0x96));
+    palette.setColor(QPalette::Highlight, QColor(0x38, 0xbd, 0xf8));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x10, 0x1b, 0x25));
+    palette.setColor(QPalette::ToolTipText, QColor(0xe5, 0xed, 0xf5));
+    app.setPalette(palette);
+
+    QFile sheet(QStringLiteral(":/orvane/theme.qss"));
+    if (sheet.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+}  // namespace orvane::ui

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "editor/platform/Result.h"
+
+#include <QString>
+
+namespace orvane::shell {
+
+// The per-user application data folder named after the bundle identifier, created with
+// its parents when missing.
+Result<QString> createDataDirectory();
+
+}  // namespace orvane::shell

@@ -1,0 +1,26 @@
+#include "shell/RecentFiles.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace orvane::shell {
+
+std::vector<std::string> loadRecentFiles(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return {};
+    // The parser rejects text that is not UTF-8 as well as text that is not JSON.
+    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_array()) return {};
+    std::vector<std::string> files;
+    files.reserve(json.size());
+    for (const auto& entry : json) {
+        if (!entry.is_string()) return {};
+        files.push_back(entry.get<std::string>());
+    }
+    return files;
+}
+
+}  // namespace orvane::shell

@@ -1,0 +1,131 @@
+#include "shell/ShellApp.h"
+
+#include "editor/platform/QtServices.h"
+#include "editor/ui/Editor.h"
+#include "editor/ui/Theme.h"
+#include "shell/DaemonLauncher.h"
+#include "shell/DataDirectory.h"
+#include "shell/Identity.h"
+#include "shell/MainWindow.h"
+#include "shell/NativeBridge.h"
+#include "shell/RecentFiles.h"
+#include "shell/ShellState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QTextStream>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#ifdef __linux__
+#include <time.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#endif
+
+namespace orvane::shell {
+
+namespace {
+
+// Milliseconds since the process was created, when the system can tell.
+double millisecondsSinceProcessStart() {
+#ifdef __linux__
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Field 22 (start time in clock ticks since boot) follows the parenthesised name.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double startMs = std::stod(field) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
+#else
+    return -1;
+#endif
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {32, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/orvane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+int failStartup(const std::string& message) {
+    std::fprintf(stderr, "Orvane could not start: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+Result<LaunchOptions> parseLaunchOptions(const QStringList& arguments) {
+    LaunchOptions options;
+    options.reportStartup = qEnvironmentVariableIsSet("ORVANE_REPORT_STARTUP");
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--no-shell")) options.noShell = true;
+        else if (a == QLatin1String("--debug-dirty-prompt")) options.debugDirtyPrompt = true;
+        else return Error{"Unknown option " + a.toStdString() + " (known: --no-shell, --debug-dirty-prompt)"};
+    }
+    return options;
+}
+
+int runShell(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kProductName));
+    QApplication::setOrganizationName(QString::fromUtf8(kProductName));
+    QApplication::setOrganizationDomain(QStringLiteral("orvane.app"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
+    QApplication::setWindowIcon(applicationIcon());
+
+    const auto options = parseLaunchOptions(QApplication::arguments());
+    if (!options) return failStartup(options.error());
+
+    // The shell's state and the bridge exist before anything else.
+    CloseState closeState;
+    std::unique_ptr<NativeBridge> bridge;
+    if (!options->noShell)
+        bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
+
+    ui::applyTheme(app);
+    platform::QtServices services;
+    ui::Editor editor(bridge.get(), services.services(), {options->debugDirtyPrompt});
+    MainWindow window(editor.takeFrame());
+    services.setDialogParent(&window);
+
+    std::unique_ptr<RecentFilesState> recentFiles;
+    if (bridge) {
+        const auto data = createDataDirectory();
+        if (!data) return failStartup(data.error());
+        const auto listPath = QDir(*data).filePath(QString::fromUtf8(kRecentFilesName));
+        recentFiles = std::make_unique<RecentFilesState>(listPath.toStdString(),
+                                                         loadRecentFiles(listPath.toStdString()));
+        bridge->setRecentFiles(recentFiles.get());
+
+        QWidget* mainWindow = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kMainWindowLabel)) mainWindow = w;
+        if (!mainWindow) return failStartup("Main window is not available");
+
+        if (const auto launched = launchDaemon(QApplication::applicationDirPath(), *data); !launched)
+            return failStartup(launched.error());
+    }
+
+    if (options->reportStartup) {
+        QObject::connect(&window, &MainWindow::firstPainted, [] {
+            std::printf("first-paint-ms %.1f\n", millisecondsSinceProcessStart());
+            std::fflush(stdout);
+        });
+    }
+    window.showMaximized();
+    window.activateWindow();
+    editor.start(&window);
+    return app.exec();
+}
+
+}  // namespace orvane::shell
