@@ -10,6 +10,9 @@
 
 #include "daemon/api/DaemonApi.h"
 #include "daemon/http/HttpServer.h"
+#include "daemon/settings/DaemonSettings.h"
+#include "daemon/store/PresetLibrary.h"
+#include "daemon/store/PresetStorage.h"
 
 namespace orvane::daemon {
 
@@ -20,6 +23,18 @@ constexpr std::uint16_t kDefaultPort = 8090;
 struct Options {
     std::uint16_t port = kDefaultPort;
 };
+
+// Where the library and the settings live when the shell does not say.
+std::string defaultDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/Orvane";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/Orvane";
+    return "Orvane";
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
 
 std::optional<Options> parseArguments(int argc, char** argv) {
     Options options;
@@ -62,8 +77,33 @@ int daemonMain(int argc, char** argv) {
         return 1;
     }
 
+    const std::string dataDir = envOr("ORVANE_DATA_DIR", defaultDataHome() + "/presets");
+    const std::string settingsPath = envOr("ORVANE_SETTINGS_PATH", defaultDataHome() + "/settings.json");
+
+    auto storage = SqlitePresetStorage::open(dataDir);
+    if (!storage) {
+        std::cerr << "orvane-daemon: " << storage.error() << "\n";
+        return 1;
+    }
+    PresetLibrary library(*storage.value());
+    if (auto loaded = library.load(); !loaded) {
+        std::cerr << "orvane-daemon: " << loaded.error() << "\n";
+        return 1;
+    }
+
+    SettingsFile settingsFile(settingsPath);
+    std::string warning;
+    const DaemonSettings settings = settingsFile.load(&warning);
+    if (!warning.empty()) std::cerr << "orvane-daemon: " << warning << "\n";
+
     SwitcherHub switchers;
-    DaemonApi api({&switchers, Stamps::system()}, server.port());
+    if (!settings.atemHost.empty()) {
+        const SelectOutcome outcome = switchers.select(settings.atemHost);
+        if (outcome.status != 200) std::cerr << "orvane-daemon: " << settings.atemHost << ": " << outcome.error << "\n";
+    }
+
+    DaemonApi api({&library, &settingsFile, settings, &switchers, &server.frameScheduler(), Stamps::system()},
+                  server.port());
 
     std::cout << server.port() << std::endl;
     server.run([&api](const HttpRequest& request, Responder respond) {

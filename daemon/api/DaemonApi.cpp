@@ -1,21 +1,138 @@
 #include "daemon/api/DaemonApi.h"
 
+#include <optional>
 #include <utility>
 
+#include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
 
 namespace orvane::daemon {
 
-using Json = nlohmann::ordered_json;
+namespace {
 
-DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port) : parts_(std::move(parts)), port_(port) {}
+constexpr int kMaxJsonDepth = 64;
+constexpr std::string_view kPrefix = "/api/v1";
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"); }
+
+HttpResponse storageFailure(const std::string& message) { return errorResponse(500, message); }
+
+}  // namespace
+
+bool jsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
+    : parts_(std::move(parts)), settings_(parts_.settings), player_(*parts_.switchers, *parts_.frames), port_(port) {}
 
 void DaemonApi::handle(const HttpRequest& request, Responder respond) {
     if (auto refusal = guardRequest(request, port_)) return respond(std::move(*refusal));
-    const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
-    if (path == "/api/v1/status") {
-        if (request.method != "GET") return respond(errorResponse(405, "Method not allowed"));
+    std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+    if (path.substr(0, kPrefix.size()) != kPrefix) return respond(errorResponse(404, "Not found"));
+    route(request, path.substr(kPrefix.size()), respond);
+}
+
+void DaemonApi::route(const HttpRequest& request, std::string_view path, Responder& respond) {
+    const std::string& method = request.method;
+
+    // The body of a PUT or POST, parsed; an answer instead when it is unusable.
+    std::optional<Json> body;
+    auto readBody = [&]() -> std::optional<HttpResponse> {
+        if (request.body.empty()) return errorResponse(400, "Request body is missing: a JSON object is expected");
+        if (!jsonDepthWithin(request.body, kMaxJsonDepth)) {
+            return errorResponse(400, "Request body is nested too deeply");
+        }
+        Json parsed = Json::parse(request.body, nullptr, false);
+        if (parsed.is_discarded()) return errorResponse(400, "Request body is not valid JSON");
+        if (!parsed.is_object()) return errorResponse(400, "Request body must be a JSON object");
+        body = std::move(parsed);
+        return std::nullopt;
+    };
+    auto withBody = [&](auto&& handler) {
+        if (auto refusal = readBody()) return respond(std::move(*refusal));
+        respond(handler(*body));
+    };
+
+    if (path == "/status") {
+        if (method != "GET") return respond(methodNotAllowed());
         return respond(status());
+    }
+    if (path == "/companion/status") {
+        if (method != "GET") return respond(methodNotAllowed());
+        return respond(companionStatus());
+    }
+    if (path == "/settings") {
+        if (method == "GET") return respond(jsonResponse(200, settingsToJson(settings_)));
+        if (method == "PUT") return withBody([&](const Json& b) { return putSettings(b); });
+        return respond(methodNotAllowed());
+    }
+    if (path == "/connection") {
+        if (method != "POST") return respond(methodNotAllowed());
+        return withBody([&](const Json& b) { return connect(b); });
+    }
+    if (path == "/state") {
+        if (method != "GET") return respond(methodNotAllowed());
+        return respond(state());
+    }
+    if (path == "/recalls") {
+        if (method != "POST") return respond(methodNotAllowed());
+        if (auto refusal = readBody()) return respond(std::move(*refusal));
+        return recall(*body, respond);
+    }
+    if (path == "/presets") {
+        if (method == "GET") return respond({200, parts_.library->summariesText()});
+        if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
+        if (method == "PUT") return withBody([&](const Json& b) { return replaceLibrary(b); });
+        return respond(methodNotAllowed());
+    }
+    if (path == "/presets/capture" && method == "POST") {
+        return withBody([&](const Json& b) { return capture(b); });
+    }
+    constexpr std::string_view presetsPrefix = "/presets/";
+    if (path.substr(0, presetsPrefix.size()) == presetsPrefix) {
+        const std::string_view rest = path.substr(presetsPrefix.size());
+        if (rest.empty() || rest.find('/') != std::string_view::npos) return respond(errorResponse(404, "Not found"));
+        const std::string id = percentDecoded(rest);
+        if (method == "GET") return respond(getPreset(id));
+        if (method == "PUT") return withBody([&](const Json& b) { return updatePreset(id, b); });
+        if (method == "DELETE") return respond(deletePreset(id));
+        return respond(methodNotAllowed());
     }
     respond(errorResponse(404, "Not found"));
 }
@@ -28,6 +145,140 @@ HttpResponse DaemonApi::status() const {
     if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
     body["updatedAt"] = parts_.stamps.now();
     return jsonResponse(200, body);
+}
+
+HttpResponse DaemonApi::companionStatus() const {
+    Json ids = Json::array();
+    const SwitcherLink& link = parts_.switchers->link();
+    if (link.connected()) {
+        if (const auto boxes = link.superSourceBoxes(0)) {
+            for (const std::string& id : parts_.library->idsWithLayout(*boxes)) ids.push_back(id);
+        }
+    }
+    Json body;
+    body["verifiedPresetIds"] = std::move(ids);
+    return jsonResponse(200, body);
+}
+
+HttpResponse DaemonApi::putSettings(const Json& body) {
+    auto next = applySettingsBody(settings_, body);
+    if (!next) return errorResponse(400, next.error());
+    if (next.value() != settings_) {
+        if (auto saved = parts_.settingsStorage->save(next.value()); !saved) return storageFailure(saved.error());
+        settings_ = next.value();
+    }
+    return jsonResponse(200, settingsToJson(settings_));
+}
+
+HttpResponse DaemonApi::connect(const Json& body) {
+    const auto host = body.find("host");
+    if (host == body.end() || !host->is_string()) return errorResponse(400, "host must be a string");
+    const std::string& text = host->get_ref<const std::string&>();
+    player_.interrupt();
+    const SelectOutcome outcome = parts_.switchers->select(text);
+    if (outcome.status == 400) return errorResponse(400, outcome.error);
+    // The address chosen is kept, so the daemon drives the same switcher after a restart.
+    DaemonSettings next = settings_;
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const std::string trimmed =
+        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    next.atemHost = isIpv4Address(trimmed) ? trimmed : std::string();
+    if (next != settings_) {
+        if (auto saved = parts_.settingsStorage->save(next); !saved) return storageFailure(saved.error());
+        settings_ = next;
+    }
+    if (outcome.status != 200) return errorResponse(outcome.status, outcome.error);
+    return status();
+}
+
+HttpResponse DaemonApi::state() const {
+    const SwitcherLink& link = parts_.switchers->link();
+    if (!link.connected()) return errorResponse(409, "No switcher is connected");
+    Json inputs = Json::array();
+    for (const SwitcherInput& input : link.inputs()) {
+        Json item;
+        item["id"] = input.id;
+        item["shortName"] = input.shortName;
+        item["longName"] = input.longName;
+        inputs.push_back(std::move(item));
+    }
+    Json superSources = Json::array();
+    for (const int id : link.superSourceIds()) {
+        if (const auto boxes = link.superSourceBoxes(id)) {
+            Json block = superSourceBlock(*boxes);
+            block["id"] = id;
+            superSources.push_back(std::move(block));
+        }
+    }
+    Json body;
+    body["inputs"] = std::move(inputs);
+    body["superSources"] = std::move(superSources);
+    return jsonResponse(200, body);
+}
+
+RecordStamp DaemonApi::stampNew() const {
+    return {parts_.stamps.newId(), parts_.stamps.now(), presetSource(parts_.switchers->link().status())};
+}
+
+HttpResponse DaemonApi::createPreset(const Json& body) {
+    auto record = createdPreset(body, stampNew());
+    if (!record) return errorResponse(400, record.error());
+    if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    return jsonResponse(201, record.value());
+}
+
+HttpResponse DaemonApi::replaceLibrary(const Json& body) {
+    auto records = replacementPresets(body, parts_.stamps.newId);
+    if (!records) return errorResponse(400, records.error());
+    if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
+    Json answer = Json::array();
+    for (Json& record : records.value()) answer.push_back(std::move(record));
+    return jsonResponse(200, answer);
+}
+
+HttpResponse DaemonApi::getPreset(const std::string& id) const {
+    const LibraryEntry* entry = parts_.library->find(id);
+    if (entry == nullptr) return errorResponse(404, "Preset not found");
+    return {200, entry->text};
+}
+
+HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
+    const LibraryEntry* entry = parts_.library->find(id);
+    if (entry == nullptr) return errorResponse(404, "Preset not found");
+    auto record = updatedPreset(Json::parse(entry->text), body, parts_.stamps.now());
+    if (!record) return errorResponse(400, record.error());
+    if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
+    return jsonResponse(200, record.value());
+}
+
+HttpResponse DaemonApi::deletePreset(const std::string& id) {
+    if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
+    if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
+    return {204, {}};
+}
+
+HttpResponse DaemonApi::capture(const Json& body) {
+    const SwitcherLink& link = parts_.switchers->link();
+    const auto boxes = link.connected() ? link.superSourceBoxes(0) : std::nullopt;
+    if (!boxes) return errorResponse(409, "No switcher is connected: nothing to capture");
+    auto record = capturedPreset(body, *boxes, stampNew());
+    if (!record) return errorResponse(400, record.error());
+    if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    return jsonResponse(201, record.value());
+}
+
+void DaemonApi::recall(const Json& body, Responder& respond) {
+    auto request = readRecallRequest(body);
+    if (!request) return respond(errorResponse(400, request.error()));
+    if (!request->live) {
+        // A mock run: the plan against the switcher as it is now (the simulated one when
+        // no switcher answers), nothing changed.
+        auto current = parts_.switchers->link().superSourceBoxes(0);
+        if (!current) current = parts_.switchers->simulated().superSourceBoxes(0);
+        const RecallPlan plan = planRecall(*current, request->target);
+        return respond(jsonResponse(200, recallAnswer(request.value(), plan, std::nullopt)));
+    }
+    player_.play(std::move(request).value(), settings_.frameRateHz, std::move(respond));
 }
 
 }  // namespace orvane::daemon

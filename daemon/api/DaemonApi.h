@@ -1,18 +1,29 @@
 #pragma once
 
 // The request path after the network: guard, route, handler. Every handler works on the
-// injected parts only, so the whole path runs in memory.
+// injected parts only, so the whole path runs in memory in tests and under the fuzzer.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "daemon/api/HttpTypes.h"
+#include "daemon/api/PresetRecords.h"
 #include "daemon/api/Stamps.h"
+#include "daemon/playback/FrameScheduler.h"
+#include "daemon/playback/RecallPlayer.h"
+#include "daemon/settings/DaemonSettings.h"
+#include "daemon/store/PresetLibrary.h"
 #include "daemon/switcher/SwitcherHub.h"
 
 namespace orvane::daemon {
 
 struct DaemonParts {
+    PresetLibrary* library = nullptr;
+    SettingsStorage* settingsStorage = nullptr;
+    DaemonSettings settings;  // in force at start
     SwitcherHub* switchers = nullptr;
+    FrameScheduler* frames = nullptr;
     Stamps stamps;
 };
 
@@ -22,15 +33,37 @@ public:
 
     // The port that the Host header must name.
     void setPort(std::uint16_t port) { port_ = port; }
+    const DaemonSettings& settings() const { return settings_; }
 
-    // Answers through respond, at once or (for a live recall) when the move has ended.
+    // Answers through respond, at once or, for a live recall, when the move has ended.
     void handle(const HttpRequest& request, Responder respond);
 
 private:
+    void route(const HttpRequest& request, std::string_view path, Responder& respond);
+
     HttpResponse status() const;
+    HttpResponse companionStatus() const;
+    HttpResponse putSettings(const Json& body);
+    HttpResponse connect(const Json& body);
+    HttpResponse state() const;
+    HttpResponse createPreset(const Json& body);
+    HttpResponse replaceLibrary(const Json& body);
+    HttpResponse getPreset(const std::string& id) const;
+    HttpResponse updatePreset(const std::string& id, const Json& body);
+    HttpResponse deletePreset(const std::string& id);
+    HttpResponse capture(const Json& body);
+    void recall(const Json& body, Responder& respond);
+
+    RecordStamp stampNew() const;
 
     DaemonParts parts_;
+    DaemonSettings settings_;
+    RecallPlayer player_;
     std::uint16_t port_;
 };
+
+// Refuses JSON text nested deeper than maxDepth before it is parsed, so that no reader
+// or writer recurses without bound.
+bool jsonDepthWithin(std::string_view text, int maxDepth);
 
 }  // namespace orvane::daemon

@@ -1,0 +1,212 @@
+#include "daemon/api/PresetRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "editor/presets/MotionSettings.h"
+
+namespace orvane::daemon {
+
+namespace {
+
+// The members of a preset in the order a record keeps them.
+constexpr std::array<const char*, 11> kMemberOrder{
+    "schemaVersion", "id", "name", "createdAt", "updatedAt", "source", "widescreenGridSubdivisions",
+    "squareGridSubdivisions", "squareGrid", "superSource", "motion"};
+
+bool isKnownMember(const std::string& key) {
+    return std::find_if(kMemberOrder.begin(), kMemberOrder.end(),
+                        [&](const char* k) { return key == k; }) != kMemberOrder.end();
+}
+
+std::size_t rankOf(const std::string& key) {
+    for (std::size_t i = 0; i < kMemberOrder.size(); ++i) {
+        if (key == kMemberOrder[i]) return i;
+    }
+    return kMemberOrder.size();
+}
+
+// Sets key in place when the record has it; otherwise inserts it after the last known
+// member that comes before it, so a record keeps the usual order and its other members.
+void setInOrder(Json& record, const std::string& key, Json value) {
+    if (auto it = record.find(key); it != record.end()) {
+        *it = std::move(value);
+        return;
+    }
+    const std::size_t rank = rankOf(key);
+    Json out = Json::object();
+    bool placed = false;
+    std::size_t index = 0;
+    std::size_t insertAfter = 0;  // number of members before the insertion point
+    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
+        if (rankOf(it.key()) < rank) insertAfter = index + 1;
+    }
+    index = 0;
+    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
+        if (!placed && index == insertAfter) {
+            out[key] = std::move(value);
+            placed = true;
+        }
+        out[it.key()] = std::move(*it);
+    }
+    if (!placed) out[key] = std::move(value);
+    record = std::move(out);
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1);
+}
+
+Result<void> checkGridMembers(const Json& body) {
+    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
+        if (auto it = body.find(key); it != body.end() && !it->is_null()) {
+            if (!it->is_number_integer() && !it->is_number_unsigned()) {
+                return Error{std::string(key) + " must be a whole number"};
+            }
+        }
+    }
+    if (auto it = body.find("squareGrid"); it != body.end() && !it->is_null() && !it->is_boolean()) {
+        return Error{"squareGrid must be true or false"};
+    }
+    return {};
+}
+
+Result<void> checkSuperSource(const Json& body, bool required) {
+    const auto it = body.find("superSource");
+    if (it == body.end() || it->is_null()) {
+        if (required) return Error{"superSource is missing"};
+        return {};
+    }
+    if (!it->is_object()) return Error{"superSource must be an object"};
+    const auto boxes = it->find("boxes");
+    if (boxes == it->end() || !boxes->is_array()) return Error{"superSource.boxes must be an array"};
+    for (std::size_t i = 0; i < boxes->size(); ++i) {
+        auto box = motion::readSuperSourceBox((*boxes)[i], "superSource.boxes[" + std::to_string(i) + "]");
+        if (!box) return Error{box.error()};
+    }
+    return {};
+}
+
+Result<void> checkMotion(const Json& body) {
+    if (auto it = body.find("motion"); it != body.end() && !it->is_null() && !it->is_object()) {
+        return Error{"motion must be an object"};
+    }
+    return {};
+}
+
+Result<std::string> nameOf(const Json& body, bool required) {
+    const auto it = body.find("name");
+    if (it == body.end() || it->is_null()) {
+        if (required) return Error{"name is missing"};
+        return std::string();
+    }
+    if (!it->is_string()) return Error{"name must be a string"};
+    return trimmed(it->get<std::string>());
+}
+
+// A new record: daemon members first, then the body's content members given, then the
+// body's other members in their order.
+Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& name, Json superSource) {
+    Json record;
+    record["schemaVersion"] = 1;
+    record["id"] = stamp.id;
+    record["name"] = name;
+    record["createdAt"] = stamp.now;
+    record["updatedAt"] = stamp.now;
+    record["source"] = stamp.source;
+    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions", "squareGrid"}) {
+        if (auto it = body.find(key); it != body.end() && !it->is_null()) record[key] = *it;
+    }
+    record["superSource"] = std::move(superSource);
+    if (auto it = body.find("motion"); it != body.end() && !it->is_null()) record["motion"] = *it;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!isKnownMember(it.key())) record[it.key()] = *it;
+    }
+    return record;
+}
+
+}  // namespace
+
+Json presetSource(const SwitcherStatus& status) {
+    Json source;
+    source["mode"] = status.mode;
+    source["productIdentifier"] = status.productIdentifier.empty() ? Json(nullptr) : Json(status.productIdentifier);
+    source["apiVersion"] = "v1";
+    return source;
+}
+
+Json superSourceBlock(const SuperSourceBoxes& boxes) {
+    Json block;
+    block["id"] = 0;
+    Json list = Json::array();
+    for (const auto& box : boxes) list.push_back(motion::writeSuperSourceBox(box));
+    block["boxes"] = std::move(list);
+    return block;
+}
+
+Result<Json> createdPreset(const Json& body, const RecordStamp& stamp) {
+    if (!body.is_object()) return Error{"The preset must be a JSON object"};
+    auto name = nameOf(body, true);
+    if (!name) return Error{name.error()};
+    for (auto check : {checkSuperSource(body, true), checkMotion(body), checkGridMembers(body)}) {
+        if (!check) return Error{check.error()};
+    }
+    return newRecord(body, stamp, name.value(), body.at("superSource"));
+}
+
+Result<Json> updatedPreset(const Json& stored, const Json& body, const std::string& now) {
+    if (!body.is_object()) return Error{"The preset must be a JSON object"};
+    auto name = nameOf(body, false);
+    if (!name) return Error{name.error()};
+    for (auto check : {checkSuperSource(body, false), checkMotion(body), checkGridMembers(body)}) {
+        if (!check) return Error{check.error()};
+    }
+    Json record = stored;
+    if (body.contains("name") && !body.at("name").is_null()) setInOrder(record, "name", name.value());
+    setInOrder(record, "updatedAt", now);
+    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions", "squareGrid", "superSource",
+                            "motion"}) {
+        if (auto it = body.find(key); it != body.end() && !it->is_null()) setInOrder(record, key, *it);
+    }
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!isKnownMember(it.key())) record[it.key()] = *it;
+    }
+    return record;
+}
+
+Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp) {
+    if (!body.is_object()) return Error{"The capture request must be a JSON object"};
+    auto name = nameOf(body, false);
+    if (!name) return Error{name.error()};
+    if (auto check = checkGridMembers(body); !check) return Error{check.error()};
+    Json content = body;
+    content.erase("motion");  // a capture holds the layout only
+    return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), superSourceBlock(boxes));
+}
+
+Result<std::vector<Json>> replacementPresets(const Json& body, const std::function<std::string()>& newId) {
+    if (!body.is_object()) return Error{"The body must be a JSON object with a presets array"};
+    const auto list = body.find("presets");
+    if (list == body.end() || !list->is_array()) return Error{"presets must be an array"};
+    std::vector<Json> records;
+    records.reserve(list->size());
+    std::unordered_set<std::string> ids;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& item = (*list)[i];
+        if (!item.is_object()) return Error{"presets[" + std::to_string(i) + "] must be an object"};
+        Json record = item;
+        const auto id = record.find("id");
+        const bool usable = id != record.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
+                            !ids.contains(id->get_ref<const std::string&>());
+        if (!usable) setInOrder(record, "id", newId());
+        ids.insert(record.at("id").get<std::string>());
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+}  // namespace orvane::daemon

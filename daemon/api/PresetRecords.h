@@ -1,0 +1,45 @@
+#pragma once
+
+// The preset records the daemon makes from request bodies: checked, in the record's
+// member order, with the members it does not know passed through in their order.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "daemon/switcher/SwitcherLink.h"
+#include "editor/platform/Result.h"
+
+namespace orvane::daemon {
+
+using Json = nlohmann::ordered_json;
+
+struct RecordStamp {
+    std::string id;
+    std::string now;
+    Json source;  // mode, productIdentifier, apiVersion
+};
+
+// The source block of presets made while this switcher status holds.
+Json presetSource(const SwitcherStatus& status);
+
+// POST /presets: name (a string), superSource (an object with a boxes array), and
+// optionally motion (an object) and the three grid members.
+Result<Json> createdPreset(const Json& body, const RecordStamp& stamp);
+
+// PUT /presets/{id}: the stored record with the body's content set in place.
+Result<Json> updatedPreset(const Json& stored, const Json& body, const std::string& now);
+
+// POST /presets/capture: the switcher's boxes as SuperSource 0, no motion.
+Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp);
+
+// PUT /presets: the records of body.presets as given, ids made where a record has no
+// usable string id (or repeats an earlier one).
+Result<std::vector<Json>> replacementPresets(const Json& body, const std::function<std::string()>& newId);
+
+// The superSource block of four boxes.
+Json superSourceBlock(const SuperSourceBoxes& boxes);
+
+}  // namespace orvane::daemon

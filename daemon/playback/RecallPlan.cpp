@@ -1,0 +1,108 @@
+#include "daemon/playback/RecallPlan.h"
+
+namespace orvane::daemon {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct Range {
+    const char* member;
+    int SuperSourceBox::*field;
+    int lo;
+    int hi;
+};
+
+constexpr Range kRanges[] = {
+    {"source", &SuperSourceBox::source, 0, 65535},
+    {"x", &SuperSourceBox::x, -geometry::kXLimit, geometry::kXLimit},
+    {"y", &SuperSourceBox::y, -geometry::kYLimit, geometry::kYLimit},
+    {"size", &SuperSourceBox::size, geometry::kSizeMin, geometry::kSizeMax},
+    {"cropTop", &SuperSourceBox::cropTop, 0, geometry::kVerticalCropRange},
+    {"cropRight", &SuperSourceBox::cropRight, 0, geometry::kHorizontalCropRange},
+    {"cropBottom", &SuperSourceBox::cropBottom, 0, geometry::kVerticalCropRange},
+    {"cropLeft", &SuperSourceBox::cropLeft, 0, geometry::kHorizontalCropRange},
+};
+
+Result<SuperSourceBoxes> readLayout(const Json& body) {
+    const auto ss = body.find("superSource");
+    if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
+    if (!ss->is_object()) return Error{"superSource must be an object"};
+    if (auto id = ss->find("id"); id != ss->end() && !id->is_null()) {
+        if (!id->is_number_integer() && !id->is_number_unsigned()) return Error{"superSource.id must be a whole number"};
+        if (id->get<std::int64_t>() != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
+    }
+    const auto boxes = ss->find("boxes");
+    if (boxes == ss->end() || !boxes->is_array()) return Error{"superSource.boxes must be an array"};
+    if (boxes->size() != 4) return Error{"superSource.boxes must hold four boxes, ids 0 to 3"};
+    SuperSourceBoxes out{};
+    bool seen[4] = {false, false, false, false};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string where = "superSource.boxes[" + std::to_string(i) + "]";
+        auto box = motion::readSuperSourceBox((*boxes)[i], where, true);
+        if (!box) return Error{box.error()};
+        if (box->id < 0 || box->id > 3) return Error{where + ".id must be from 0 to 3"};
+        if (seen[box->id]) return Error{where + ".id repeats box " + std::to_string(box->id)};
+        for (const Range& range : kRanges) {
+            const int value = box.value().*range.field;
+            if (value < range.lo || value > range.hi) {
+                return Error{where + "." + range.member + " must be from " + std::to_string(range.lo) + " to " +
+                             std::to_string(range.hi)};
+            }
+        }
+        seen[box->id] = true;
+        out[box->id] = box.value();
+    }
+    return out;
+}
+
+}  // namespace
+
+Result<RecallRequest> readRecallRequest(const Json& body) {
+    if (!body.is_object()) return Error{"The recall must be a JSON object"};
+    RecallRequest request;
+    if (auto it = body.find("presetId"); it != body.end() && !it->is_null()) {
+        if (!it->is_string()) return Error{"presetId must be a string"};
+        request.presetId = it->get<std::string>();
+    }
+    if (auto it = body.find("live"); it != body.end() && !it->is_null()) {
+        if (!it->is_boolean()) return Error{"live must be true or false"};
+        request.live = it->get<bool>();
+    }
+    auto layout = readLayout(body);
+    if (!layout) return Error{layout.error()};
+    request.target = layout.value();
+    if (auto it = body.find("motion"); it != body.end() && !it->is_null()) {
+        auto motion = motion::readMotionSettings(*it);
+        if (!motion) return Error{motion.error()};
+        request.motion = std::move(motion).value();
+    }
+    return request;
+}
+
+const char* planActionText(PlanAction action) {
+    switch (action) {
+        case PlanAction::Unchanged: return "unchanged";
+        case PlanAction::Enter: return "enter";
+        case PlanAction::Exit: return "exit";
+        case PlanAction::Move: return "move";
+        case PlanAction::Source: return "source";
+    }
+    return "move";
+}
+
+RecallPlan planRecall(const SuperSourceBoxes& current, const SuperSourceBoxes& target) {
+    RecallPlan plan{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SuperSourceBox& c = current[i];
+        const SuperSourceBox& t = target[i];
+        if (geometry::toPose(c) == geometry::toPose(t)) plan[i] = PlanAction::Unchanged;
+        else if (!c.enabled && t.enabled) plan[i] = PlanAction::Enter;
+        else if (c.enabled && !t.enabled) plan[i] = PlanAction::Exit;
+        else if (c.source != t.source) plan[i] = PlanAction::Source;
+        else plan[i] = PlanAction::Move;
+    }
+    return plan;
+}
+
+}  // namespace orvane::daemon

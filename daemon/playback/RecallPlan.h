@@ -1,0 +1,38 @@
+#pragma once
+
+// A recall request as the daemon checks it, and the plan of what it changes per box.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "daemon/switcher/SwitcherLink.h"
+#include "editor/platform/Result.h"
+#include "editor/presets/MotionSettings.h"
+
+namespace orvane::daemon {
+
+struct RecallRequest {
+    std::optional<std::string> presetId;
+    bool live = false;
+    SuperSourceBoxes target{};
+    std::optional<motion::MotionSettings> motion;
+};
+
+// presetId (a string, optional), live (true or false, false when missing), superSource
+// (SuperSource 0 with boxes 0 to 3, each complete and within the switcher's ranges) and
+// motion (optional). A refusal names the member at fault.
+Result<RecallRequest> readRecallRequest(const nlohmann::ordered_json& body);
+
+enum class PlanAction { Unchanged, Enter, Exit, Move, Source };
+using RecallPlan = std::array<PlanAction, 4>;
+
+const char* planActionText(PlanAction action);
+
+// Per box: unchanged when enabled, source, position, size and crop already match; enter
+// or exit when it is switched on or off; source when its input changes; otherwise move.
+RecallPlan planRecall(const SuperSourceBoxes& current, const SuperSourceBoxes& target);
+
+}  // namespace orvane::daemon

@@ -1,0 +1,146 @@
+#include "daemon/playback/RecallPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace orvane::daemon {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono;
+
+Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const std::optional<PlaybackReport>& playback) {
+    Json answer;
+    if (request.presetId) answer["presetId"] = *request.presetId;
+    answer["live"] = request.live;
+    Json actions = Json::array();
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        Json action;
+        action["boxId"] = static_cast<int>(i);
+        action["action"] = planActionText(plan[i]);
+        actions.push_back(std::move(action));
+    }
+    answer["plan"]["actions"] = std::move(actions);
+    if (playback) {
+        Json report;
+        report["frameRateHz"] = playback->frameRateHz;
+        const double ms = playback->durationMs;
+        if (std::floor(ms) == ms) report["durationMs"] = static_cast<std::int64_t>(ms);
+        else report["durationMs"] = ms;
+        report["framesSent"] = playback->framesSent;
+        report["completed"] = playback->completed;
+        answer["playback"] = std::move(report);
+    }
+    return answer;
+}
+
+RecallPlayer::RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames) : switchers_(switchers), frames_(frames) {}
+
+RecallPlayer::~RecallPlayer() { frames_.cancel(); }
+
+void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respond) {
+    interrupt();
+    SwitcherLink& link = switchers_.link();
+    const auto current = link.superSourceBoxes(0);
+    if (!link.connected() || !current) {
+        return respond(errorResponse(409, "No switcher is connected"));
+    }
+    Job job;
+    job.plan = planRecall(*current, request.target);
+    job.frameRateHz = std::clamp(frameRateHz, 1, 60);
+    job.generation = switchers_.generation();
+    job.lastSent = *current;
+
+    if (!request.motion) {
+        // Without motion the layout is applied in one step.
+        std::vector<SuperSourceBox> changed;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (job.plan[i] != PlanAction::Unchanged) changed.push_back(request.target[i]);
+        }
+        int frames = 0;
+        if (!changed.empty()) {
+            if (auto sent = link.applyBoxes(0, changed); !sent) return respond(errorResponse(503, sent.error()));
+            frames = 1;
+        }
+        return respond(jsonResponse(200, recallAnswer(request, job.plan, PlaybackReport{job.frameRateHz, 0, frames, true})));
+    }
+
+    const motion::MotionSettings& m = *request.motion;
+    double endMs = std::max(0.0, m.masterDurationMs);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (job.plan[i] == PlanAction::Unchanged) continue;
+        const auto transition = motion::transitionOf(m.forBox(static_cast<int>(i)), m.masterDurationMs);
+        job.animations[i] =
+            motion::makeBoxAnimation(geometry::toPose((*current)[i]), geometry::toPose(request.target[i]), transition);
+        endMs = std::max(endMs, transition.delayMs + std::max(0.0, transition.durationMs));
+    }
+    job.end = duration_cast<nanoseconds>(duration<double, std::milli>(endMs));
+    job.request = std::move(request);
+    job.respond = std::move(respond);
+    job.start = frames_.now();
+    current_ = std::move(job);
+    scheduleNext();
+}
+
+nanoseconds RecallPlayer::frameOffset(std::int64_t k) const {
+    return nanoseconds(k * 1'000'000'000LL / current_->frameRateHz);
+}
+
+void RecallPlayer::scheduleNext() {
+    const nanoseconds offset = std::min(frameOffset(current_->nextFrame), current_->end);
+    frames_.at(current_->start + offset, [this] { frame(); });
+}
+
+void RecallPlayer::frame() {
+    if (!current_) return;
+    Job& job = *current_;
+    if (switchers_.generation() != job.generation) return finish(false);
+    const nanoseconds elapsed = frames_.now() - job.start;
+    const bool last = elapsed >= job.end;
+    const double elapsedMs = duration<double, std::milli>(elapsed).count();
+
+    std::vector<SuperSourceBox> changed;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!job.animations[i]) continue;
+        SuperSourceBox box = job.request.target[i];
+        bool moving = false;
+        if (!last) {
+            const auto& animation = *job.animations[i];
+            const double p = motion::animationProgress(animation, elapsedMs);
+            moving = p > 0 && p < 1;
+            box = geometry::toStoredBox(static_cast<int>(i), motion::animatedPose(animation, p));
+        }
+        // Every box inside its window goes into the frame, even where rounding left it still.
+        if (moving || box != job.lastSent[i]) changed.push_back(box);
+    }
+    if (!changed.empty()) {
+        if (auto sent = switchers_.link().applyBoxes(0, changed); !sent) {
+            Responder respond = std::move(job.respond);
+            current_.reset();
+            return respond(errorResponse(503, sent.error()));
+        }
+        for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
+        ++job.framesSent;
+    }
+    if (last) return finish(true);
+    // A late frame skips ahead to the next frame still to come; it never slows the move.
+    const auto due = elapsed.count() * job.frameRateHz / 1'000'000'000LL + 1;
+    job.nextFrame = std::max(job.nextFrame + 1, static_cast<std::int64_t>(due));
+    scheduleNext();
+}
+
+void RecallPlayer::finish(bool completed) {
+    Job job = std::move(*current_);
+    current_.reset();
+    frames_.cancel();
+    const PlaybackReport report{job.frameRateHz, duration<double, std::milli>(job.end).count(), job.framesSent,
+                                completed};
+    job.respond(jsonResponse(200, recallAnswer(job.request, job.plan, report)));
+}
+
+void RecallPlayer::interrupt() {
+    if (current_) finish(false);
+}
+
+}  // namespace orvane::daemon

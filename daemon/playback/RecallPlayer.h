@@ -1,0 +1,71 @@
+#pragma once
+
+// Plays a live recall onto the switcher: one batched update of the moving boxes per
+// frame, frames timed from the steady clock so that a late frame skips ahead, the last
+// frame exactly on the layout. One recall plays at a time; a new one takes over from
+// wherever the boxes then are.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "daemon/api/HttpTypes.h"
+#include "daemon/playback/FrameScheduler.h"
+#include "daemon/playback/RecallPlan.h"
+#include "daemon/switcher/SwitcherHub.h"
+#include "editor/presets/MotionMath.h"
+
+namespace orvane::daemon {
+
+struct PlaybackReport {
+    int frameRateHz = 0;
+    double durationMs = 0;
+    int framesSent = 0;
+    bool completed = false;
+};
+
+// The answer to a recall: presetId (when given), live, plan.actions per box and, for a
+// live recall, how it played.
+nlohmann::ordered_json recallAnswer(const RecallRequest& request, const RecallPlan& plan,
+                                    const std::optional<PlaybackReport>& playback);
+
+class RecallPlayer {
+public:
+    RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames);
+    ~RecallPlayer();
+
+    // Plays request (live) at frameRateHz and answers through respond when it has ended,
+    // or when another recall or a change of switcher cuts it short.
+    void play(RecallRequest request, int frameRateHz, Responder respond);
+    // Ends the recall in progress, answering it with its plan as it stands.
+    void interrupt();
+    bool playing() const { return current_.has_value(); }
+
+private:
+    struct Job {
+        RecallRequest request;
+        RecallPlan plan{};
+        std::array<std::optional<motion::BoxAnimation>, 4> animations;
+        std::array<SuperSourceBox, 4> lastSent{};
+        FrameScheduler::TimePoint start;
+        std::chrono::nanoseconds end{};
+        int frameRateHz = 50;
+        std::int64_t nextFrame = 1;
+        int framesSent = 0;
+        std::uint64_t generation = 0;
+        Responder respond;
+    };
+
+    void frame();
+    void scheduleNext();
+    void finish(bool completed);
+    std::chrono::nanoseconds frameOffset(std::int64_t k) const;
+
+    SwitcherHub& switchers_;
+    FrameScheduler& frames_;
+    std::optional<Job> current_;
+};
+
+}  // namespace orvane::daemon

@@ -1,0 +1,66 @@
+#pragma once
+
+// The daemon's settings: the animation rate and the switcher address, kept in one JSON
+// file that is replaced atomically on every change.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/platform/Result.h"
+
+namespace orvane::daemon {
+
+inline constexpr int kDefaultFrameRateHz = 50;
+inline constexpr int kMinFrameRateHz = 1;
+inline constexpr int kMaxFrameRateHz = 60;
+
+struct DaemonSettings {
+    int frameRateHz = kDefaultFrameRateHz;
+    std::string atemHost;  // empty: no switcher address, the simulated switcher
+    friend bool operator==(const DaemonSettings&, const DaemonSettings&) = default;
+};
+
+nlohmann::ordered_json settingsToJson(const DaemonSettings& settings);
+
+// The settings after a PUT body: a numeric frameRateHz is rounded and clamped to 1..60,
+// atemHost must be a string holding an IPv4 address or empty; other members are ignored.
+Result<DaemonSettings> applySettingsBody(const DaemonSettings& current, const nlohmann::ordered_json& body);
+
+class SettingsStorage {
+public:
+    virtual ~SettingsStorage() = default;
+    virtual Result<void> save(const DaemonSettings& settings) = 0;
+};
+
+// The file at ORVANE_SETTINGS_PATH.
+class SettingsFile final : public SettingsStorage {
+public:
+    explicit SettingsFile(std::filesystem::path path);
+
+    // A missing file gives the defaults. An unreadable one also does, with a warning for
+    // the log; the file stays untouched until the next change.
+    DaemonSettings load(std::string* warning) const;
+    // Temporary file, fsync, rename, fsync of the folder.
+    Result<void> save(const DaemonSettings& settings) override;
+
+private:
+    std::filesystem::path path_;
+};
+
+class MemorySettings final : public SettingsStorage {
+public:
+    Result<void> save(const DaemonSettings& settings) override {
+        saved = settings;
+        return {};
+    }
+    std::optional<DaemonSettings> saved;
+};
+
+// Writes text to path through a temporary file beside it, flushed to disk before the
+// rename, so a crash leaves either the old or the new file whole.
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace orvane::daemon

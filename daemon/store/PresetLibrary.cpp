@@ -1,0 +1,152 @@
+#include "daemon/store/PresetLibrary.h"
+
+#include <utility>
+
+#include "editor/presets/MotionSettings.h"
+
+namespace orvane::daemon {
+
+std::string compactText(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json summarizePreset(const Json& record) {
+    Json summary = Json::object();
+    for (const char* key : {"id", "name", "createdAt", "source"}) {
+        if (auto it = record.find(key); it != record.end()) summary[key] = *it;
+    }
+    Json boxes = Json::array();
+    if (auto ss = record.find("superSource"); ss != record.end() && ss->is_object()) {
+        if (auto b = ss->find("boxes"); b != ss->end() && b->is_array()) boxes = *b;
+    }
+    summary["boxes"] = std::move(boxes);
+    return summary;
+}
+
+std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
+    const auto ss = record.find("superSource");
+    if (ss == record.end() || !ss->is_object()) return std::nullopt;
+    const auto boxes = ss->find("boxes");
+    if (boxes == ss->end() || !boxes->is_array() || boxes->size() != 4) return std::nullopt;
+    SuperSourceBoxes out;
+    bool seen[4] = {false, false, false, false};
+    for (const Json& item : *boxes) {
+        auto box = motion::readSuperSourceBox(item, "box", true);
+        if (!box || box->id < 0 || box->id > 3 || seen[box->id]) return std::nullopt;
+        seen[box->id] = true;
+        out[box->id] = box.value();
+    }
+    return out;
+}
+
+PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}
+
+LibraryEntry PresetLibrary::entryOf(const Json& record, std::string text) {
+    LibraryEntry entry;
+    entry.id = record.at("id").get<std::string>();
+    entry.text = std::move(text);
+    entry.summaryText = compactText(summarizePreset(record));
+    entry.boxes = layoutOf(record);
+    return entry;
+}
+
+void PresetLibrary::rebuild(std::vector<LibraryEntry> entries) {
+    entries_.clear();
+    byId_.clear();
+    for (LibraryEntry& entry : entries) {
+        entries_.push_back(std::move(entry));
+        byId_.emplace(entries_.back().id, std::prev(entries_.end()));
+    }
+    summaries_.reset();
+}
+
+Result<void> PresetLibrary::load() {
+    auto stored = storage_.loadAll();
+    if (!stored) return Error{stored.error()};
+    std::vector<LibraryEntry> entries;
+    entries.reserve(stored->size());
+    for (StoredPreset& preset : stored.value()) {
+        Json record = Json::parse(preset.text, nullptr, false);
+        if (!record.is_object()) {
+            return Error{"The stored preset " + preset.id + " is not a JSON object"};
+        }
+        record["id"] = preset.id;  // the key the row is stored under is the truth
+        entries.push_back(entryOf(record, compactText(record)));
+    }
+    rebuild(std::move(entries));
+    return {};
+}
+
+const LibraryEntry* PresetLibrary::find(const std::string& id) const {
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &*it->second;
+}
+
+const std::string& PresetLibrary::summariesText() {
+    if (!summaries_) {
+        std::string text = "[";
+        for (const LibraryEntry& entry : entries_) {
+            if (text.size() > 1) text += ',';
+            text += entry.summaryText;
+        }
+        text += ']';
+        summaries_ = std::move(text);
+    }
+    return *summaries_;
+}
+
+Result<void> PresetLibrary::addFirst(const Json& record) {
+    std::string text = compactText(record);
+    LibraryEntry entry = entryOf(record, text);
+    if (auto stored = storage_.insertFirst({entry.id, std::move(text)}); !stored) return stored;
+    entries_.push_front(std::move(entry));
+    byId_[entries_.front().id] = entries_.begin();
+    summaries_.reset();
+    return {};
+}
+
+Result<void> PresetLibrary::replace(const Json& record) {
+    const auto it = byId_.find(record.at("id").get<std::string>());
+    if (it == byId_.end()) return Error{"Preset not found"};
+    std::string text = compactText(record);
+    LibraryEntry entry = entryOf(record, text);
+    if (auto stored = storage_.update({entry.id, std::move(text)}); !stored) return stored;
+    *it->second = std::move(entry);
+    summaries_.reset();
+    return {};
+}
+
+Result<void> PresetLibrary::remove(const std::string& id) {
+    const auto it = byId_.find(id);
+    if (it == byId_.end()) return Error{"Preset not found"};
+    if (auto stored = storage_.remove(id); !stored) return stored;
+    entries_.erase(it->second);
+    byId_.erase(it);
+    summaries_.reset();
+    return {};
+}
+
+Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
+    std::vector<LibraryEntry> entries;
+    std::vector<StoredPreset> rows;
+    entries.reserve(records.size());
+    rows.reserve(records.size());
+    for (const Json& record : records) {
+        std::string text = compactText(record);
+        entries.push_back(entryOf(record, text));
+        rows.push_back({entries.back().id, std::move(text)});
+    }
+    if (auto stored = storage_.replaceAll(rows); !stored) return stored;
+    rebuild(std::move(entries));
+    return {};
+}
+
+std::vector<std::string> PresetLibrary::idsWithLayout(const SuperSourceBoxes& boxes) const {
+    std::vector<std::string> ids;
+    for (const LibraryEntry& entry : entries_) {
+        if (entry.boxes && *entry.boxes == boxes) ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+}  // namespace orvane::daemon

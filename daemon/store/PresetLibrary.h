@@ -1,0 +1,68 @@
+#pragma once
+
+// The preset library as the handlers see it: the records in library order, kept in
+// memory in front of the storage, which every change reaches (and commits) first.
+
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "daemon/store/PresetStorage.h"
+#include "daemon/switcher/SwitcherLink.h"
+
+namespace orvane::daemon {
+
+using Json = nlohmann::ordered_json;
+
+struct LibraryEntry {
+    std::string id;
+    std::string text;         // the full record, compact JSON
+    std::string summaryText;  // its summary, compact JSON
+    std::optional<SuperSourceBoxes> boxes;  // when its layout has exactly boxes 0 to 3
+};
+
+// The summary of a full record: id, name, createdAt, source and a copy of
+// superSource.boxes, each when the record has it (boxes always, empty when none).
+Json summarizePreset(const Json& record);
+
+// The layout of a record as four boxes by id, or nothing when it is not exactly that.
+std::optional<SuperSourceBoxes> layoutOf(const Json& record);
+
+// Compact JSON text; invalid UTF-8 is replaced rather than refused.
+std::string compactText(const Json& json);
+
+class PresetLibrary {
+public:
+    explicit PresetLibrary(PresetStorage& storage);
+
+    Result<void> load();
+
+    std::size_t size() const { return entries_.size(); }
+    const LibraryEntry* find(const std::string& id) const;
+    // The JSON array of every summary, in library order.
+    const std::string& summariesText();
+
+    // Each record must carry a string id. Storage first; memory only after its commit.
+    Result<void> addFirst(const Json& record);
+    Result<void> replace(const Json& record);
+    Result<void> remove(const std::string& id);
+    Result<void> replaceAll(const std::vector<Json>& records);
+
+    // Ids of the presets whose four boxes equal boxes, in library order.
+    std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
+
+private:
+    static LibraryEntry entryOf(const Json& record, std::string text);
+    void rebuild(std::vector<LibraryEntry> entries);
+
+    PresetStorage& storage_;
+    std::list<LibraryEntry> entries_;
+    std::unordered_map<std::string, std::list<LibraryEntry>::iterator> byId_;
+    std::optional<std::string> summaries_;
+};
+
+}  // namespace orvane::daemon

@@ -1,0 +1,72 @@
+#pragma once
+
+// Where the preset library is kept. Every call is one transaction: it has happened
+// completely when it returns success, and not at all when it returns an error.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/platform/Result.h"
+
+namespace orvane::daemon {
+
+struct StoredPreset {
+    std::string id;
+    std::string text;  // the record's compact JSON
+};
+
+class PresetStorage {
+public:
+    virtual ~PresetStorage() = default;
+    // Every preset in library order (the newest first).
+    virtual Result<std::vector<StoredPreset>> loadAll() = 0;
+    virtual Result<void> insertFirst(const StoredPreset& preset) = 0;
+    virtual Result<void> update(const StoredPreset& preset) = 0;
+    virtual Result<void> remove(const std::string& id) = 0;
+    virtual Result<void> replaceAll(const std::vector<StoredPreset>& presets) = 0;
+};
+
+// Keeps nothing beyond the process; failAfter lets a test make the n-th change fail.
+class MemoryPresetStorage final : public PresetStorage {
+public:
+    Result<std::vector<StoredPreset>> loadAll() override { return presets; }
+    Result<void> insertFirst(const StoredPreset& preset) override;
+    Result<void> update(const StoredPreset& preset) override;
+    Result<void> remove(const std::string& id) override;
+    Result<void> replaceAll(const std::vector<StoredPreset>& all) override;
+
+    std::vector<StoredPreset> presets;
+    std::optional<int> failAfter;  // changes that still succeed before every one fails
+
+private:
+    bool failing();
+};
+
+// SQLite in WAL mode with synchronous=FULL, one connection, BEGIN IMMEDIATE for every
+// change. Opening creates the folder and the database when missing and runs the
+// integrity check; a database that fails it is not opened.
+class SqlitePresetStorage final : public PresetStorage {
+public:
+    static Result<std::unique_ptr<SqlitePresetStorage>> open(const std::string& folder);
+    ~SqlitePresetStorage() override;
+
+    Result<std::vector<StoredPreset>> loadAll() override;
+    Result<void> insertFirst(const StoredPreset& preset) override;
+    Result<void> update(const StoredPreset& preset) override;
+    Result<void> remove(const std::string& id) override;
+    Result<void> replaceAll(const std::vector<StoredPreset>& presets) override;
+
+    static constexpr const char* kFileName = "library.sqlite3";
+
+private:
+    struct Db;
+    explicit SqlitePresetStorage(std::unique_ptr<Db> db);
+    std::unique_ptr<Db> db_;
+};
+
+// PRAGMA integrity_check of the database file at path: "ok" or what it reported.
+std::string sqliteIntegrityCheck(const std::string& path);
+
+}  // namespace orvane::daemon

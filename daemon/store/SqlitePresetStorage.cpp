@@ -1,0 +1,197 @@
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "daemon/store/PresetStorage.h"
+
+namespace orvane::daemon {
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    sqlite3_stmt* get() const { return stmt_; }
+    // Ids and bodies only ever reach SQL as bound parameters.
+    void bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, sqlite3_int64 value) { sqlite3_bind_int64(stmt_, index, value); }
+    int step() { return sqlite3_step(stmt_); }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+}  // namespace
+
+struct SqlitePresetStorage::Db {
+    sqlite3* handle = nullptr;
+    ~Db() { sqlite3_close_v2(handle); }
+
+    Error failure(const std::string& what) const {
+        return Error{"Library storage failed (" + what + "): " + sqlite3_errmsg(handle)};
+    }
+
+    Result<void> exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            Error e{std::string("Library storage failed: ") + (message ? message : "unknown error")};
+            sqlite3_free(message);
+            return e;
+        }
+        return {};
+    }
+
+    // Runs change inside BEGIN IMMEDIATE ... COMMIT; any failure rolls back.
+    template <typename Change>
+    Result<void> transaction(Change&& change) {
+        if (auto begun = exec("BEGIN IMMEDIATE"); !begun) return begun;
+        Result<void> done = change();
+        if (done) done = exec("COMMIT");
+        if (!done) exec("ROLLBACK");
+        return done;
+    }
+};
+
+std::string sqliteIntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        Statement check(db, "PRAGMA integrity_check");
+        result.clear();
+        while (check.ok() && check.step() == SQLITE_ROW) {
+            if (!result.empty()) result += "; ";
+            result += columnText(check.get(), 0);
+        }
+        if (!check.ok()) result = sqlite3_errmsg(db);
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Error{"Cannot create the library folder " + folder + ": " + ec.message()};
+    const std::string path = (std::filesystem::path(folder) / kFileName).string();
+
+    auto db = std::make_unique<Db>();
+    if (sqlite3_open_v2(path.c_str(), &db->handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        return Error{"Cannot open the library " + path + ": " +
+                     (db->handle ? sqlite3_errmsg(db->handle) : "out of memory")};
+    }
+    sqlite3_extended_result_codes(db->handle, 1);
+    sqlite3_busy_timeout(db->handle, 5000);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        if (auto done = db->exec(pragma); !done) return Error{done.error()};
+    }
+    {
+        Statement check(db->handle, "PRAGMA integrity_check");
+        std::string report;
+        while (check.ok() && check.step() == SQLITE_ROW) {
+            if (!report.empty()) report += "; ";
+            report += columnText(check.get(), 0);
+        }
+        if (!check.ok() || report != "ok") {
+            return Error{"The library " + path + " failed its integrity check: " +
+                         (check.ok() ? report : std::string(sqlite3_errmsg(db->handle)))};
+        }
+    }
+    if (auto done = db->exec("CREATE TABLE IF NOT EXISTS presets ("
+                             " id TEXT PRIMARY KEY NOT NULL,"
+                             " position INTEGER NOT NULL,"
+                             " body TEXT NOT NULL);"
+                             "CREATE INDEX IF NOT EXISTS presets_by_position ON presets(position);"
+                             "PRAGMA user_version=1;");
+        !done) {
+        return Error{done.error()};
+    }
+    return std::unique_ptr<SqlitePresetStorage>(new SqlitePresetStorage(std::move(db)));
+}
+
+SqlitePresetStorage::SqlitePresetStorage(std::unique_ptr<Db> db) : db_(std::move(db)) {}
+
+SqlitePresetStorage::~SqlitePresetStorage() = default;
+
+Result<std::vector<StoredPreset>> SqlitePresetStorage::loadAll() {
+    Statement select(db_->handle, "SELECT id, body FROM presets ORDER BY position, rowid");
+    if (!select.ok()) return db_->failure("list");
+    std::vector<StoredPreset> out;
+    int rc;
+    while ((rc = select.step()) == SQLITE_ROW) {
+        out.push_back({columnText(select.get(), 0), columnText(select.get(), 1)});
+    }
+    if (rc != SQLITE_DONE) return db_->failure("list");
+    return out;
+}
+
+Result<void> SqlitePresetStorage::insertFirst(const StoredPreset& preset) {
+    return db_->transaction([&]() -> Result<void> {
+        Statement insert(db_->handle,
+                         "INSERT INTO presets(id, position, body) "
+                         "VALUES(?1, (SELECT COALESCE(MIN(position), 0) - 1 FROM presets), ?2)");
+        if (!insert.ok()) return db_->failure("create");
+        insert.bind(1, preset.id);
+        insert.bind(2, preset.text);
+        if (insert.step() != SQLITE_DONE) return db_->failure("create");
+        return {};
+    });
+}
+
+Result<void> SqlitePresetStorage::update(const StoredPreset& preset) {
+    return db_->transaction([&]() -> Result<void> {
+        Statement change(db_->handle, "UPDATE presets SET body = ?2 WHERE id = ?1");
+        if (!change.ok()) return db_->failure("update");
+        change.bind(1, preset.id);
+        change.bind(2, preset.text);
+        if (change.step() != SQLITE_DONE) return db_->failure("update");
+        return {};
+    });
+}
+
+Result<void> SqlitePresetStorage::remove(const std::string& id) {
+    return db_->transaction([&]() -> Result<void> {
+        Statement erase(db_->handle, "DELETE FROM presets WHERE id = ?1");
+        if (!erase.ok()) return db_->failure("delete");
+        erase.bind(1, id);
+        if (erase.step() != SQLITE_DONE) return db_->failure("delete");
+        return {};
+    });
+}
+
+Result<void> SqlitePresetStorage::replaceAll(const std::vector<StoredPreset>& presets) {
+    return db_->transaction([&]() -> Result<void> {
+        if (auto cleared = db_->exec("DELETE FROM presets"); !cleared) return cleared;
+        Statement insert(db_->handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)");
+        if (!insert.ok()) return db_->failure("replace");
+        sqlite3_int64 position = 0;
+        for (const StoredPreset& preset : presets) {
+            insert.bind(1, preset.id);
+            insert.bind(2, position++);
+            insert.bind(3, preset.text);
+            if (insert.step() != SQLITE_DONE) return db_->failure("replace");
+            insert.reset();
+        }
+        return {};
+    });
+}
+
+}  // namespace orvane::daemon
