@@ -1,0 +1,58 @@
+#pragma once
+
+// Colours, pens and fonts of the canvas, in scene units.
+
+#include <QBrush>
+#include <QColor>
+#include <QPen>
+#include <QStringList>
+
+namespace orvane::canvas::style {
+
+inline const QStringList kLabelFamilies{"ui-monospace", "SFMono-Regular", "Menlo", "monospace"};
+inline constexpr int kNameFontSize = 13;
+inline constexpr int kSourceFontSize = 22;
+inline constexpr double kBoxStroke = 3;
+
+inline QColor background() { return QColor(0x0c, 0x15, 0x1d); }
+
+// Box 1 to 4, the same as the preset thumbnails.
+inline QColor boxColour(int box) {
+    static const QColor colours[4] = {QColor(139, 94, 60), QColor(201, 90, 90), QColor(217, 143, 61),
+                                      QColor(215, 185, 75)};
+    return colours[box];
+}
+
+inline QBrush boxFill(int box) {
+    QColor c = boxColour(box);
+    c.setAlphaF(0.18f);
+    return c;
+}
+
+inline QPen boxStroke(int box) {
+    QPen pen(boxColour(box), kBoxStroke);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+inline QPen gridPen() { return QPen(QColor(0x1c, 0x33, 0x41), 1); }
+
+inline QPen guidePen() {
+    QPen pen(QColor(0xfb, 0xbf, 0x24), 1);
+    pen.setDashPattern({6, 4});  // in pen widths: 6 on, 4 off
+    return pen;
+}
+
+inline QPen selectionPen() {
+    QPen pen(QColor(0xfb, 0xbf, 0x24), 1);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+inline QBrush handleFill() { return QColor(0xfb, 0xbf, 0x24); }
+inline QPen handlePen() { return QPen(QColor(0x17, 0x20, 0x33), 1); }
+
+inline QColor nameColour() { return QColor(0x9d, 0xb1, 0xc0); }
+inline QColor sourceColour() { return QColor(0xf8, 0xfa, 0xfc); }
+
+}  // namespace orvane::canvas::style

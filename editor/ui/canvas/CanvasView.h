@@ -1,0 +1,58 @@
+#pragma once
+
+// The editor canvas: a 960 x 540 scene stretched to fill the widget, drawing the frame of
+// a CanvasController and forwarding primary-button pointer events to it in scene units.
+
+#include "editor/presets/EditorModel.h"
+#include "editor/ui/canvas/CanvasController.h"
+
+#include <QGraphicsView>
+#include <array>
+
+class QGraphicsLineItem;
+class QGraphicsPathItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
+
+namespace orvane::canvas {
+
+class CanvasView : public QGraphicsView {
+public:
+    explicit CanvasView(presets::EditorModel& model, QWidget* parent = nullptr);
+    ~CanvasView() override;
+
+    CanvasController& controller() { return controller_; }
+    // The text under each box for its source; the default reads "BLACK" or "IN " and the id.
+    void setSourceNamer(CanvasController::SourceNamer namer) { controller_.setSourceNamer(std::move(namer)); }
+    void refreshCanvas() { controller_.refreshCanvas(); }
+
+    // Scene point of a widget position, and back (for tests and hit checks).
+    QPointF toScene(const QPointF& widgetPos) const;
+    QPoint fromScene(const QPointF& scenePos) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void redraw(unsigned updates);
+    void drawGrid();
+    void drawObjects();
+    void drawGuides();
+    void updateCursor(const QPointF& widgetPos);
+
+    CanvasController controller_;
+    QGraphicsPathItem* grid_ = nullptr;
+    std::array<QGraphicsLineItem*, 4> guides_{};  // two vertical, two horizontal
+    std::array<QGraphicsRectItem*, 4> boxes_{};
+    std::array<QGraphicsSimpleTextItem*, 4> names_{};
+    std::array<QGraphicsSimpleTextItem*, 4> sources_{};
+    QGraphicsRectItem* border_ = nullptr;
+    std::array<QGraphicsRectItem*, 8> handles_{};
+};
+
+}  // namespace orvane::canvas
