@@ -2,17 +2,34 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 namespace orvane::shell {
 
+namespace {
+
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return text;
+    } catch (const std::exception&) {
+        return std::nullopt;  // a read error surfaces as an exception from the stream buffer
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> loadRecentFiles(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    const auto text = readWhole(path);
+    if (!text) return {};
     // The parser rejects text that is not UTF-8 as well as text that is not JSON.
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!json.is_array()) return {};
     std::vector<std::string> files;
     files.reserve(json.size());

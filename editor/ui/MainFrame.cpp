@@ -78,6 +78,7 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     updateNotice_ = new UpdateNotice(workspace_);
 
     setWidget(content_);
+    content_->installEventFilter(this);
     viewport()->setProperty("orvaneRole", "viewport");
     applyMetrics(frameMetricsFor(width()));
 }
@@ -118,13 +119,19 @@ void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
 
 void MainFrame::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    applyMetrics(frameMetricsFor(viewport()->width()));
-    centreWorkspace();
+    // The whole content width counts, scroll bar included, so that a scroll bar coming and
+    // going cannot flip the layout back and forth.
+    applyMetrics(frameMetricsFor(width()));
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::Resize) centreWorkspace();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void MainFrame::centreWorkspace() {
     // Side margins grow so that a workspace at its maximum width sits in the middle.
-    const int width = std::max(viewport()->width(), kMinimumContentWidth);
+    const int width = content_->width();
     const int side = std::max(metrics_.margin, (width - kWorkspaceMaxWidth) / 2);
     contentLayout_->setContentsMargins(side, metrics_.margin, side, metrics_.margin);
 }

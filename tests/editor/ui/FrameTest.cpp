@@ -1,0 +1,116 @@
+#include "editor/ui/AspectStage.h"
+#include "editor/ui/ErrorPanel.h"
+#include "editor/ui/ErrorSlots.h"
+#include "editor/ui/FrameLayout.h"
+#include "editor/ui/MainFrame.h"
+#include "editor/ui/UpdateNotice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::ui {
+namespace {
+
+QAbstractButton* buttonNamed(QWidget* root, const QString& name) {
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == name) return b;
+    return nullptr;
+}
+
+TEST(FrameLayout, SwitchesToTwoColumnsAt1300) {
+    const FrameMetrics wide = frameMetricsFor(1301);
+    EXPECT_FALSE(wide.narrow);
+    EXPECT_EQ(wide.margin, 28);
+    EXPECT_EQ(wide.rightColumn, 315);
+    const FrameMetrics narrow = frameMetricsFor(1300);
+    EXPECT_TRUE(narrow.narrow);
+    EXPECT_EQ(narrow.margin, 16);
+    EXPECT_EQ(narrow.leftColumn, 250);
+    EXPECT_EQ(narrow.columnGap, 10);
+    EXPECT_EQ(narrow.inspectorMargin, 14);
+    EXPECT_EQ(narrow.inspectorGap, 16);
+}
+
+TEST(MainFrame, PresetPanelMovesUnderTheCanvasWhenNarrow) {
+    ErrorSlots errors;
+    MainFrame frame(errors);
+    frame.show();
+    for (int width : {1301, 1300, 1700, 900}) {
+        frame.resize(width, 900);
+        QApplication::processEvents();
+        const QRect canvas = frame.canvasPanel()->geometry();
+        const QRect presets = frame.presetPanel()->geometry();
+        const QRect inspector = frame.inspectorPanel()->geometry();
+        SCOPED_TRACE(width);
+        if (width > 1300) {
+            EXPECT_GT(presets.left(), canvas.right());
+            EXPECT_EQ(presets.width(), 315);
+            EXPECT_EQ(inspector.width(), 315);
+            EXPECT_EQ(presets.left() - canvas.right() - 1, 18);
+        } else {
+            EXPECT_GT(presets.top(), canvas.bottom());
+            EXPECT_EQ(presets.width(), canvas.width());
+            EXPECT_EQ(inspector.width(), 250);
+            EXPECT_EQ(canvas.left() - inspector.right() - 1, 10);
+        }
+        // The stage keeps 16:9.
+        EXPECT_NEAR(frame.stage()->height() * 16.0 / 9.0, frame.stage()->width(), 2);
+    }
+}
+
+TEST(MainFrame, WorkspaceIsCentredAtMost1680Wide) {
+    ErrorSlots errors;
+    MainFrame frame(errors);
+    frame.show();
+    frame.resize(2400, 900);
+    QApplication::processEvents();
+    QWidget* workspace = frame.findChild<QWidget*>("workspace");
+    ASSERT_NE(workspace, nullptr);
+    EXPECT_EQ(workspace->width(), 1680);
+    EXPECT_EQ(workspace->x(), (frame.viewport()->width() - 1680) / 2);
+    EXPECT_EQ(workspace->accessibleName(), "ATEM SuperSource canvas prototype");
+}
+
+TEST(ErrorPanel, ShowsTheFirstSlotAndDismissClearsAll) {
+    ErrorSlots errors;
+    QWidget window;
+    ErrorPanel& panel = *new ErrorPanel(errors, &window);
+    window.show();
+    EXPECT_TRUE(panel.isHidden());
+    errors.setSettingsError("Daemon returned 400");
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.message(), "Daemon returned 400");
+    errors.setOperationError("Preset name is required");
+    errors.setClosePromptError("Disk full");
+    EXPECT_EQ(panel.message(), "Preset name is required");
+
+    QAbstractButton* dismiss = buttonNamed(&panel, "Dismiss error");
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_EQ(dismiss->toolTip(), "Dismiss error");
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    EXPECT_TRUE(errors.shownMessage().isEmpty());
+    EXPECT_TRUE(panel.isHidden());
+
+    errors.setSettingsError("Daemon returned 400");
+    EXPECT_FALSE(panel.isHidden());
+}
+
+TEST(UpdateNotice, HiddenUntilThereIsSomethingToSay) {
+    UpdateNotice notice;
+    notice.QFrame::show();
+    notice.show({}, "A newer version is available.", "Download");
+    EXPECT_TRUE(notice.isHidden());
+    notice.show({"1.0.7", {}, false}, "A newer version is available.", "Download");
+    EXPECT_FALSE(notice.isHidden());
+    notice.show({"1.0.7", {}, true}, "A newer version is available.", "Download");
+    EXPECT_TRUE(notice.isHidden());
+    QAbstractButton* dismiss = buttonNamed(&notice, "Dismiss update notice");
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_EQ(dismiss->toolTip(), "Dismiss update notice");
+}
+
+}  // namespace
+}  // namespace orvane::ui
