@@ -110,7 +110,8 @@ void CanvasView::mousePressEvent(QMouseEvent* event) {
 
 void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = toScene(event->position());
-    if (controller_.gestureInProgress() && (event->buttons() & Qt::LeftButton))
+    // The press is tracked by the controller; the view grabs the pointer until the release.
+    if (controller_.gestureInProgress())
         controller_.pointerMove({p.x(), p.y()});
     else
         updateCursor(event->position());

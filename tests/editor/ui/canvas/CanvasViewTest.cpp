@@ -1,0 +1,240 @@
+#include "editor/ui/canvas/CanvasView.h"
+
+#include "editor/ui/KeyHandler.h"
+
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace orvane::canvas {
+namespace {
+
+using geometry::BoxPose;
+
+// A window holding the canvas at 960 x 540 widget pixels (one scene unit each) unless
+// told otherwise, with the window-wide key handler.
+struct Canvas {
+    explicit Canvas(QSize size = {960, 540}) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        window.resize(size);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QWidget* viewport() { return view->viewport(); }
+    QPoint at(double x, double y) { return view->fromScene({x, y}); }
+    void press(double x, double y) { QTest::mousePress(viewport(), Qt::LeftButton, {}, at(x, y)); }
+    void moveTo(double x, double y) { QTest::mouseMove(viewport(), at(x, y)); }
+    void release(double x, double y) { QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(x, y)); }
+    void click(double x, double y) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(x, y)); }
+    void drag(double x0, double y0, std::initializer_list<std::pair<double, double>> path) {
+        press(x0, y0);
+        double x = x0, y = y0;
+        for (const auto& [px, py] : path) {
+            moveTo(px, py);
+            x = px;
+            y = py;
+        }
+        release(x, y);
+    }
+    const BoxPose& pose(int i) { return model.state().poses[i]; }
+
+    presets::EditorModel model;
+    QWidget window;
+    CanvasView* view = new CanvasView(model, &window);
+    ui::KeyHandler keys{&window,
+                        {[this] { return model.hasSelection(); }, [this] { model.undo(); },
+                         [this] { model.redo(); }, [this](int dx, int dy) { model.nudgeSelectedBox(dx, dy); }}};
+};
+
+BoxPose enabledAt(int source, int x, int y, int size = 400) { return BoxPose{true, source, x, y, size, {}}; }
+
+// Loads the poses the way a preset load does: fresh history, nothing modified.
+void load(Canvas& c, std::array<BoxPose, 4> poses) {
+    presets::Json boxes = presets::Json::array();
+    for (int i = 0; i < 4; ++i) boxes.push_back(presets::storedBox(i, poses[i]));
+    const presets::Json ss{{"id", 0}, {"boxes", boxes}};
+    ASSERT_TRUE(c.model.applyPresetContent(&ss, nullptr));
+}
+
+TEST(CanvasView, SceneIsStretchedOverTheWidget) {
+    Canvas c({480, 270});
+    load(c, {enabledAt(1, 0, 0), enabledAt(2, 1200, 600, 200), BoxPose{}, BoxPose{}});
+    c.model.clearSelection();
+    // Box 2's visible part spans 744,36 to 936,144 in scene units.
+    QTest::mouseClick(c.viewport(), Qt::LeftButton, {}, QPoint(430, 50));
+    EXPECT_EQ(c.model.selectedBox(), 1);
+    EXPECT_EQ(c.view->toScene(QPointF(480, 270)), QPointF(960, 540));
+}
+
+TEST(CanvasView, PressOnAnUnselectedBoxSelectsOnReleaseAndMovesNothing) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), enabledAt(2, 1200, 600, 200), BoxPose{}, BoxPose{}});
+    ASSERT_EQ(c.model.selectedBox(), 0);
+    const BoxPose before = c.pose(1);
+    c.drag(860, 100, {{840, 120}, {700, 300}});
+    EXPECT_EQ(c.pose(1), before);
+    EXPECT_EQ(c.model.selectedBox(), 1);
+    EXPECT_FALSE(c.model.canUndo());
+}
+
+TEST(CanvasView, ClicksOnAStackCycleThroughItsBoxes) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), enabledAt(2, 1200, 600, 200), enabledAt(3, 100, 0), BoxPose{}});
+    c.model.selectBox(2);
+    std::vector<int> picked;
+    for (int k = 0; k < 3; ++k) {
+        c.click(500, 270);  // covered by boxes 1 and 3
+        picked.push_back(*c.model.selectedBox());
+    }
+    EXPECT_EQ(picked, (std::vector<int>{0, 2, 0}));
+    EXPECT_FALSE(c.model.canUndo());
+}
+
+TEST(CanvasView, PressNearAHandlePointNeverMovesTheBox) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    // Inside the box, outside the 13-unit handle, 14 units from the top-left corner.
+    c.drag(298, 172, {{320, 190}, {400, 250}});
+    EXPECT_EQ(c.pose(0), enabledAt(1, 0, 0));
+    EXPECT_FALSE(c.model.canUndo());
+    EXPECT_EQ(c.model.selectedBox(), 0);
+}
+
+TEST(CanvasView, DragCommitsOnceSnappedInSwitcherUnits) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.press(480, 270);
+    c.moveTo(482, 271);  // under the 4-unit threshold: nothing yet
+    EXPECT_EQ(c.view->controller().frame().boxes[0].rect.left, 289.5);
+    c.moveTo(500, 280);
+    c.moveTo(517, 290);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 0, 0)) << "the pose waits for the release";
+    const geometry::Guides& guides = c.view->controller().frame().guides;
+    EXPECT_EQ(guides.x1, 720.0) << "only the right edge lies on a line";
+    EXPECT_FALSE(guides.x2);
+    EXPECT_EQ(guides.y1, 405.0) << "only the bottom edge lies on a line";
+    EXPECT_FALSE(guides.y2);
+    c.release(517, 290);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 160, -90));
+    EXPECT_EQ(c.model.history().undoDepth(), 1u);
+    EXPECT_EQ(c.view->controller().frame().guides, geometry::Guides{}) << "guides hide on release";
+    EXPECT_TRUE(c.model.editorModified());
+}
+
+TEST(CanvasView, CornerResizeWithoutSnapCommitsTheSmallestSize) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.model.setSnap(false);
+    c.drag(672, 378, {{600, 330}, {318, 179}});  // visible width about 30
+    EXPECT_EQ(c.pose(0).size, 70);
+    EXPECT_EQ(c.model.history().undoDepth(), 1u);
+    const CanvasRect drawn = geometry::strokeOutset(c.view->controller().frame().boxes[0].rect);
+    EXPECT_NEAR(drawn.width, 67.2, 1e-9) << "redrawn larger than where the pointer left it";
+    EXPECT_EQ(c.model.selectedBox(), 0);
+}
+
+TEST(CanvasView, CornerResizeWithSnapPutsOneEdgeOnTheGrid) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    // Released at 640 x 360: the bottom (11.25 from 371.25) is nearer a line than the right.
+    c.drag(672, 378, {{650, 365}, {640, 360}});
+    const CanvasRect drawn = geometry::strokeOutset(c.view->controller().frame().boxes[0].rect);
+    EXPECT_NEAR(drawn.left, 288, 0.5) << "the opposite corner stays";
+    EXPECT_NEAR(drawn.top, 162, 0.5);
+    EXPECT_NEAR(drawn.width / drawn.height, 16.0 / 9, 1e-9);
+    EXPECT_EQ(c.pose(0).size, 388);  // bottom on 371.25: 372 wide
+}
+
+TEST(CanvasView, EveryCropHandleMoveIsAStepAndUndoWalksItBack) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.model.setSnap(false);
+    c.press(288, 270);  // the left handle
+    std::vector<int> crops;
+    for (int x : {300, 310, 320, 330, 340}) {
+        c.moveTo(x, 270);
+        crops.push_back(c.pose(0).crop.left);
+    }
+    c.release(340, 270);
+    EXPECT_EQ(crops, (std::vector<int>{1000, 1833, 2667, 3500, 4333}));
+    EXPECT_EQ(c.model.history().undoDepth(), 5u);
+    EXPECT_EQ(c.pose(0).x, 0) << "a crop never moves the box";
+    EXPECT_EQ(c.model.selectedBox(), 0);
+    for (int k = 3; k >= 0; --k) {
+        c.model.undo();
+        EXPECT_EQ(c.pose(0).crop.left, crops[k]);
+    }
+    c.model.undo();
+    EXPECT_EQ(c.pose(0).crop.left, 0);
+    EXPECT_FALSE(c.model.canUndo());
+}
+
+TEST(CanvasView, DraggingAnUncroppedSideOutwardChangesNothing) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.drag(288, 270, {{280, 270}, {250, 270}});
+    EXPECT_EQ(c.pose(0).crop, geometry::BoxCrop{});
+    EXPECT_FALSE(c.model.canUndo());
+}
+
+TEST(CanvasView, ArrowKeysMoveOneCellWithSnapAndOneUnitWithout) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.view->setFocus();
+    QTest::keyClick(c.view, Qt::Key_Right);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 240, -22)) << "snapped on both axes, then one cell right";
+    c.model.setSnap(false);
+    QTest::keyClick(c.view, Qt::Key_Left);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 237, -22));
+    EXPECT_EQ(c.view->controller().frame().guides, geometry::Guides{});
+    QTest::keyClick(c.view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 240, -22));
+}
+
+TEST(CanvasView, ADisabledBoxCannotBeHitButStillMovesWithTheKeys) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{false, 2, 1200, 600, 200, {}}, BoxPose{}, BoxPose{}});
+    c.drag(860, 100, {{800, 150}, {700, 300}});
+    EXPECT_FALSE(c.model.selectedBox()) << "the click met no enabled box";
+    EXPECT_EQ(c.pose(1).x, 1200);
+
+    c.model.selectBox(1);
+    c.model.setSnap(false);
+    c.view->setFocus();
+    QTest::keyClick(c.view, Qt::Key_Down);
+    EXPECT_EQ(c.pose(1).y, 597);
+    EXPECT_FALSE(c.view->controller().frame().activeBox) << "no handles on a disabled box";
+}
+
+TEST(CanvasView, DrawsOnlyEnabledBoxesInTheirStackingOrder) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{false, 2, 0, 0, 400, {}}, enabledAt(0, 0, 0), enabledAt(4, 0, 0)});
+    c.model.selectBox(0);
+    QList<QGraphicsItem*> items = c.view->scene()->items(QPointF(480, 300), Qt::IntersectsItemShape,
+                                                         Qt::DescendingOrder);
+    std::vector<QString> visibleTexts;
+    for (QGraphicsItem* item : c.view->scene()->items(Qt::AscendingOrder))
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+            visibleTexts.push_back(text->text());
+    EXPECT_EQ(visibleTexts.size(), 6u) << "two labels for each of the three enabled boxes";
+    EXPECT_NE(std::find(visibleTexts.begin(), visibleTexts.end(), "BLACK"), visibleTexts.end());
+    EXPECT_NE(std::find(visibleTexts.begin(), visibleTexts.end(), "IN 4"), visibleTexts.end());
+    ASSERT_FALSE(items.isEmpty());
+    // Topmost at the point (handles and labels aside) is box 4's rectangle, though box 1 is selected.
+    QGraphicsRectItem* topBox = nullptr;
+    for (QGraphicsItem* item : items)
+        if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item); rect && rect->zValue() < 20) {
+            topBox = rect;
+            break;
+        }
+    ASSERT_NE(topBox, nullptr);
+    EXPECT_EQ(topBox->pen().color(), QColor(215, 185, 75));
+}
+
+}  // namespace
+}  // namespace orvane::canvas
