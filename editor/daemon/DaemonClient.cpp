@@ -55,8 +55,13 @@ Result<Json> summaryOf(Result<Json> preset) {
 
 // Ids go into the path as one segment: a `/`, `?` or `#` in an imported id must not
 // address another endpoint.
-QString idSegment(const QString& id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id, QByteArray(), QByteArrayLiteral(".")));
+QString idSegment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+
+// The HTTP layer folds these into another path (the collection or the API root).
+std::optional<Error> unaddressable(const QString& id) {
+    if (id.isEmpty() || id == QStringLiteral(".") || id == QStringLiteral(".."))
+        return Error{"The preset id \"" + id.toStdString() + "\" cannot be sent to the daemon"};
+    return std::nullopt;
 }
 
 // The six fields a preset is recreated from when the library is rebuilt.
@@ -274,6 +279,7 @@ QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {
 
 QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
     std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
         co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt, timeouts_.requestMs);
     if (answer.transport() && !alive.expired()) co_return offline_.preset(id);
@@ -290,6 +296,7 @@ QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
 
 QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent content) {
     std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer = co_await send(Verb::Put, QStringLiteral("/presets/") + idSegment(id),
                                         presetContentBody(content), timeouts_.requestMs);
     if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.update(id, content));
@@ -298,6 +305,7 @@ QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent c
 
 QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
     std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
         co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, timeouts_.requestMs);
     if (answer.transport() && !alive.expired()) {
