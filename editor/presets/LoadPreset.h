@@ -1,0 +1,26 @@
+#pragma once
+
+// Loading a preset from the library (the daemon, or the offline store while the daemon
+// cannot be reached) into the editor.
+
+#include "editor/daemon/DaemonClient.h"
+#include "editor/platform/Result.h"
+#include "editor/presets/EditorModel.h"
+
+#include <QString>
+#include <functional>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane::presets {
+
+// Where the operator reads an operation's failure; an empty text clears it.
+using OperationErrorSlot = std::function<void(const QString& message)>;
+
+// Clears the operation error, fetches the preset, and loads its content, grid settings and
+// binding. A failure changes nothing in the editor and leaves its message in the slot.
+// The model, client and slot must outlive the task.
+QCoro::Task<Result<void>> loadPreset(EditorModel& model, daemon::DaemonClient& client, QString id,
+                                     OperationErrorSlot operationError);
+
+}  // namespace orvane::presets
