@@ -76,6 +76,11 @@ struct Launch {
         return out.contains("first-paint-ms");
     }
 
+    // True once the program has ended (it may have ended already).
+    bool ended(int ms = 20000) {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+    }
+
     QString dataDir() const { return home + "/.local/share/" + kDataFolder; }
 
     QMap<QString, QString> daemonRecord() const {
@@ -110,7 +115,7 @@ TEST(ShellLaunch, WithoutTheDaemonExecutableItDoesNotStart) {
     Launch launch(false);
     launch.start();
     EXPECT_FALSE(launch.waitForWindow());
-    ASSERT_TRUE(launch.process.waitForFinished(20000));
+    ASSERT_TRUE(launch.ended());
     EXPECT_NE(launch.process.exitCode(), 0);
     const QString err = QString::fromUtf8(launch.process.readAllStandardError());
     EXPECT_TRUE(err.contains("orvane-daemon")) << err.toStdString();
@@ -126,7 +131,7 @@ TEST(ShellLaunch, AnUnwritableDataFolderStopsStartUpWithAMessage) {
     blocker.close();
     launch.start();
     EXPECT_FALSE(launch.waitForWindow());
-    ASSERT_TRUE(launch.process.waitForFinished(20000));
+    ASSERT_TRUE(launch.ended());
     EXPECT_NE(launch.process.exitCode(), 0);
     const QString err = QString::fromUtf8(launch.process.readAllStandardError());
     EXPECT_TRUE(err.contains("application data directory")) << err.toStdString();
@@ -145,7 +150,7 @@ TEST(ShellLaunch, BrowserModeStartsTheEditorAloneAndAcceptsThePromptOption) {
 TEST(ShellLaunch, UnknownOptionIsRefused) {
     Launch launch(true);
     launch.start({"--frobnicate"});
-    ASSERT_TRUE(launch.process.waitForFinished(20000));
+    ASSERT_TRUE(launch.ended());
     EXPECT_NE(launch.process.exitCode(), 0);
     EXPECT_TRUE(launch.process.readAllStandardError().contains("--frobnicate"));
 }

@@ -4,6 +4,7 @@
 #include "editor/ui/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/UpdateNotice.h"
+#include "tests/support/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,10 +88,13 @@ TEST(ErrorPanel, ShowsTheFirstSlotAndDismissClearsAll) {
     errors.setClosePromptError("Disk full");
     EXPECT_EQ(panel.message(), "Preset name is required");
 
-    QAbstractButton* dismiss = buttonNamed(&panel, "Dismiss error");
+    // Reached as a screen reader reaches it, and pressed through its action.
+    QAccessibleInterface* dismiss = testing::findAccessible(&window, QAccessible::Button, "Dismiss error");
     ASSERT_NE(dismiss, nullptr);
-    EXPECT_EQ(dismiss->toolTip(), "Dismiss error");
-    QTest::mouseClick(dismiss, Qt::LeftButton);
+    EXPECT_EQ(dismiss->text(QAccessible::Description), "Dismiss error");  // the tooltip
+    ASSERT_NE(dismiss->actionInterface(), nullptr);
+    dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.shownMessage().isEmpty(); }, 2000));  // an animated click
     EXPECT_TRUE(errors.shownMessage().isEmpty());
     EXPECT_TRUE(panel.isHidden());
 
