@@ -30,6 +30,11 @@ QPushButton* aspectButton(const QString& text, const QString& label, QWidget* pa
 GridControls::GridControls(presets::EditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("Canvas grid"));
+    // The grid in use shows as pressed; both stay compact enough for the header row.
+    setStyleSheet(QStringLiteral(
+        "QPushButton#gridAspectButton { color: #9db1c0; background: #172a36; border: 1px solid #3a5160;"
+        " border-radius: 3px; padding: 3px 7px; font-size: 11px; font-weight: 600; }"
+        "QPushButton#gridAspectButton:checked { color: #111923; background: #f7c85c; border-color: #f7c85c; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);

@@ -27,6 +27,8 @@ QToolButton* historyButton(const QString& label, bool redo, QWidget* parent) {
 HistoryButtons::HistoryButtons(presets::EditorModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setAccessibleName(QStringLiteral("Canvas actions"));
+    // Square icon buttons: the general button padding would leave the icon no room.
+    setStyleSheet(QStringLiteral("QToolButton#historyButton { padding: 0; }"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
