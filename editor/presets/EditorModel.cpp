@@ -213,4 +213,50 @@ void EditorModel::setLibraryModified(bool modified) {
     notify(BindingChanged);
 }
 
+void EditorModel::presetCreated(std::string id, std::string name) {
+    currentPresetId_ = std::move(id);
+    currentPresetName_ = std::move(name);
+    editorModified_ = false;
+    libraryModified_ = true;
+    notify(BindingChanged);
+}
+
+void EditorModel::presetAdded() { setLibraryModified(true); }
+
+void EditorModel::presetUpdated() {
+    editorModified_ = false;
+    libraryModified_ = true;
+    notify(BindingChanged);
+}
+
+void EditorModel::presetRenamed(const std::string& id, std::string name) {
+    if (currentPresetId_ == id) currentPresetName_ = std::move(name);
+    libraryModified_ = true;
+    notify(BindingChanged);
+}
+
+void EditorModel::presetDeleted(const std::string& id) {
+    if (currentPresetId_ == id) {
+        currentPresetId_.reset();
+        currentPresetName_.reset();
+        editorModified_ = false;
+    }
+    libraryModified_ = true;
+    notify(BindingChanged);
+}
+
+void EditorModel::showOpened() {
+    currentPresetId_.reset();
+    currentPresetName_.reset();
+    editorModified_ = false;
+    libraryModified_ = false;
+    notify(BindingChanged);
+}
+
+void EditorModel::showSaved() {
+    editorModified_ = false;
+    libraryModified_ = false;
+    notify(BindingChanged);
+}
+
 }  // namespace orvane::presets

@@ -96,6 +96,19 @@ public:
     void setEditorModified(bool modified);
     void setLibraryModified(bool modified);
 
+    // How the library and show operations move the binding and the two flags.
+    // New: the editor is bound to the preset just made from its content.
+    void presetCreated(std::string id, std::string name);
+    // Capture and Import: the new preset is loaded next, which binds it.
+    void presetAdded();
+    // Update: the current preset now holds the editor's content.
+    void presetUpdated();
+    void presetRenamed(const std::string& id, std::string name);
+    void presetDeleted(const std::string& id);
+    // Before the show's first preset (if any) is loaded.
+    void showOpened();
+    void showSaved();
+
 private:
     void notify(unsigned changes);
     unsigned recordStep();

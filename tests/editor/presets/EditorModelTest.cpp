@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvane::presets {
 namespace {
 
@@ -235,6 +237,44 @@ TEST(EditorModel, EditedCurrentPresetCarriesTheBindingName) {
     EXPECT_EQ(out["name"], "Renamed");
     EXPECT_EQ(out["superSource"]["boxes"][0]["x"], -80);
     EXPECT_EQ(out["extra"], 1);
+}
+
+TEST(EditorModel, BindingAndFlagsFollowTheLibraryAndShowOperations) {
+    struct Expect {
+        std::optional<std::string> id, name;
+        bool editorModified, libraryModified;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(EditorModel&)> operation;
+        Expect want;
+    } cases[] = {
+        {"new", [](EditorModel& m) { m.presetCreated("new", "New"); }, {"new", "New", false, true}},
+        {"capture or import", [](EditorModel& m) { m.presetAdded(); }, {"cur", "Current", true, true}},
+        {"update", [](EditorModel& m) { m.presetUpdated(); }, {"cur", "Current", false, true}},
+        {"rename the current", [](EditorModel& m) { m.presetRenamed("cur", "Other"); }, {"cur", "Other", true, true}},
+        {"rename another", [](EditorModel& m) { m.presetRenamed("x", "Other"); }, {"cur", "Current", true, true}},
+        {"delete the current", [](EditorModel& m) { m.presetDeleted("cur"); }, {std::nullopt, std::nullopt, false, true}},
+        {"delete another", [](EditorModel& m) { m.presetDeleted("x"); }, {"cur", "Current", true, true}},
+        {"open a show", [](EditorModel& m) { m.showOpened(); }, {std::nullopt, std::nullopt, false, false}},
+        {"save a show", [](EditorModel& m) { m.showSaved(); }, {"cur", "Current", false, false}},
+        {"grid and selection", [](EditorModel& m) { m.setSnap(false); m.clearSelection(); },
+         {"cur", "Current", true, false}},
+    };
+    for (const auto& c : cases) {
+        EditorModel model;
+        model.setCurrentPreset("cur", "Current");
+        model.selectBox(0);
+        moveSelectedTo(model, 10);
+        ASSERT_TRUE(model.editorModified());
+        const std::size_t steps = model.history().undoDepth();
+        c.operation(model);
+        EXPECT_EQ(model.currentPresetId(), c.want.id) << c.name;
+        EXPECT_EQ(model.currentPresetName(), c.want.name) << c.name;
+        EXPECT_EQ(model.editorModified(), c.want.editorModified) << c.name;
+        EXPECT_EQ(model.libraryModified(), c.want.libraryModified) << c.name;
+        EXPECT_EQ(model.history().undoDepth(), steps) << c.name << ": the history is left alone";
+    }
 }
 
 }  // namespace
