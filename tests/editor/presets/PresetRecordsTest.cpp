@@ -49,6 +49,7 @@ TEST(MotionBlock, WindowsRoundToWholeMilliseconds) {
         {"thirds", 1000, 0.333, 0.5, 333, 167},
         {"end before start gives no length", 1000, 0.6, 0.4, 600, 0},
         {"exact half rounds up", 1, 0.5, 1, 1, 1},
+        {"beyond any int", 1e12, 0.5, 1, 5e11, 5e11},
     };
     for (const auto& c : cases) {
         EditorState state;
