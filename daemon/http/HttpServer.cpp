@@ -1,6 +1,7 @@
 #include "daemon/http/HttpServer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <csignal>
@@ -167,9 +168,26 @@ private:
         http::async_write(stream_, *res,
                           [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
                               self->responding_ = false;
-                              if (ec || !keepAlive) return self->close();
+                              if (ec) return self->close();
+                              if (!keepAlive) return self->lingerClose();
                               self->readHeader(false);
                           });
+    }
+
+    // Ends the connection without discarding the answer: what the client still sends is
+    // read and dropped for a short while, so that no reset overtakes the answer.
+    void lingerClose() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->close();
+            self->drain();
+        });
     }
 
     void close() {
@@ -183,6 +201,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool responding_ = false;
+    std::array<char, 16384> discard_{};
 };
 
 }  // namespace

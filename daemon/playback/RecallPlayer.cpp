@@ -111,8 +111,9 @@ void RecallPlayer::frame() {
             moving = p > 0 && p < 1;
             box = geometry::toStoredBox(static_cast<int>(i), motion::animatedPose(animation, p));
         }
-        // Every box inside its window goes into the frame, even where rounding left it still.
-        if (moving || box != job.lastSent[i]) changed.push_back(box);
+        // Every box inside its window, and every animated box in the last frame, goes into
+        // the frame, even where rounding left it still.
+        if (last || moving || box != job.lastSent[i]) changed.push_back(box);
     }
     if (!changed.empty()) {
         if (auto sent = switchers_.link().applyBoxes(0, changed); !sent) {

@@ -73,7 +73,7 @@ struct SqlitePresetStorage::Db {
 std::string sqliteIntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
     std::string result = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         Statement check(db, "PRAGMA integrity_check");
         result.clear();
         while (check.ok() && check.step() == SQLITE_ROW) {

@@ -67,6 +67,7 @@ Result<void> MockSwitcher::applyBoxes(int superSourceId, std::span<const SuperSo
         if (box.id < 0 || box.id > 3) return Error{"A SuperSource box id must be 0 to 3"};
     }
     for (const SuperSourceBox& box : boxes) boxes_[box.id] = box;
+    if (onApply) onApply(boxes);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "daemon/switcher/SwitcherLink.h"
 
 namespace orvane::daemon {
@@ -18,6 +20,9 @@ public:
     Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) override;
 
     static SuperSourceBoxes initialBoxes();
+
+    // Called with every batched update the switcher takes, for measurements.
+    std::function<void(std::span<const SuperSourceBox>)> onApply;
 
 private:
     SuperSourceBoxes boxes_;

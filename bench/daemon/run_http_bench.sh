@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Request rates and latencies of the real orvane-daemon under wrk on loopback, and the
+# time of a bulk replace of 10,000 presets. Figures are medians of several runs.
+# usage: daemon_http_bench.sh [orvane-daemon] [runs] [seconds per wrk run]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+daemon=${1:-$here/orvane-daemon}
+runs=${2:-5}
+seconds=${3:-3}
+command -v wrk >/dev/null || { echo "wrk is needed (scripts/setup installs it)" >&2; exit 1; }
+
+work=$(mktemp -d)
+pid=""
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+ORVANE_DATA_DIR="$work/presets" ORVANE_SETTINGS_PATH="$work/settings.json" "$daemon" --port 0 >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 100); do [ -s "$work/out" ] && break; sleep 0.05; done
+port=$(head -n1 "$work/out")
+base="http://127.0.0.1:$port/api/v1"
+
+make_presets() {  # $1 = count: presets as the editor writes them, with motion blocks
+  python3 - "$1" >"$work/presets-$1.json" <<'PY'
+import json, sys, uuid
+n = int(sys.argv[1])
+def box(i, x):
+    return {"id": i, "enabled": i < 3, "source": i + 1, "x": x, "y": 450 - 300 * i, "size": 400 + i * 50,
+            "cropTop": 0, "cropRight": 0, "cropBottom": 0, "cropLeft": 1000 * i}
+presets = []
+for k in range(n):
+    boxes = [box(i, (k * 7 + i * 300) % 3000 - 1500) for i in range(4)]
+    motion = {"masterDurationMs": 1000, "boxes": [
+        {"entry": b, "live": b, "exit": b, "delayMs": 0, "durationMs": 1000, "easing": "ease-in-out-cubic",
+         "sourceTransition": "cut-midpoint", "cutPoint": 0.5, "entryBehavior": "nearest-edge",
+         "exitBehavior": "nearest-edge", "entryScaleFromZero": False, "exitScaleToZero": False,
+         "cropAspect": {"width": 16, "height": 9, "linked": False}} for b in boxes]}
+    presets.append({"schemaVersion": 1, "id": str(uuid.UUID(int=k + 1, version=4)), "name": "Preset %d" % k,
+                    "createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z",
+                    "source": {"mode": "mock", "productIdentifier": "Mock ATEM", "apiVersion": "v1"},
+                    "widescreenGridSubdivisions": 8, "superSource": {"id": 0, "boxes": boxes}, "motion": motion})
+json.dump({"presets": presets}, sys.stdout, separators=(",", ":"))
+PY
+}
+
+bulk() {  # $1 = count; prints seconds
+  curl -sS -o /dev/null -w '%{time_total}' -X PUT -H 'content-type: application/json' \
+       --data-binary "@$work/presets-$1.json" "$base/presets"
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+to_ms() {  # wrk latency text (e.g. 812.00us, 1.20ms, 2.01s) to milliseconds
+  awk '{v=$1; if (v ~ /us$/) {sub(/us$/,"",v); print v/1000} else if (v ~ /ms$/) {sub(/ms$/,"",v); print v} else if (v ~ /s$/) {sub(/s$/,"",v); print v*1000} else print v}'
+}
+
+measure() {  # $1 = label, $2 = path
+  local rps=() p50=() p99=()
+  for _ in $(seq "$runs"); do
+    wrk -t1 -c8 -d"${seconds}s" --latency "$base$2" >"$work/wrk" 2>&1
+    rps+=("$(awk '/Requests\/sec/ {print $2}' "$work/wrk")")
+    p50+=("$(awk '$1 == "50%" {print $2}' "$work/wrk" | to_ms)")
+    p99+=("$(awk '$1 == "99%" {print $2}' "$work/wrk" | to_ms)")
+    grep -q 'Non-2xx' "$work/wrk" && { echo "non-2xx answers in $1" >&2; cat "$work/wrk" >&2; exit 1; }
+  done
+  printf '%-34s %12s %10s %10s\n' "$1" \
+    "$(printf '%s\n' "${rps[@]}" | median)" "$(printf '%s\n' "${p50[@]}" | median)" "$(printf '%s\n' "${p99[@]}" | median)"
+}
+
+make_presets 1000
+make_presets 10000
+echo "body of 10,000 presets: $(stat -c %s "$work/presets-10000.json") bytes; $runs runs each, wrk -t1 -c8 -d${seconds}s"
+printf '%-34s %12s %10s %10s\n' "request" "requests/s" "p50 ms" "p99 ms"
+bulk 1000 >/dev/null
+measure "GET /status, 1,000 presets" /status
+measure "GET /presets, 1,000 presets" /presets
+times=()
+for _ in $(seq "$runs"); do times+=("$(bulk 10000)"); done
+measure "GET /status, 10,000 presets" /status
+measure "GET /presets, 10,000 presets" /presets
+echo "bulk replace of 10,000 presets: median $(printf '%s\n' "${times[@]}" | median) s (runs: ${times[*]})"

@@ -1,0 +1,133 @@
+// The request path in memory: storage failures, frame timing of a live recall, and the
+// pieces the handlers are made of.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "InMemoryDaemon.h"
+#include "daemon/api/RequestGuard.h"
+#include "daemon/switcher/SwitcherHub.h"
+
+namespace {
+
+using namespace orvane::daemon;
+using namespace orvane::daemon::testing;
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+std::string layoutText(int x0) {
+    Json boxes = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back({{"id", i}, {"enabled", true}, {"source", i + 1}, {"x", i == 0 ? x0 : (i % 2 ? 800 : -800)},
+                         {"y", i < 2 ? 450 : -450}, {"size", 500}, {"cropTop", 0}, {"cropRight", 0}, {"cropBottom", 0},
+                         {"cropLeft", 0}});
+    }
+    return Json{{"id", 0}, {"boxes", boxes}}.dump();
+}
+
+TEST(Ipv4Address, AcceptsOnlyFourDecimalOctets) {
+    for (const char* good : {"0.0.0.0", "192.168.1.100", "255.255.255.255", "10.0.0.1"}) EXPECT_TRUE(isIpv4Address(good)) << good;
+    for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "01.2.3.4", "1.2.3.4 ", "a.b.c.d", "1..2.3", "1.2.3.-4", "mock"}) {
+        EXPECT_FALSE(isIpv4Address(bad)) << bad;
+    }
+}
+
+TEST(RequestGuard, AllowsOnlyLoopbackHostsWithoutBrowserMarks) {
+    HttpRequest r;
+    r.method = "GET";
+    r.target = "/api/v1/status";
+    r.headers = {{"host", "LOCALHOST:8090"}};
+    EXPECT_FALSE(guardRequest(r, 8090).has_value());
+    r.headers = {{"host", "127.0.0.1:8090"}, {"sec-fetch-site", "none"}};
+    EXPECT_FALSE(guardRequest(r, 8090).has_value());
+    r.headers = {{"host", "127.0.0.1:8091"}};
+    EXPECT_EQ(guardRequest(r, 8090)->status, 403);
+    r.headers = {{"host", "127.0.0.1:8090"}, {"sec-fetch-site", "same-origin"}};
+    EXPECT_EQ(guardRequest(r, 8090)->status, 403);
+    r.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json; charset=utf-8"}};
+    r.hasBody = true;
+    EXPECT_FALSE(guardRequest(r, 8090).has_value());
+}
+
+TEST(JsonDepth, CountsOnlyBracketsOutsideStrings) {
+    EXPECT_TRUE(jsonDepthWithin(R"({"a":"[[[[[[["})", 2));
+    EXPECT_FALSE(jsonDepthWithin("[[[", 2));
+    EXPECT_TRUE(jsonDepthWithin(R"(["\"[[["])", 1));
+}
+
+TEST(InMemoryApi, AStorageFailureAnswers500AndChangesNothing) {
+    InMemoryDaemon d;
+    const std::string body = R"({"name":"A","superSource":{"id":0,"boxes":[]}})";
+    ASSERT_EQ(d.call("POST", "/api/v1/presets", body).status, 201);
+    const std::string before = d.call("GET", "/api/v1/presets").body;
+    d.storage.failAfter = 0;
+    const HttpResponse create = d.call("POST", "/api/v1/presets", body);
+    EXPECT_EQ(create.status, 500);
+    EXPECT_NE(create.body.find("\"error\""), std::string::npos);
+    EXPECT_EQ(d.call("PUT", "/api/v1/presets", R"({"presets":[]})").status, 500);
+    EXPECT_EQ(d.call("DELETE", "/api/v1/presets/00000000-0000-4000-8000-000000000001").status, 500);
+    EXPECT_EQ(d.call("GET", "/api/v1/presets").body, before);
+    EXPECT_EQ(d.storage.presets.size(), 1u);
+}
+
+TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
+    for (const int hz : {50, 60, 25}) {
+        InMemoryDaemon d;
+        ASSERT_EQ(d.call("PUT", "/api/v1/settings", R"({"frameRateHz":)" + std::to_string(hz) + "}").status, 200);
+        const std::string recall = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
+        const HttpResponse r = d.call("POST", "/api/v1/recalls", recall);
+        ASSERT_EQ(r.status, 200) << r.body;
+        const Json answer = Json::parse(r.body);
+        EXPECT_EQ(answer["playback"]["framesSent"], hz) << hz << " Hz";
+        EXPECT_EQ(answer["playback"]["completed"], true);
+        const Json state = Json::parse(d.call("GET", "/api/v1/state").body);
+        EXPECT_EQ(state["superSources"][0].dump(), layoutText(0));
+    }
+}
+
+TEST(InMemoryApi, LateFramesSkipAheadAndNeverSlowTheMove) {
+    InMemoryDaemon d;
+    std::optional<HttpResponse> answer;
+    HttpRequest request;
+    request.method = "POST";
+    request.target = "/api/v1/recalls";
+    request.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json"}};
+    request.body = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
+    request.hasBody = true;
+    const auto start = d.frames.now();
+    d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
+    // Every frame arrives 45 ms late: at 50 Hz that skips two frames each time.
+    const int frames = d.frames.runAll(45ms);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_LE(frames, 20);
+    EXPECT_LE(d.frames.now() - start, 1045ms) << "the move ends on time, not 50 frames later";
+    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(0));
+}
+
+TEST(InMemoryApi, RecallWithoutMotionAppliesInOneStep) {
+    InMemoryDaemon d;
+    const HttpResponse r = d.call("POST", "/api/v1/recalls", R"({"live":true,"superSource":)" + layoutText(100) + "}");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(Json::parse(r.body)["playback"]["framesSent"], 1);
+    EXPECT_FALSE(d.frames.pending());
+}
+
+TEST(InMemoryApi, ChangingTheSwitcherEndsARecallInProgress) {
+    InMemoryDaemon d;
+    std::optional<HttpResponse> answer;
+    HttpRequest request;
+    request.method = "POST";
+    request.target = "/api/v1/recalls";
+    request.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json"}};
+    request.body = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
+    request.hasBody = true;
+    d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(d.call("POST", "/api/v1/connection", R"({"host":"mock"})").status, 200);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(Json::parse(answer->body)["playback"]["completed"], false);
+    EXPECT_FALSE(d.frames.pending());
+}
+
+}  // namespace

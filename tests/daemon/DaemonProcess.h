@@ -1,0 +1,76 @@
+#pragma once
+
+// Starts the real orvane-daemon on a free port with temporary folders, and speaks HTTP to
+// it over a plain socket so that tests can send whatever a client or a browser might.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orvane::daemon::testing {
+
+using Json = nlohmann::ordered_json;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Reply {
+    int status = 0;  // 0: no answer
+    std::string body;
+    Headers headers;
+
+    Json json() const { return Json::parse(body, nullptr, false); }
+    std::string error() const;
+    bool hasHeader(const std::string& lowerName) const;
+};
+
+// A temporary folder, removed with everything in it at the end of its scope.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class DaemonProcess {
+public:
+    DaemonProcess(std::filesystem::path dataDir, std::filesystem::path settingsPath);
+    ~DaemonProcess();  // always ends the process
+
+    // Starts the daemon with --port (0 by default) and waits for the port it prints.
+    bool start(int port = 0);
+    // Sends sig and waits for the exit; gives the exit code, or -signal.
+    int stop(int sig);
+    bool running() const { return pid_ > 0; }
+    int port() const { return port_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    Reply get(const std::string& path) const;
+    Reply send(const std::string& method, const std::string& path, const Json& body) const;
+
+private:
+    std::filesystem::path dataDir_;
+    std::filesystem::path settingsPath_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// One request over a new connection (Connection: close). headers are sent as given;
+// rawHead replaces the whole head when not empty.
+Reply httpRequest(int port, const std::string& method, const std::string& path, const Headers& headers,
+                  const std::string& body, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+Headers standardHeaders(int port, bool withJsonBody);
+
+// Runs orvane-daemon with arguments and environment, waits, gives its exit code.
+int runDaemonToExit(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
+                    const std::filesystem::path& settingsPath, std::chrono::milliseconds timeout);
+
+}  // namespace orvane::daemon::testing

@@ -1,0 +1,95 @@
+#pragma once
+
+// The daemon's request path with everything in memory: storage, settings, the simulated
+// switcher and a frame clock that the test moves by hand.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "daemon/api/DaemonApi.h"
+
+namespace orvane::daemon::testing {
+
+class ManualFrames final : public FrameScheduler {
+public:
+    TimePoint now() const override { return now_; }
+    void at(TimePoint when, std::function<void()> task) override { pending_ = {when, std::move(task)}; }
+    void cancel() override { pending_.reset(); }
+
+    // Runs pending frames, the clock moved to each one plus lateness, until none is left.
+    int runAll(std::chrono::nanoseconds lateness = {}, int limit = 100000) {
+        int ran = 0;
+        while (pending_ && ran < limit) {
+            auto [when, task] = std::move(*pending_);
+            pending_.reset();
+            if (when > now_) now_ = when;
+            now_ += lateness;
+            task();
+            ++ran;
+        }
+        return ran;
+    }
+    void advance(std::chrono::nanoseconds by) { now_ += by; }
+    bool pending() const { return pending_.has_value(); }
+
+private:
+    TimePoint now_{};
+    std::optional<std::pair<TimePoint, std::function<void()>>> pending_;
+};
+
+struct InMemoryDaemon {
+    static constexpr std::uint16_t kPort = 8090;
+
+    InMemoryDaemon()
+        : api({&library, &settings, DaemonSettings{}, &switchers, &frames,
+               Stamps{[this] { return stampTime(); }, [this] { return stampId(); }}},
+              kPort) {
+        (void)library.load();
+    }
+
+    std::string stampTime() {
+        char text[32];
+        std::snprintf(text, sizeof text, "2026-01-01T00:00:%02d.%03dZ", (clock / 1000) % 60, clock % 1000);
+        ++clock;
+        return text;
+    }
+    std::string stampId() {
+        char text[40];
+        std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", ++ids);
+        return text;
+    }
+
+    // Sends one request with the usual headers; a live recall is played to its end.
+    HttpResponse call(const std::string& method, const std::string& target, const std::string& body = {}) {
+        HttpRequest request;
+        request.method = method;
+        request.target = target;
+        request.headers = {{"host", "127.0.0.1:8090"}};
+        if (!body.empty()) request.headers.emplace_back("content-type", "application/json");
+        request.body = body;
+        request.hasBody = !body.empty();
+        return send(request);
+    }
+
+    HttpResponse send(const HttpRequest& request) {
+        std::optional<HttpResponse> answer;
+        api.handle(request, [&answer](HttpResponse r) { answer = std::move(r); });
+        if (!answer) frames.runAll();
+        return answer.value_or(HttpResponse{0, {}});
+    }
+
+    MemoryPresetStorage storage;
+    PresetLibrary library{storage};
+    MemorySettings settings;
+    SwitcherHub switchers;
+    ManualFrames frames;
+    int clock = 0;
+    int ids = 0;
+    DaemonApi api;
+};
+
+}  // namespace orvane::daemon::testing
