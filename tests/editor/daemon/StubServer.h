@@ -48,6 +48,14 @@ public:
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
     quint16 port() const { return server_.serverPort(); }
     const QList<StubRequest>& requests() const { return requests_; }
+    // Answers every request that the script held with `hang`.
+    void releaseHeld(const StubResponse& response) {
+        const auto held = held_;
+        held_.clear();
+        for (const auto& socket : held)
+            if (socket) write(socket, response);
+    }
+    qsizetype heldCount() const { return held_.size(); }
 
 private:
     void accept() {
@@ -87,7 +95,14 @@ private:
     void answer(QTcpSocket* socket, const StubRequest& request) {
         requests_ << request;
         const StubResponse response = handler_ ? handler_(request) : StubResponse{};
-        if (response.hang) return;
+        if (response.hang) {
+            held_ << socket;
+            return;
+        }
+        write(socket, response);
+    }
+
+    static void write(QTcpSocket* socket, const StubResponse& response) {
         if (response.drop) {
             socket->abort();
             return;
@@ -104,6 +119,7 @@ private:
     Handler handler_;
     QList<StubRequest> requests_;
     QList<QPointer<QTcpSocket>> open_;
+    QList<QPointer<QTcpSocket>> held_;
 };
 
 }  // namespace orvane::daemon::testing

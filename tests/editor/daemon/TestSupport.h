@@ -39,6 +39,16 @@ T run(QCoro::Task<T>&& task) {
     return std::move(*result);
 }
 
+inline void run(QCoro::Task<>&& task) {
+    bool done = false;
+    QEventLoop loop;
+    auto finished = std::move(task).then([&] {
+        done = true;
+        loop.quit();
+    });
+    if (!done) loop.exec();
+}
+
 // Processes events until `done` holds or the time is up; the final check's result.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
