@@ -2,6 +2,7 @@
 
 #include "editor/platform/QtServices.h"
 #include "editor/ui/Editor.h"
+#include "editor/ui/MainFrame.h"
 #include "editor/ui/Theme.h"
 #include "shell/DaemonLauncher.h"
 #include "shell/DataDirectory.h"
@@ -95,7 +96,7 @@ int runShell(int argc, char** argv) {
     ui::applyTheme(app);
     platform::QtServices services;
     ui::Editor editor(bridge.get(), services.services(), {options->debugDirtyPrompt});
-    MainWindow window(editor.takeFrame());
+    MainWindow window(editor.frame());
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;

@@ -1,20 +1,56 @@
 #include "editor/ui/Editor.h"
 
+#include "editor/daemon/ConnectionBar.h"
+#include "editor/daemon/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/canvas/CanvasView.h"
+#include "editor/ui/canvas/GridControls.h"
+#include "editor/ui/canvas/HistoryButtons.h"
 
 namespace orvane::ui {
 
 Editor::Editor(platform::ShellBridge* bridge, platform::Services services, EditorOptions options)
-    : bridge_(bridge), services_(services), options_(options), frame_(new MainFrame(errors_)) {}
+    : bridge_(bridge),
+      services_(services),
+      options_(std::move(options)),
+      daemonLink_(std::make_unique<daemon::DaemonLink>(services_, options_.daemonAddress)),
+      frame_(new MainFrame(errors_)) {
+    auto& connection = daemonLink_->connection();
+    frame_->setConnectionBar(new daemon::ConnectionBar(connection));
+    connect(&connection, &daemon::ConnectionController::settingsErrorChanged, &errors_,
+            &ErrorSlots::setSettingsError);
+    // Dismissing the errors empties the connection's message too, so it can show again.
+    connect(&errors_, &ErrorSlots::changed, this, [this] {
+        if (errors_.settingsError().isEmpty()) daemonLink_->connection().clearSettingsError();
+    });
+}
 
-Editor::~Editor() = default;
-
-QWidget* Editor::takeFrame() { return frame_; }
+Editor::~Editor() {
+    // Tear-down: polling stops before the panels go.
+    daemonLink_->shutdown();
+    keyHandler_.reset();
+}
 
 void Editor::start(QWidget* window) {
-    // The window-wide keys; until the canvas exists no box is selected, so none acts.
-    keyHandler_ = std::make_unique<KeyHandler>(window, KeyTargets{[] { return false; }, {}, {}, {}});
+    // The shell events, the update check and reopening the latest show join here as they land.
+    daemonLink_->start();
+    createCanvas();
+    keyHandler_ = std::make_unique<KeyHandler>(
+        window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
+                           [this] { model_.redo(); },
+                           [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }});
+    model_.selectBox(0);
+}
+
+void Editor::createCanvas() {
+    canvas_ = new canvas::CanvasView(model_);
+    auto& connection = daemonLink_->connection();
+    canvas_->setSourceNamer([&connection](int source) { return connection.sourceLabel(source).toStdString(); });
+    connect(&connection, &daemon::ConnectionController::inputsChanged, canvas_,
+            [this] { canvas_->refreshCanvas(); });
+    frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_), nullptr);
+    frame_->setCanvas(canvas_);
 }
 
 }  // namespace orvane::ui

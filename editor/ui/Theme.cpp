@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
+#include <QStyleFactory>
 
 namespace orvane::ui {
 
 void applyTheme(QApplication& app) {
+    // One look on every platform; the style sheet refines it.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     QFont font = app.font();
     font.setFamilies({QStringLiteral("Avenir Next"), QStringLiteral("Avenir"),
                       QStringLiteral("Helvetica Neue"), QStringLiteral("sans-serif")});
@@ -27,6 +31,15 @@ void applyTheme(QApplication& app) {
 
     QFile sheet(QStringLiteral(":/orvane/theme.qss"));
     if (sheet.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+QLabel* makeSectionHeading(const QString& text, QWidget* parent) {
+    auto* heading = new QLabel(text, parent);
+    heading->setProperty("orvaneRole", "sectionHeading");
+    QFont font = heading->font();
+    font.setCapitalization(QFont::AllUppercase);
+    heading->setFont(font);
+    return heading;
 }
 
 }  // namespace orvane::ui
