@@ -124,7 +124,7 @@ void ConnectionController::setSwitcherAddress(const QString& address) {
 }
 
 void ConnectionController::setAnimationRate(int hz) {
-    if (hz == animationRate_) return;
+    // Raised even when unchanged: the field may still hold an entry the daemon refused.
     animationRate_ = hz;
     emit animationRateChanged(animationRate_);
 }

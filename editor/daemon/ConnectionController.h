@@ -77,8 +77,8 @@ signals:
     void statusChanged();
     void connectingChanged(bool connecting);
     void switcherAddressChanged(const QString& address);
-    // Also raised when a rate change is answered with the rate already shown, so a field
-    // holding the operator's entry shows the rate in force.
+    // Raised whenever the rate is set, even to the value it had, so a field still holding
+    // the operator's entry shows the rate in force.
     void animationRateChanged(int hz);
     void settingsErrorChanged(const QString& message);
     void verifiedPresetIdsChanged(const QStringList& ids);
