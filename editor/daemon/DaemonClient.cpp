@@ -102,9 +102,9 @@ bool isTransportError(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonTimeouts timeouts,
+DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonLimits limits,
                            QNetworkAccessManager* network)
-    : offline_(offline), baseAddress_(std::move(baseAddress)), timeouts_(timeouts) {
+    : offline_(offline), baseAddress_(std::move(baseAddress)), limits_(limits) {
     while (baseAddress_.endsWith(QLatin1Char('/'))) baseAddress_.chop(1);
     if (!network) {
         ownNetwork_ = std::make_unique<QNetworkAccessManager>();
@@ -150,6 +150,13 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     case Verb::Delete: reply = network_->deleteResource(request); break;
     }
     pending_.insert(reply);
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge, limit = limits_.maxAnswerBytes](qint64 received, qint64) {
+                         if (received <= limit || *tooLarge) return;
+                         *tooLarge = true;
+                         reply->abort();
+                     });
 
     co_await reply;
 
@@ -162,6 +169,11 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
         co_return answer;
     }
     pending_.erase(reply);
+    if (*tooLarge) {
+        answer.kind = Answer::Kind::Unusable;
+        answer.error = "The daemon's answer is too large";
+        co_return answer;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error())) {
         answer.kind = Answer::Kind::Transport;
@@ -176,25 +188,25 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
 
 QCoro::Task<Result<DaemonStatus>> DaemonClient::getStatus() {
     std::weak_ptr<int> alive = alive_;
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/status"), std::nullopt, timeouts_.statusMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/status"), std::nullopt, limits_.statusMs);
     if (answer.transport() && !alive.expired()) co_return offlineStatus();
     co_return read(answer, &readStatus);
 }
 
 QCoro::Task<Result<CompanionStatus>> DaemonClient::getCompanionStatus() {
     const Answer answer =
-        co_await send(Verb::Get, QStringLiteral("/companion/status"), std::nullopt, timeouts_.statusMs);
+        co_await send(Verb::Get, QStringLiteral("/companion/status"), std::nullopt, limits_.statusMs);
     co_return read(answer, &readCompanionStatus);
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::getSettings() {
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/settings"), std::nullopt, timeouts_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/settings"), std::nullopt, limits_.requestMs);
     co_return read(answer, &readSettings);
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettings(DaemonSettings settings) {
     const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings), timeouts_.requestMs);
+        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings), limits_.requestMs);
     co_return read(answer, &readSettings);
 }
 
@@ -205,7 +217,7 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
         if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
 
     const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets), timeouts_.requestMs);
+        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets), limits_.requestMs);
     if (alive.expired()) co_return Error{kClosed};
     if (answer.transport()) {
         offline_.replaceAll(presets);
@@ -260,20 +272,20 @@ QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {
 
 QCoro::Task<Result<DaemonStatus>> DaemonClient::connectSwitcher(QString host) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/connection"), connectBody(host), timeouts_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/connection"), connectBody(host), limits_.requestMs);
     if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
     co_return read(answer, &readStatus);
 }
 
 QCoro::Task<Result<Json>> DaemonClient::listPresets() {
     std::weak_ptr<int> alive = alive_;
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt, timeouts_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt, limits_.requestMs);
     if (answer.transport() && !alive.expired()) co_return offline_.summaries();
     co_return read(answer, &readSummaries);
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/state"), std::nullopt, timeouts_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/state"), std::nullopt, limits_.requestMs);
     co_return read(answer, &readSwitcherState);
 }
 
@@ -281,7 +293,7 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
-        co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt, timeouts_.requestMs);
+        co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
     if (answer.transport() && !alive.expired()) co_return offline_.preset(id);
     co_return read(answer, &readPreset);
 }
@@ -289,7 +301,7 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
 QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
     std::weak_ptr<int> alive = alive_;
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content), timeouts_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content), limits_.requestMs);
     if (answer.transport() && !alive.expired()) co_return summarizePreset(offline_.create(content));
     co_return summaryOf(read(answer, &readPreset));
 }
@@ -298,7 +310,7 @@ QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent c
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer = co_await send(Verb::Put, QStringLiteral("/presets/") + idSegment(id),
-                                        presetContentBody(content), timeouts_.requestMs);
+                                        presetContentBody(content), limits_.requestMs);
     if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.update(id, content));
     co_return summaryOf(read(answer, &readPreset));
 }
@@ -307,7 +319,7 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
-        co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, timeouts_.requestMs);
+        co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
     if (answer.transport() && !alive.expired()) {
         offline_.remove(id);
         co_return Result<void>{};
@@ -319,13 +331,13 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
 
 QCoro::Task<Result<RecallResult>> DaemonClient::recallLayout(RecallRequest request) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request), timeouts_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request), limits_.requestMs);
     co_return read(answer, &readRecallResult);
 }
 
 QCoro::Task<Result<Json>> DaemonClient::capturePreset(CaptureRequest request) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/presets/capture"), captureBody(request), timeouts_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/presets/capture"), captureBody(request), limits_.requestMs);
     co_return summaryOf(read(answer, &readPreset));
 }
 

@@ -24,11 +24,13 @@ namespace orvane::daemon {
 
 inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:8090");
 
-struct DaemonTimeouts {
+struct DaemonLimits {
     // Without a transfer for this long, a request counts as unanswered; a hung daemon then
     // reads like a stopped one instead of stalling polling or an operation forever.
     int statusMs = 5000;
     int requestMs = 60000;
+    // A larger answer is refused rather than held in memory.
+    qint64 maxAnswerBytes = 64 * 1024 * 1024;
 };
 
 class DaemonClient {
@@ -36,7 +38,7 @@ public:
     // `network` lets tests watch the traffic; the client makes its own when null. A
     // network given stays the caller's and must outlive the client.
     explicit DaemonClient(OfflinePresetStore& offline, QString baseAddress = kDefaultDaemonAddress,
-                          DaemonTimeouts timeouts = {}, QNetworkAccessManager* network = nullptr);
+                          DaemonLimits limits = {}, QNetworkAccessManager* network = nullptr);
     ~DaemonClient();
     DaemonClient(const DaemonClient&) = delete;
     DaemonClient& operator=(const DaemonClient&) = delete;
@@ -64,7 +66,8 @@ public:
 
     // One exchange with the daemon: an HTTP status with its body, or no answer at all.
     struct Answer {
-        enum class Kind { Http, Transport, Closed };
+        // Unusable: an answer arrived but cannot be read (too large, cut off).
+        enum class Kind { Http, Transport, Unusable, Closed };
         Kind kind = Kind::Transport;
         int status = 0;
         QByteArray body;
@@ -80,7 +83,7 @@ private:
 
     OfflinePresetStore& offline_;
     QString baseAddress_;
-    DaemonTimeouts timeouts_;
+    DaemonLimits limits_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QNetworkAccessManager* network_;
     // Expires when the client is destroyed; suspended operations check it on resuming.

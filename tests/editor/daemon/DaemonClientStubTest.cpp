@@ -198,9 +198,19 @@ TEST(StubClientTransport, DroppedAndHungConnectionsCountAsNoAnswer) {
 
     // A daemon that accepts and never answers is given up on after the transfer timeout.
     StubServer hanging([](const StubRequest&) { return StubResponse{200, {}, false, true}; });
-    DaemonClient patient(f.store, hanging.address(), DaemonTimeouts{300, 300});
+    DaemonClient patient(f.store, hanging.address(), DaemonLimits{300, 300});
     EXPECT_EQ(run(patient.getStatus())->connection, QStringLiteral("disconnected"));
     EXPECT_EQ(run(patient.listPresets())->size(), 1u);
+}
+
+TEST(StubClientTransport, AnOversizedAnswerFailsWithoutAnOfflineBranch) {
+    testing::StoreFixture f;
+    f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
+    StubServer server([](const StubRequest&) { return json(200, "[" + QByteArray(200000, ' ') + "]"); });
+    DaemonClient client(f.store, server.address(), DaemonLimits{5000, 5000, 100000});
+    EXPECT_EQ(run(client.listPresets()).error(), "The daemon's answer is too large");
+    EXPECT_EQ(run(client.getStatus()).error(), "The daemon's answer is too large");
+    EXPECT_EQ(run(client.replacePresets(parsed("[]"))).error(), "The daemon's answer is too large");
 }
 
 TEST(StubClientTransport, DestroyingTheClientEndsOperationsUnderWay) {
