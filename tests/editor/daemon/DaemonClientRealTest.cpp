@@ -15,17 +15,6 @@ using testing::parsed;
 using testing::run;
 using testing::superSourceBlock;
 
-// An endpoint the daemon in this build does not serve yet answers 404 or 405; such a
-// test is skipped rather than failed, and runs once the endpoint exists.
-#define SKIP_IF_UNSERVED(result, what)                                                              \
-    do {                                                                                            \
-        if (!(result).ok() && ((result).error() == "Daemon returned 404" ||                         \
-                               (result).error() == "Daemon returned 405" ||                         \
-                               (result).error() == "Not found" ||                                   \
-                               (result).error() == "Method not allowed"))                           \
-            GTEST_SKIP() << "the daemon does not serve " << (what) << " yet";                       \
-    } while (false)
-
 class RealDaemon : public ::testing::Test, public testing::StoreFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(daemon.start()) << "orvane-daemon did not start"; }
@@ -46,13 +35,11 @@ TEST_F(RealDaemon, StatusAndCompanionStatus) {
         << status->connection.toStdString();
 
     const auto companion = run(c().getCompanionStatus());
-    SKIP_IF_UNSERVED(companion, "the companion status");
     ASSERT_TRUE(companion.ok()) << companion.error();
 }
 
 TEST_F(RealDaemon, SettingsRoundTrip) {
     const auto initial = run(c().getSettings());
-    SKIP_IF_UNSERVED(initial, "settings");
     ASSERT_TRUE(initial.ok()) << initial.error();
     EXPECT_GE(initial->frameRateHz, 1);
     EXPECT_LE(initial->frameRateHz, 60);
@@ -65,7 +52,6 @@ TEST_F(RealDaemon, SettingsRoundTrip) {
 
 TEST_F(RealDaemon, ConnectToTheSimulatedSwitcherAndARefusal) {
     const auto connected = run(c().connectSwitcher(QStringLiteral("mock")));
-    SKIP_IF_UNSERVED(connected, "connections");
     ASSERT_TRUE(connected.ok()) << connected.error();
     EXPECT_EQ(connected->mode, QStringLiteral("mock"));
     EXPECT_EQ(connected->connection, QStringLiteral("connected"));
@@ -81,7 +67,6 @@ TEST_F(RealDaemon, ConnectToTheSimulatedSwitcherAndARefusal) {
 
 TEST_F(RealDaemon, SwitcherState) {
     const auto state = run(c().getState());
-    SKIP_IF_UNSERVED(state, "the switcher state");
     ASSERT_TRUE(state.ok()) << state.error();
     EXPECT_FALSE(state->inputs.empty());
     const auto boxes = state->superSourceZeroBoxes();
@@ -91,12 +76,10 @@ TEST_F(RealDaemon, SwitcherState) {
 
 TEST_F(RealDaemon, PresetLifecycle) {
     const auto empty = run(c().listPresets());
-    SKIP_IF_UNSERVED(empty, "presets");
     ASSERT_TRUE(empty.ok()) << empty.error();
 
     const auto created = run(c().createPreset(
         {QStringLiteral("Studio"), superSourceBlock(), {}, 12, {}, false}));
-    SKIP_IF_UNSERVED(created, "preset creation");
     ASSERT_TRUE(created.ok()) << created.error();
     const QString id = QString::fromStdString((*created)["id"].get<std::string>());
     EXPECT_EQ((*created)["name"], "Studio");
@@ -127,7 +110,6 @@ TEST_F(RealDaemon, PresetLifecycle) {
 
 TEST_F(RealDaemon, BulkReplaceEndsWithExactlyTheGivenPresets) {
     const auto before = run(c().listPresets());
-    SKIP_IF_UNSERVED(before, "presets");
     ASSERT_TRUE(run(c().createPreset({QStringLiteral("Old"), superSourceBlock(), {}, {}, {}, {}})).ok());
 
     Json given = Json::array();
@@ -156,12 +138,10 @@ TEST_F(RealDaemon, BulkReplaceEndsWithExactlyTheGivenPresets) {
 
 TEST_F(RealDaemon, RecallAndCapture) {
     const auto recall = run(c().recallLayout({{}, false, superSourceBlock(), {}}));
-    SKIP_IF_UNSERVED(recall, "recalls");
     ASSERT_TRUE(recall.ok()) << recall.error();
     EXPECT_EQ(recall->actions.size(), 4u);
 
     const auto captured = run(c().capturePreset({QStringLiteral("Captured"), 12, 6, true}));
-    SKIP_IF_UNSERVED(captured, "capture");
     ASSERT_TRUE(captured.ok()) << captured.error();
     EXPECT_EQ((*captured)["name"], "Captured");
     const auto full = run(c().getPreset(QString::fromStdString((*captured)["id"].get<std::string>())));
