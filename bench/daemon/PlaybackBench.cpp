@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const int port = server.port();
 
     std::printf("live recall of 1000 ms, %d runs each; jitter = |frame interval - ideal interval|\n", runs);
-    std::printf("%6s %8s %8s %10s %10s %10s %12s\n", "rate", "frames", "ideal", "p50 us", "p99 us", "max us", "total ms");
+    std::printf("%6s %8s %10s %10s %10s %12s\n", "rate", "frames", "p50 us", "p99 us", "max us", "last at ms");
     for (const int hz : {50, 60}) {
         testing::httpRequest(port, "PUT", "/api/v1/settings", testing::standardHeaders(port, true),
                              "{\"frameRateHz\":" + std::to_string(hz) + "}");
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
             maxes.push_back(jitter.empty() ? 0 : *std::max_element(jitter.begin(), jitter.end()));
             totals.push_back(std::chrono::duration<double, std::milli>(stamps.back() - start).count());
         }
-        std::printf("%4d Hz %8.0f %8.0f %10.1f %10.1f %10.1f %12.2f   (medians of %d runs)\n", hz, median(frames),
-                    1000.0 / (1000.0 / hz) , median(p50s), median(p99s), median(maxes), median(totals), runs);
+        std::printf("%4d Hz %8.0f %10.1f %10.1f %10.1f %12.2f   (medians of %d runs)\n", hz, median(frames),
+                    median(p50s), median(p99s), median(maxes), median(totals), runs);
     }
     server.stop();
     loop.join();

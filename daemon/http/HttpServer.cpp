@@ -53,11 +53,12 @@ std::string lowerCase(std::string_view text) {
 }  // namespace
 
 struct HttpServer::Impl {
-    explicit Impl(ServerLimits l) : limits(l), acceptor(ioc), signals(ioc), scheduler(ioc) {}
+    explicit Impl(ServerLimits l) : limits(l), acceptor(ioc), acceptPause(ioc), signals(ioc), scheduler(ioc) {}
 
     ServerLimits limits;
     asio::io_context ioc{1};
     tcp::acceptor acceptor;
+    asio::steady_timer acceptPause;
     asio::signal_set signals;
     AsioFrameScheduler scheduler;
     Handler handler;
@@ -103,6 +104,19 @@ private:
         }
         parser_->body_limit(limit);
         stream_.expires_after(server_.limits.readTimeout);
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            // Clients that wait for leave to send a large body get it at once.
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            return http::async_write(stream_, *interim,
+                                     [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
+                                         if (ec) return self->close();
+                                         self->readBody();
+                                     });
+        }
+        readBody();
+    }
+
+    void readBody() {
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::onBody, shared_from_this()));
     }
@@ -209,10 +223,16 @@ private:
 void HttpServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-        if (!ec) {
-            const bool over = activeSessions >= limits.maxConnections;
-            std::make_shared<Session>(std::move(socket), *this)->start(over);
+        if (ec) {
+            // Out of descriptors or the like: try again shortly rather than spin.
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this](beast::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
         }
+        const bool over = activeSessions >= limits.maxConnections;
+        std::make_shared<Session>(std::move(socket), *this)->start(over);
         accept();
     });
 }
@@ -220,6 +240,7 @@ void HttpServer::Impl::accept() {
 void HttpServer::Impl::shutdown() {
     beast::error_code ignored;
     acceptor.close(ignored);
+    acceptPause.cancel();
     signals.cancel(ignored);
     scheduler.cancel();
     ioc.stop();
@@ -241,6 +262,9 @@ BindOutcome HttpServer::bind(std::uint16_t port) {
         impl_->acceptor.close(ignored);
         return {false, ec == asio::error::address_in_use, ec.message()};
     }
+    // Caught from now on, so a signal that comes before run() still ends it cleanly.
+    impl_->signals.add(SIGINT);
+    impl_->signals.add(SIGTERM);
     return {true, false, {}};
 }
 
@@ -254,8 +278,6 @@ FrameScheduler& HttpServer::frameScheduler() { return impl_->scheduler; }
 
 void HttpServer::run(Handler handler) {
     impl_->handler = std::move(handler);
-    impl_->signals.add(SIGINT);
-    impl_->signals.add(SIGTERM);
     impl_->signals.async_wait([this](beast::error_code ec, int) {
         if (!ec) impl_->shutdown();
     });

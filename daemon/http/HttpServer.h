@@ -38,7 +38,8 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds 127.0.0.1:port (0 picks a free port) and listens.
+    // Binds 127.0.0.1:port (0 picks a free port) and listens; from then on SIGINT and
+    // SIGTERM end the server instead of the process.
     BindOutcome bind(std::uint16_t port);
     std::uint16_t port() const;
 
