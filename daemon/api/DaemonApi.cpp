@@ -118,7 +118,7 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     if (path == "/presets") {
         if (method == "GET") return respond({200, parts_.library->summariesText()});
         if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
-        if (method == "PUT") return withBody([&](const Json& b) { return replaceLibrary(b); });
+        if (method == "PUT") return withBody([&](Json& b) { return replaceLibrary(std::move(b)); });
         return respond(methodNotAllowed());
     }
     if (path == "/presets/capture" && method == "POST") {
@@ -227,13 +227,12 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     return jsonResponse(201, record.value());
 }
 
-HttpResponse DaemonApi::replaceLibrary(const Json& body) {
-    auto records = replacementPresets(body, parts_.stamps.newId);
+HttpResponse DaemonApi::replaceLibrary(Json&& body) {
+    auto records = replacementPresets(std::move(body), parts_.stamps.newId);
     if (!records) return errorResponse(400, records.error());
     if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
-    Json answer = Json::array();
-    for (Json& record : records.value()) answer.push_back(std::move(record));
-    return jsonResponse(200, answer);
+    // The records as stored, without writing every one out a second time.
+    return {200, parts_.library->recordsText()};
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {

@@ -47,7 +47,7 @@ private:
     HttpResponse connect(const Json& body);
     HttpResponse state() const;
     HttpResponse createPreset(const Json& body);
-    HttpResponse replaceLibrary(const Json& body);
+    HttpResponse replaceLibrary(Json&& body);
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);

@@ -188,7 +188,7 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
     return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), superSourceBlock(boxes));
 }
 
-Result<std::vector<Json>> replacementPresets(const Json& body, const std::function<std::string()>& newId) {
+Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId) {
     if (!body.is_object()) return Error{"The body must be a JSON object with a presets array"};
     const auto list = body.find("presets");
     if (list == body.end() || !list->is_array()) return Error{"presets must be an array"};
@@ -196,9 +196,10 @@ Result<std::vector<Json>> replacementPresets(const Json& body, const std::functi
     records.reserve(list->size());
     std::unordered_set<std::string> ids;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& item = (*list)[i];
-        if (!item.is_object()) return Error{"presets[" + std::to_string(i) + "] must be an object"};
-        Json record = item;
+        if (!(*list)[i].is_object()) return Error{"presets[" + std::to_string(i) + "] must be an object"};
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        Json record = std::move((*list)[i]);
         const auto id = record.find("id");
         const bool usable = id != record.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
                             !ids.contains(id->get_ref<const std::string&>());

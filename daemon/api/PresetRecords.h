@@ -37,7 +37,7 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
 
 // PUT /presets: the records of body.presets as given, ids made where a record has no
 // usable string id (or repeats an earlier one).
-Result<std::vector<Json>> replacementPresets(const Json& body, const std::function<std::string()>& newId);
+Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId);
 
 // The superSource block of four boxes.
 Json superSourceBlock(const SuperSourceBoxes& boxes);

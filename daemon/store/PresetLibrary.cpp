@@ -95,6 +95,20 @@ const std::string& PresetLibrary::summariesText() {
     return *summaries_;
 }
 
+std::string PresetLibrary::recordsText() const {
+    std::size_t size = 2;
+    for (const LibraryEntry& entry : entries_) size += entry.text.size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += '[';
+    for (const LibraryEntry& entry : entries_) {
+        if (text.size() > 1) text += ',';
+        text += entry.text;
+    }
+    text += ']';
+    return text;
+}
+
 Result<void> PresetLibrary::addFirst(const Json& record) {
     std::string text = compactText(record);
     LibraryEntry entry = entryOf(record, text);

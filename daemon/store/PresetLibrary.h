@@ -45,6 +45,8 @@ public:
     const LibraryEntry* find(const std::string& id) const;
     // The JSON array of every summary, in library order.
     const std::string& summariesText();
+    // The JSON array of every full record, in library order.
+    std::string recordsText() const;
 
     // Each record must carry a string id. Storage first; memory only after its commit.
     Result<void> addFirst(const Json& record);
