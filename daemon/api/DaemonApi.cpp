@@ -173,16 +173,12 @@ HttpResponse DaemonApi::putSettings(const Json& body) {
 HttpResponse DaemonApi::connect(const Json& body) {
     const auto host = body.find("host");
     if (host == body.end() || !host->is_string()) return errorResponse(400, "host must be a string");
-    const std::string& text = host->get_ref<const std::string&>();
-    player_.interrupt();
-    const SelectOutcome outcome = parts_.switchers->select(text);
+    const SelectOutcome outcome = parts_.switchers->select(host->get_ref<const std::string&>());
     if (outcome.status == 400) return errorResponse(400, outcome.error);
+    player_.interrupt();  // the boxes it was moving belong to the switcher left behind
     // The address chosen is kept, so the daemon drives the same switcher after a restart.
     DaemonSettings next = settings_;
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const std::string trimmed =
-        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-    next.atemHost = isIpv4Address(trimmed) ? trimmed : std::string();
+    next.atemHost = outcome.host;
     if (next != settings_) {
         if (auto saved = parts_.settingsStorage->save(next); !saved) return storageFailure(saved.error());
         settings_ = next;

@@ -42,12 +42,14 @@ SelectOutcome SwitcherHub::select(std::string_view host) {
         ++generation_;
         return {};
     }
-    if (!isIpv4Address(trimmed)) return {400, "Invalid ATEM IP address"};
+    if (!isIpv4Address(trimmed)) return {400, "Invalid ATEM IP address", {}};
     network_ = factory_(std::string(trimmed));
     current_ = network_.get();
     ++generation_;
-    if (Result<void> connected = network_->connect(); !connected) return {503, connected.error()};
-    return {};
+    if (Result<void> connected = network_->connect(); !connected) {
+        return {503, connected.error(), std::string(trimmed)};
+    }
+    return {200, {}, std::string(trimmed)};
 }
 
 }  // namespace orvane::daemon

@@ -19,6 +19,7 @@ bool isIpv4Address(std::string_view text);
 struct SelectOutcome {
     int status = 200;   // 200, 400 for a malformed address, 503 when the link fails
     std::string error;  // the operator's message when status is not 200
+    std::string host;   // the address selected; empty for the simulated switcher
 };
 
 class SwitcherHub {
