@@ -83,8 +83,10 @@ TEST(ConnectionController, ConnectSuccessSetsStatusInputsAndRestartsPolling) {
     EXPECT_EQ(connecting.count(), 2);
     EXPECT_FALSE(f.connection.connecting());
     // The loop restarted: a poll follows, and while connected it asks for the companion status.
-    ASSERT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/companion/status") >= 1; }, 5000));
-    EXPECT_EQ(f.connection.verifiedPresetIds(), QStringList{QStringLiteral("p1")});
+    // The request reaching the server is not yet its answer taken in: wait for the ids.
+    ASSERT_TRUE(waitUntil([&] { return f.connection.verifiedPresetIds() == QStringList{QStringLiteral("p1")}; },
+                          5000));
+    EXPECT_GE(daemon.count("GET /api/v1/companion/status"), 1);
     f.connection.stopPolling();
 }
 
