@@ -1,0 +1,191 @@
+#include "tools/atem-sim/SimSwitcher.h"
+
+#include "daemon/switcher/atem/AtemIds.h"
+
+namespace orvane::atemsim {
+
+namespace {
+
+constexpr auto kResendAfter = std::chrono::milliseconds(60);
+constexpr int kMaxResends = 30;
+constexpr auto kKeepAlive = std::chrono::milliseconds(500);
+constexpr auto kSilence = std::chrono::milliseconds(5000);
+constexpr int kCommandsPerDumpPacket = 8;
+
+Boxes startBoxes() {
+    Boxes boxes;
+    const int xs[4] = {-800, 800, -800, 800};
+    const int ys[4] = {450, 450, -450, -450};
+    for (int i = 0; i < 4; ++i) boxes[static_cast<std::size_t>(i)] = SuperSourceBox{i, true, i + 1, xs[i], ys[i], 500, 0, 0, 0, 0};
+    return boxes;
+}
+
+}  // namespace
+
+SimSwitcher::SimSwitcher(SimConfig config) : config_(std::move(config)) {
+    if (generation() == Generation::Before8) config_.superSources = 1;
+    for (int i = 0; i < config_.superSources; ++i) boxes_[i] = startBoxes();
+}
+
+std::vector<InputProperties> SimSwitcher::inputList() {
+    std::vector<InputProperties> list{{0, "Black", "BLK"}};
+    for (int i = 1; i <= 8; ++i) list.push_back({i, "Camera " + std::to_string(i), "CAM" + std::to_string(i)});
+    list.push_back({1000, "Color Bars", "BARS"});
+    list.push_back({2001, "Color 1", "COL1"});
+    list.push_back({3010, "Media Player 1", "MP1"});
+    list.push_back({6000, "SuperSource", "SSRC"});
+    list.push_back({10010, "Program", "PGM"});
+    list.push_back({10011, "Preview", "PVW"});
+    return list;
+}
+
+Bytes SimSwitcher::helloAnswer(const Session& s) const {
+    const auto assigned = static_cast<std::uint8_t>((s.id & 0x7fff) >> 8);
+    const auto low = static_cast<std::uint8_t>(s.id & 0xff);
+    const Bytes payload = {0x02, 0, assigned, low, 0, 0, 0, 0};
+    return makeDatagram(Header{kFlagHello, 0, s.helloId, 0, 0, 0}, payload);
+}
+
+void SimSwitcher::sendReliable(std::uint64_t peer, Session& s, const Bytes& body, TimePoint now,
+                               std::vector<Outgoing>& out) {
+    s.lastLocalId = nextId(s.lastLocalId);
+    Bytes d = makeDatagram(Header{kFlagReliable, 0, s.id, 0, 0, s.lastLocalId}, body);
+    out.push_back({peer, d});
+    s.unacked.push_back({s.lastLocalId, std::move(d), now, 0});
+    s.lastKeepAlive = now;
+}
+
+void SimSwitcher::sendDump(std::uint64_t peer, Session& s, TimePoint now, std::vector<Outgoing>& out) {
+    const Generation g = generation();
+    std::vector<std::pair<std::string, Bytes>> commands;
+    commands.emplace_back("_ver", encodeVersion(config_.version));
+    commands.emplace_back("_pin", encodeProductName(config_.productName));
+    commands.emplace_back("_top", encodeTopology(config_.version, config_.superSources));
+    for (const auto& [id, boxes] : boxes_) commands.emplace_back("_SSC", encodeSuperSourceConfig(g, id, 4));
+    for (const InputProperties& input : inputList()) commands.emplace_back("InPr", encodeInputProperties(input));
+    for (const auto& [id, boxes] : boxes_) {
+        for (const SuperSourceBox& box : boxes) commands.emplace_back("SSBP", encodeBoxParams(g, {id, box}));
+    }
+    commands.emplace_back("InCm", Bytes{});
+    // The version goes alone in the first packet: the box commands depend on it.
+    Bytes body;
+    appendCommand(body, commands[0].first, commands[0].second);
+    sendReliable(peer, s, body, now, out);
+    body.clear();
+    int inBody = 0;
+    for (std::size_t i = 1; i < commands.size(); ++i) {
+        if (inBody == kCommandsPerDumpPacket || !appendCommand(body, commands[i].first, commands[i].second)) {
+            sendReliable(peer, s, body, now, out);
+            body.clear();
+            inBody = 0;
+            appendCommand(body, commands[i].first, commands[i].second);
+        }
+        ++inBody;
+    }
+    if (!body.empty()) sendReliable(peer, s, body, now, out);
+}
+
+void SimSwitcher::receive(std::uint64_t peer, std::span<const std::uint8_t> datagram, TimePoint now,
+                          std::vector<Outgoing>& out) {
+    const auto h = readHeader(datagram);
+    if (!h) return;
+    auto found = sessions_.find(peer);
+
+    if (h->flags & kFlagHello) {
+        if (datagram.size() < kHeaderSize + 1 || datagram[kHeaderSize] != 0x01) return;
+        if (found == sessions_.end() || found->second.helloId != h->sessionId) {
+            Session s;
+            s.helloId = h->sessionId;
+            s.id = static_cast<std::uint16_t>(0x8000 | nextAssigned_);
+            nextAssigned_ = static_cast<std::uint16_t>(nextAssigned_ % 0x7ffe + 1);
+            s.lastHeard = now;
+            found = sessions_.insert_or_assign(peer, std::move(s)).first;
+        }
+        out.push_back({peer, helloAnswer(found->second)});
+        found->second.lastHelloAnswer = now;
+        return;
+    }
+    if (found == sessions_.end()) return;
+    Session& s = found->second;
+    if (!s.established) {
+        // The ack of the hello answer, under the hello's id or the assigned one.
+        if (!(h->flags & kFlagAck) || (h->sessionId != s.helloId && h->sessionId != s.id)) return;
+        s.established = true;
+        s.lastHeard = now;
+        sendDump(peer, s, now, out);
+        return;
+    }
+    if (h->sessionId != s.id) return;
+    s.lastHeard = now;
+    if (h->flags & kFlagAck) {
+        while (!s.unacked.empty() && (s.unacked.front().id == h->ackId || idAfter(h->ackId, s.unacked.front().id))) {
+            s.unacked.pop_front();
+        }
+    }
+    if (!(h->flags & kFlagReliable)) return;
+    const std::uint16_t id = static_cast<std::uint16_t>(h->packetId & kIdMask);
+    if (id != nextId(s.lastRemoteId)) {
+        if (!idAfter(id, s.lastRemoteId)) out.push_back({peer, makeDatagram(Header{kFlagAck, 0, s.id, s.lastRemoteId, 0, 0})});
+        return;
+    }
+    s.lastRemoteId = id;
+    out.push_back({peer, makeDatagram(Header{kFlagAck, 0, s.id, id, 0, 0})});
+    takeCommands(datagram.subspan(kHeaderSize), id, now, out);
+}
+
+void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t packetId, TimePoint now,
+                               std::vector<Outgoing>& out) {
+    const Generation g = generation();
+    Bytes echo;
+    int changes = 0;
+    for (const CommandBlock& c : readCommands(body)) {
+        if (c.name != "CSBP") continue;
+        const auto change = decodeBoxChange(c.payload, g);
+        if (!change) continue;
+        const auto ss = boxes_.find(change->superSource);
+        if (ss == boxes_.end() || change->box.id < 0 || change->box.id >= kBoxesPerSuperSource) continue;
+        ++changes;
+        SuperSourceBox& box = ss->second[static_cast<std::size_t>(change->box.id)];
+        box = applyChange(box, *change);
+        appendCommand(echo, "SSBP", encodeBoxParams(g, {change->superSource, box}));
+    }
+    if (changes == 0) return;
+    if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize});
+    for (auto& [peer, s] : sessions_) {
+        if (s.established) sendReliable(peer, s, echo, now, out);
+    }
+}
+
+void SimSwitcher::tick(TimePoint now, std::vector<Outgoing>& out) {
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        Session& s = it->second;
+        bool drop = now - s.lastHeard > kSilence;
+        for (Sent& sent : s.unacked) {
+            if (drop || now - sent.sentAt < kResendAfter) continue;
+            if (++sent.resends > kMaxResends) {
+                drop = true;
+                break;
+            }
+            sent.datagram[0] |= kFlagRetransmission;
+            sent.sentAt = now;
+            out.push_back({it->first, sent.datagram});
+        }
+        if (drop) {
+            it = sessions_.erase(it);
+            continue;
+        }
+        if (!s.established && now - s.lastHelloAnswer >= kResendAfter) {
+            // The client's ack of the answer may have been lost: answer again until it comes.
+            if (++s.helloAnswers > kMaxResends) {
+                it = sessions_.erase(it);
+                continue;
+            }
+            out.push_back({it->first, helloAnswer(s)});
+            s.lastHelloAnswer = now;
+        }
+        if (s.established && now - s.lastKeepAlive >= kKeepAlive) sendReliable(it->first, s, Bytes{}, now, out);
+        ++it;
+    }
+}
+
+}  // namespace orvane::atemsim

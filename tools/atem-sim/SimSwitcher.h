@@ -1,0 +1,93 @@
+#pragma once
+
+// The switcher side of the protocol for the simulator, without I/O: sessions with their
+// handshake and state dump, acks, resends and keep-alives, four boxes per SuperSource
+// changed by box change commands and reported back to every client.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "daemon/switcher/atem/AtemCommands.h"
+#include "daemon/switcher/atem/AtemPacket.h"
+#include "daemon/switcher/atem/SwitcherModel.h"
+
+namespace orvane::atemsim {
+
+using namespace orvane::daemon::atem;
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+
+struct SimConfig {
+    Version version{2, 30};
+    std::string productName = "ATEM Simulated 4 M/E";
+    int superSources = 1;
+};
+
+struct Outgoing {
+    std::uint64_t peer;
+    Bytes datagram;
+};
+
+// One client packet with box changes, as it was taken in sequence.
+struct ChangePacket {
+    TimePoint at;
+    std::uint16_t packetId;
+    int commands;
+    std::size_t bytes;
+};
+
+class SimSwitcher {
+public:
+    explicit SimSwitcher(SimConfig config);
+
+    void receive(std::uint64_t peer, std::span<const std::uint8_t> datagram, TimePoint now, std::vector<Outgoing>& out);
+    void tick(TimePoint now, std::vector<Outgoing>& out);
+    // Forgets every session, as a switcher that restarts does; the boxes stay.
+    void reboot() { sessions_.clear(); }
+
+    Generation generation() const { return generationOf(config_.version); }
+    const Boxes& boxes(int superSource) const { return boxes_.at(superSource); }
+    std::size_t sessions() const { return sessions_.size(); }
+    std::function<void(const ChangePacket&)> onChanges;
+
+    static std::vector<InputProperties> inputList();
+
+private:
+    struct Sent {
+        std::uint16_t id;
+        Bytes datagram;
+        TimePoint sentAt;
+        int resends = 0;
+    };
+    struct Session {
+        std::uint16_t helloId = 0;
+        std::uint16_t id = 0;  // with the top bit set
+        bool established = false;  // the client acked the hello
+        std::uint16_t lastLocalId = 0;
+        std::uint16_t lastRemoteId = 0;
+        std::deque<Sent> unacked;
+        TimePoint lastHeard{};
+        TimePoint lastKeepAlive{};
+        TimePoint lastHelloAnswer{};
+        int helloAnswers = 0;
+    };
+
+    void sendReliable(std::uint64_t peer, Session& s, const Bytes& body, TimePoint now, std::vector<Outgoing>& out);
+    void sendDump(std::uint64_t peer, Session& s, TimePoint now, std::vector<Outgoing>& out);
+    Bytes helloAnswer(const Session& s) const;
+    void takeCommands(std::span<const std::uint8_t> body, std::uint16_t packetId, TimePoint now,
+                      std::vector<Outgoing>& out);
+
+    SimConfig config_;
+    std::map<int, Boxes> boxes_;
+    std::map<std::uint64_t, Session> sessions_;
+    std::uint16_t nextAssigned_ = 1;
+};
+
+}  // namespace orvane::atemsim

@@ -1,0 +1,176 @@
+// atem-sim: a switcher simulator on 127.0.0.1 for tests and for development without
+// hardware. Prints the UDP port it listens on as the first line of its output.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tools/atem-sim/SimSwitcher.h"
+
+namespace {
+
+using namespace orvane::atemsim;
+
+volatile sig_atomic_t gReboot = 0;
+volatile sig_atomic_t gStop = 0;
+
+struct Options {
+    int generation = 8;
+    int port = 9910;
+    double lossPercent = 0;
+    unsigned seed = 1;
+    double rebootAfterS = 0;  // 0: no timed restart
+    int rebootSilenceMs = 1000;
+    double durationS = 0;  // 0: until SIGINT or SIGTERM
+    std::string logPath;
+    std::string product;
+};
+
+constexpr const char* kUsage =
+    "usage: atem-sim [--generation 7|8] [--port N (0: any free)] [--loss PERCENT] [--seed N]\n"
+    "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
+    "                [--product NAME] [--log FILE]\n"
+    "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
+    "for the reboot silence.\n";
+
+template <typename T>
+bool parseNumber(std::string_view text, T& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return std::nullopt;
+        const std::string_view v = argv[++i];
+        bool ok = true;
+        if (arg == "--generation") ok = parseNumber(v, o.generation) && (o.generation == 7 || o.generation == 8);
+        else if (arg == "--port") ok = parseNumber(v, o.port) && o.port >= 0 && o.port <= 65535;
+        else if (arg == "--loss") ok = parseNumber(v, o.lossPercent) && o.lossPercent >= 0 && o.lossPercent <= 100;
+        else if (arg == "--seed") ok = parseNumber(v, o.seed);
+        else if (arg == "--reboot-after") ok = parseNumber(v, o.rebootAfterS) && o.rebootAfterS >= 0;
+        else if (arg == "--reboot-silence") ok = parseNumber(v, o.rebootSilenceMs) && o.rebootSilenceMs >= 0;
+        else if (arg == "--duration") ok = parseNumber(v, o.durationS) && o.durationS >= 0;
+        else if (arg == "--log") o.logPath = v;
+        else if (arg == "--product") o.product = v;
+        else ok = false;
+        if (!ok) return std::nullopt;
+    }
+    return o;
+}
+
+std::uint64_t peerKey(const sockaddr_in& a) {
+    return (static_cast<std::uint64_t>(ntohl(a.sin_addr.s_addr)) << 16) | ntohs(a.sin_port);
+}
+
+sockaddr_in peerAddress(std::uint64_t key) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(static_cast<std::uint32_t>(key >> 16));
+    a.sin_port = htons(static_cast<std::uint16_t>(key & 0xffff));
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    SimConfig config;
+    config.version = options->generation == 8 ? Version{2, 30} : Version{2, 27};
+    if (!options->product.empty()) config.productName = options->product;
+    else if (options->generation == 7) config.productName = "ATEM Simulated 2 M/E";
+    SimSwitcher sim(config);
+
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = htons(static_cast<std::uint16_t>(options->port));
+    socklen_t len = sizeof local;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0) {
+        std::cerr << "atem-sim: cannot listen on 127.0.0.1:" << options->port << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::cout << ntohs(local.sin_port) << std::endl;
+
+    std::ofstream log;
+    if (!options->logPath.empty()) log.open(options->logPath, std::ios::trunc);
+    sim.onChanges = [&](const ChangePacket& p) {
+        if (!log) return;
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(p.at.time_since_epoch()).count();
+        log << "changes " << us << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << std::endl;
+    };
+
+    struct sigaction action{};
+    action.sa_handler = [](int) { gReboot = 1; };
+    sigaction(SIGUSR1, &action, nullptr);
+    action.sa_handler = [](int) { gStop = 1; };
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::mt19937 random(options->seed);
+    std::uniform_real_distribution<double> percent(0.0, 100.0);
+    const auto lost = [&] { return options->lossPercent > 0 && percent(random) < options->lossPercent; };
+
+    const TimePoint started = Clock::now();
+    std::optional<TimePoint> rebootAt;
+    if (options->rebootAfterS > 0) rebootAt = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options->rebootAfterS));
+    TimePoint silentUntil{};
+    std::vector<Outgoing> out;
+    std::uint8_t buffer[2048];
+
+    while (!gStop) {
+        const TimePoint now = Clock::now();
+        if (options->durationS > 0 && now - started > std::chrono::duration<double>(options->durationS)) break;
+        if (gReboot || (rebootAt && now >= *rebootAt)) {
+            gReboot = 0;
+            rebootAt.reset();
+            sim.reboot();
+            silentUntil = now + std::chrono::milliseconds(options->rebootSilenceMs);
+            if (log) log << "reboot " << std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() << std::endl;
+        }
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 5);
+        const TimePoint after = Clock::now();
+        const bool silent = after < silentUntil;
+        if (p.revents & POLLIN) {
+            while (true) {
+                sockaddr_in from{};
+                socklen_t fromLen = sizeof from;
+                const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
+                if (n < 0) break;
+                if (silent || lost()) continue;
+                sim.receive(peerKey(from), std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), after, out);
+            }
+        }
+        if (!silent) sim.tick(after, out);
+        for (const Outgoing& o : out) {
+            if (lost()) continue;
+            const sockaddr_in to = peerAddress(o.peer);
+            ::sendto(fd, o.datagram.data(), o.datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+        out.clear();
+    }
+    ::close(fd);
+    return 0;
+}
