@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QFrame>
+#include "editor/ui/MessageBar.h"
 
 namespace orvane::ui {
 
 class ErrorSlots;
-class WrappingLabel;
 
 // Shows the first non-empty error slot with a button that dismisses them all.
-class ErrorPanel : public QFrame {
+class ErrorPanel : public MessageBar {
     Q_OBJECT
 
 public:
@@ -19,7 +18,6 @@ private:
     void refresh();
 
     ErrorSlots& errors_;
-    WrappingLabel* message_;
 };
 
 }  // namespace orvane::ui

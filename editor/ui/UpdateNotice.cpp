@@ -4,25 +4,16 @@
 #include "editor/ui/WrappingLabel.h"
 
 #include <QAccessible>
-#include <QHBoxLayout>
 
 namespace orvane::ui {
 
-UpdateNotice::UpdateNotice(QWidget* parent) : QFrame(parent) {
-    setProperty("orvaneRole", "updateNotice");
-    setAccessibleName(QStringLiteral("Update notice"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-    text_ = new WrappingLabel(this);
-    row->addWidget(text_, 1, Qt::AlignVCenter);
+UpdateNotice::UpdateNotice(QWidget* parent)
+    : MessageBar("updateNotice", QStringLiteral("Update notice"), QStringLiteral("Dismiss update notice"), parent) {
     link_ = new QPushButton(this);
     link_->setProperty("orvaneRole", "link");
     link_->setCursor(Qt::PointingHandCursor);
-    row->addWidget(link_, 0, Qt::AlignVCenter);
-    auto* dismiss = new DismissButton(QStringLiteral("Dismiss update notice"), this);
-    row->addWidget(dismiss, 0, Qt::AlignVCenter);
-    connect(dismiss, &QPushButton::clicked, this, &UpdateNotice::dismissRequested);
+    addBeforeDismiss(link_);
+    connect(dismiss_, &QPushButton::clicked, this, &UpdateNotice::dismissRequested);
     connect(link_, &QPushButton::clicked, this, &UpdateNotice::downloadRequested);
     QFrame::hide();
 }

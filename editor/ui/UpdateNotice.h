@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QFrame>
+#include "editor/ui/MessageBar.h"
 
 class QPushButton;
 
 namespace orvane::ui {
-
-class WrappingLabel;
 
 // What the update check found, as the notice shows it.
 struct UpdateNoticeState {
@@ -16,7 +14,7 @@ struct UpdateNoticeState {
 };
 
 // The notice under the canvas: a newer version with a download link, or a plain message.
-class UpdateNotice : public QFrame {
+class UpdateNotice : public MessageBar {
     Q_OBJECT
 
 public:
@@ -30,7 +28,6 @@ signals:
     void downloadRequested();
 
 private:
-    WrappingLabel* text_;
     QPushButton* link_;
 };
 
