@@ -13,6 +13,8 @@
 #include "daemon/settings/DaemonSettings.h"
 #include "daemon/store/PresetLibrary.h"
 #include "daemon/store/PresetStorage.h"
+#include "daemon/switcher/atem/AtemPacket.h"
+#include "daemon/switcher/atem/AtemSwitcherLink.h"
 
 namespace orvane::daemon {
 
@@ -34,6 +36,22 @@ std::string defaultDataHome() {
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::string(value) : fallback;
+}
+
+// The switcher's UDP port; ORVANE_ATEM_PORT replaces it for development against the
+// simulator, which runs on another port.
+std::uint16_t atemPort() {
+    const char* value = std::getenv("ORVANE_ATEM_PORT");
+    if (!value || !*value) return atem::kSwitcherPort;
+    const std::string_view text(value);
+    unsigned port = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (ec != std::errc{} || end != text.data() + text.size() || port == 0 || port > 65535) {
+        std::cerr << "orvane-daemon: ORVANE_ATEM_PORT must be a port from 1 to 65535; using "
+                  << atem::kSwitcherPort << "\n";
+        return atem::kSwitcherPort;
+    }
+    return static_cast<std::uint16_t>(port);
 }
 
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -96,7 +114,9 @@ int daemonMain(int argc, char** argv) {
     const DaemonSettings settings = settingsFile.load(&warning);
     if (!warning.empty()) std::cerr << "orvane-daemon: " << warning << "\n";
 
-    SwitcherHub switchers;
+    SwitcherHub switchers([&server, port = atemPort()](const std::string& host) -> std::unique_ptr<SwitcherLink> {
+        return std::make_unique<atem::AtemSwitcherLink>(server.ioContext(), host, port);
+    });
     if (!settings.atemHost.empty()) {
         const SelectOutcome outcome = switchers.select(settings.atemHost);
         if (outcome.status != 200) std::cerr << "orvane-daemon: " << settings.atemHost << ": " << outcome.error << "\n";

@@ -276,6 +276,8 @@ std::uint16_t HttpServer::port() const {
 
 FrameScheduler& HttpServer::frameScheduler() { return impl_->scheduler; }
 
+asio::io_context& HttpServer::ioContext() { return impl_->ioc; }
+
 void HttpServer::run(Handler handler) {
     impl_->handler = std::move(handler);
     impl_->signals.async_wait([this](beast::error_code ec, int) {

@@ -13,6 +13,10 @@
 #include "daemon/api/HttpTypes.h"
 #include "daemon/playback/FrameScheduler.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace orvane::daemon {
 
 struct ServerLimits {
@@ -45,6 +49,8 @@ public:
 
     // The frame timer on this server's loop.
     FrameScheduler& frameScheduler();
+    // The loop itself, for the switcher link's socket and timers.
+    boost::asio::io_context& ioContext();
 
     // Serves with handler until SIGINT or SIGTERM arrives or stop() is called; handlers
     // run on this thread. Returns once the loop has ended.
