@@ -76,6 +76,15 @@ std::optional<Handle> CanvasController::handleUnder(ScenePoint p) const {
     return handleAt(geometry::strokeOutset(frame_.boxes[*box].rect), p);
 }
 
+void CanvasController::resetGesture() {
+    draggingBox_.reset();
+    cropStarted_ = false;
+    handleTransform_ = false;
+    cropGesture_ = false;
+    resizeEdges_.reset();
+    gestureChangedObject_ = false;
+}
+
 void CanvasController::pointerPress(ScenePoint p) {
     const presets::EditorState& state = model_.state();
     std::array<CanvasRect, 4> visible;
@@ -93,12 +102,7 @@ void CanvasController::pointerPress(ScenePoint p) {
         press.dragOffsetX = p.x - frame_.boxes[*selected].rect.left;
         press.dragOffsetY = p.y - frame_.boxes[*selected].rect.top;
     }
-    draggingBox_.reset();
-    cropStarted_ = false;
-    handleTransform_ = false;
-    cropGesture_ = false;
-    resizeEdges_.reset();
-    gestureChangedObject_ = false;
+    resetGesture();
 
     if (const auto box = activeBox()) {
         const CanvasRect v = visible[*box];
@@ -213,12 +217,7 @@ void CanvasController::pointerRelease() {
     }
 
     press_.reset();
-    draggingBox_.reset();
-    cropStarted_ = false;
-    handleTransform_ = false;
-    cropGesture_ = false;
-    resizeEdges_.reset();
-    gestureChangedObject_ = false;
+    resetGesture();
     setGuides({});
 }
 

@@ -78,6 +78,7 @@ private:
     };
 
     void onModelChanged(unsigned changes);
+    void resetGesture();
     void placeObject(int box, const CanvasRect& objectRect);
     void settleBoxObject(int box, bool resized);
     void cropDragStep(ScenePoint p);
