@@ -218,8 +218,8 @@ TEST_F(DaemonService, SettingsClampRefuseAndPersist) {
         {{{"atemHost", "switcher.local"}}, 400, nullptr, "atemHost must be an IPv4 address such as 192.168.1.100, or empty"},
         {{{"atemHost", 10}}, 400, nullptr, "atemHost must be a string holding an IPv4 address, or empty"},
         {{{"atemHost", "192.168.1.256"}}, 400, nullptr, "atemHost must be an IPv4 address such as 192.168.1.100, or empty"},
-        {{{"frameRateHz", 45}, {"atemHost", "192.168.1.100"}, {"other", true}}, 200,
-         {{"frameRateHz", 45}, {"atemHost", "192.168.1.100"}}, ""},
+        {{{"frameRateHz", 45}, {"atemHost", "127.0.0.1"}, {"other", true}}, 200,
+         {{"frameRateHz", 45}, {"atemHost", "127.0.0.1"}}, ""},
     };
     for (const Row& row : rows) {
         const Reply r = daemon.send("PUT", "/api/v1/settings", row.body);
@@ -231,13 +231,13 @@ TEST_F(DaemonService, SettingsClampRefuseAndPersist) {
     std::ifstream file(settingsPath());
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_EQ(Json::parse(text.str()), Json({{"frameRateHz", 45}, {"atemHost", "192.168.1.100"}}));
+    EXPECT_EQ(Json::parse(text.str()), Json({{"frameRateHz", 45}, {"atemHost", "127.0.0.1"}}));
     EXPECT_FALSE(std::filesystem::exists(settingsPath().string() + ".tmp"));
 
     ASSERT_TRUE(daemon.start());
-    EXPECT_EQ(daemon.get("/api/v1/settings").json(), Json({{"frameRateHz", 45}, {"atemHost", "192.168.1.100"}}));
-    // The stored address is a switcher on the network, which is not supported yet.
-    EXPECT_EQ(daemon.get("/api/v1/status").json()["connection"], "disconnected");
+    EXPECT_EQ(daemon.get("/api/v1/settings").json(), Json({{"frameRateHz", 45}, {"atemHost", "127.0.0.1"}}));
+    // The stored address is a switcher on the network: the daemon starts connecting to it.
+    EXPECT_EQ(daemon.get("/api/v1/status").json()["mode"], "atem");
     EXPECT_EQ(daemon.send("PUT", "/api/v1/settings", {{"atemHost", ""}}).json(), Json({{"frameRateHz", 45}}));
 }
 
@@ -246,10 +246,11 @@ TEST_F(DaemonService, ConnectionSelectsTheSwitcher) {
     EXPECT_EQ(bad.status, 400);
     EXPECT_EQ(bad.error(), "Invalid ATEM IP address");
 
-    const Reply real = daemon.send("POST", "/api/v1/connection", {{"host", "192.168.10.240"}});
-    EXPECT_EQ(real.status, 503);
-    EXPECT_NE(real.error().find("not supported yet"), std::string::npos) << real.body;
-    EXPECT_EQ(daemon.get("/api/v1/status").json()["connection"], "disconnected");
+    // Nothing answers on loopback: the link is connecting and nothing can be read.
+    const Reply real = daemon.send("POST", "/api/v1/connection", {{"host", "127.0.0.1"}});
+    EXPECT_EQ(real.status, 200);
+    EXPECT_EQ(real.json()["mode"], "atem");
+    EXPECT_NE(daemon.get("/api/v1/status").json()["connection"], "connected");
     EXPECT_EQ(daemon.get("/api/v1/state").status, 409);
     const Reply capture = daemon.send("POST", "/api/v1/presets/capture", {{"name", "x"}});
     EXPECT_EQ(capture.status, 409);
