@@ -18,6 +18,7 @@ void ClientSession::start(TimePoint now, std::vector<Bytes>& out) {
     model_ = SwitcherModel{};
     attemptStart_ = now;
     lastHeard_ = now;
+    lastSent_ = now;
     ++revision_;
     sendHello(now, out);
 }
@@ -131,6 +132,10 @@ void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
         return;
     }
     if (now - lastHeard_ >= timing_.silence) return lose(now, out);
+    if (phase_ == Phase::Connected && inFlight_.empty() && now - lastSent_ >= timing_.idlePing) {
+        send({}, now, out);
+        return;
+    }
     for (Outgoing& packet : inFlight_) {
         if (now - packet.sentAt < timing_.resendAfter) continue;
         if (packet.resends >= timing_.maxResends) return lose(now, out);
@@ -150,6 +155,7 @@ bool ClientSession::send(std::span<const std::uint8_t> body, TimePoint now, std:
     Bytes datagram = makeDatagram(h, body);
     if (datagram.empty()) return false;
     lastLocalId_ = h.packetId;
+    lastSent_ = now;
     out.push_back(datagram);
     inFlight_.push_back({h.packetId, std::move(datagram), now, 0});
     return true;

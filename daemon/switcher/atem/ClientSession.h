@@ -21,6 +21,9 @@ struct SessionTiming {
     std::chrono::milliseconds resendAfter{40};
     int maxResends = 10;
     std::chrono::milliseconds silence{4500};
+    // An idle link sends an empty packet this often, so a switcher that restarted (and so
+    // forgot us) shows as failed resends within a second or two, not after the silence.
+    std::chrono::milliseconds idlePing{1000};
     // How long a handshake counts as "connecting" before the link reads as disconnected.
     std::chrono::milliseconds connectingFor{3000};
 };
@@ -79,6 +82,7 @@ private:
     TimePoint attemptStart_{};
     TimePoint lastHello_{};
     TimePoint lastHeard_{};
+    TimePoint lastSent_{};
     SwitcherModel model_;
     std::uint64_t revision_ = 0;
     int linksLost_ = 0;

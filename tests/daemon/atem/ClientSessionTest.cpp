@@ -239,15 +239,43 @@ TEST_F(Session, TheLinkIsLostAfterTenFailedResendsOrSilence) {
     EXPECT_EQ(session.linksLost(), 1);
     EXPECT_EQ(readHeader(out.back())->flags, kFlagHello);
 
+    // Silence: the switcher acks our idle pings but sends nothing of its own.
     out.clear();
     connect();
-    session.tick(t + 4400ms, out);
+    for (auto at = t + 1ms; at < t + 4400ms; at += 5ms) {
+        session.tick(at, out);
+        for (const Bytes& d : take()) {
+            const auto h = readHeader(d);
+            if (h && (h->flags & kFlagReliable)) {
+                session.receive(makeDatagram(Header{kFlagAck, 0, kSession, h->packetId, 0, 0}), t, out);
+            }
+        }
+    }
     EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
     session.tick(t + 4600ms, out);
     EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
     EXPECT_EQ(session.linksLost(), 2);
     EXPECT_EQ(session.view(t + 4600ms), ClientSession::View::Connecting);
     EXPECT_TRUE(session.model().inputs().empty());
+}
+
+TEST_F(Session, AnIdleLinkPingsAndAnUnansweredPingLosesItWithinHalfASecond) {
+    connect();
+    session.tick(t + 999ms, out);
+    EXPECT_TRUE(take().empty());
+    session.tick(t + 1000ms, out);
+    const auto ping = take();
+    ASSERT_EQ(ping.size(), 1u);
+    EXPECT_EQ(ping[0].size(), 12u);
+    EXPECT_EQ(readHeader(ping[0])->flags, kFlagReliable);
+    // A switcher that restarted answers nothing: ten resends, then a new handshake.
+    TimePoint now = t + 1000ms;
+    while (session.phase() == ClientSession::Phase::Connected && now < t + 2000ms) {
+        now += 5ms;
+        session.tick(now, out);
+    }
+    EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
+    EXPECT_LT(now - (t + 1000ms), 500ms);
 }
 
 TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {

@@ -174,7 +174,7 @@ TEST(SimRestart, AClientSendingFramesNoticesARestartAndReconnects) {
     EXPECT_EQ(sim.sessions(), 1u);
 }
 
-TEST(SimRestart, AnIdleClientNoticesSilence) {
+TEST(SimRestart, AnIdleClientNoticesARestartThroughItsPing) {
     SimSwitcher sim(SimConfig{});
     Wire wire(sim, 0);
     std::vector<Bytes> out;
@@ -184,12 +184,15 @@ TEST(SimRestart, AnIdleClientNoticesSilence) {
     wire.run(3000ms);  // keep-alives hold the link
     EXPECT_EQ(wire.client.linksLost(), 0);
     sim.reboot();
+    const auto restarted = wire.now;
     wire.switcherSilent = true;
-    wire.run(5000ms);
-    EXPECT_EQ(wire.client.linksLost(), 1);
+    // Nothing is playing: the idle ping finds the switcher gone.
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.linksLost() == 1; }, 2000ms));
     EXPECT_EQ(wire.client.view(wire.now), ClientSession::View::Connecting);
+    wire.run(1000ms);
     wire.switcherSilent = false;
     ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 1000ms));
+    EXPECT_LT(wire.now - restarted, 3000ms);
 }
 
 }  // namespace
