@@ -15,7 +15,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.error
 import urllib.request
 
 
@@ -122,36 +124,47 @@ def main():
                   f"p99 {pct(intervals, 99):.2f} ms, max {max(intervals):.2f} ms (ideal {ideal:.2f} ms); "
                   f"packets per recall {statistics.mean(packets):.1f}, bytes per recall {statistics.mean(sizes):.0f}, "
                   f"box commands per packet mean {statistics.mean(commands):.2f}")
-        restarts = []
-        for _ in range(5):
+        def restart_to_session():
+            """Restarts the simulator; seconds from the restart to the daemon's new session,
+            both read from the simulator's own log and clock."""
+            with open(log_path) as log:
+                seen = len(log.readlines())
             sim.send_signal(signal.SIGUSR1)
-            started = time.monotonic()
-            # An idle link notices the silence; a link sending frames notices sooner.
-            wait_for(lambda: connection(port) != "connected", 8)
-            noticed = time.monotonic() - started
+            deadline = time.monotonic() + 8
+            while time.monotonic() < deadline:
+                with open(log_path) as log:
+                    fresh = [line.split() for line in log.readlines()[seen:]]
+                reboot = next((int(f[1]) for f in fresh if f and f[0] == "reboot"), None)
+                session = next((int(f[1]) for f in fresh if f and f[0] == "session" and reboot and int(f[1]) > reboot), None)
+                if session:
+                    return (session - reboot) / 1e6
+                time.sleep(0.01)
+            return float("nan")
+
+        idle = []
+        for _ in range(5):
+            idle.append(restart_to_session())
             assert wait_for(lambda: connection(port) == "connected", 8)
-            restarts.append((noticed, time.monotonic() - started))
-        print("simulator restart (500 ms silent), idle link: noticed after " +
-              ", ".join(f"{n:.2f}" for n, _ in restarts) + " s; connected again after " +
-              ", ".join(f"{c:.2f}" for _, c in restarts) + " s")
+            time.sleep(1.5)
+        print("simulator restart (500 ms silent), idle link: back in session after " +
+              ", ".join(f"{t:.2f}" for t in idle) + " s")
         busy = []
         for run in range(5):
-            request(port, "PUT", "/settings", {"frameRateHz": 50})
-            import threading
-            t = threading.Thread(target=lambda: request(port, "POST", "/recalls", {
-                "live": True, "superSource": LAYOUTS[run % 2], "motion": motion(3000)}))
+            def recall(run=run):
+                try:
+                    request(port, "POST", "/recalls", {"live": True, "superSource": LAYOUTS[run % 2],
+                                                       "motion": motion(3000)})
+                except urllib.error.HTTPError:
+                    pass  # the restart cut the recall short, which the daemon reports as an error
+            t = threading.Thread(target=recall)
             t.start()
             time.sleep(0.4)
-            sim.send_signal(signal.SIGUSR1)
-            started = time.monotonic()
-            wait_for(lambda: connection(port) != "connected", 8)
-            noticed = time.monotonic() - started
+            busy.append(restart_to_session())
             assert wait_for(lambda: connection(port) == "connected", 8)
-            busy.append((noticed, time.monotonic() - started))
             t.join()
-        print("simulator restart (500 ms silent) during a recall: noticed after " +
-              ", ".join(f"{n:.2f}" for n, _ in busy) + " s; connected again after " +
-              ", ".join(f"{c:.2f}" for _, c in busy) + " s")
+            time.sleep(1.5)
+        print("simulator restart (500 ms silent) during a recall: back in session after " +
+              ", ".join(f"{t:.2f}" for t in busy) + " s")
     finally:
         daemon.send_signal(signal.SIGTERM)
         sim.send_signal(signal.SIGTERM)

@@ -112,6 +112,7 @@ void SimSwitcher::receive(std::uint64_t peer, std::span<const std::uint8_t> data
         if (!(h->flags & kFlagAck) || (h->sessionId != s.helloId && h->sessionId != s.id)) return;
         s.established = true;
         s.lastHeard = now;
+        if (onSession) onSession(now);
         sendDump(peer, s, now, out);
         return;
     }

@@ -55,6 +55,8 @@ public:
     const Boxes& boxes(int superSource) const { return boxes_.at(superSource); }
     std::size_t sessions() const { return sessions_.size(); }
     std::function<void(const ChangePacket&)> onChanges;
+    // Called when a client's handshake completes, with the time it did.
+    std::function<void(TimePoint)> onSession;
 
     static std::vector<InputProperties> inputList();
 

@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
         log << "changes " << us << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << std::endl;
     };
 
+    sim.onSession = [&](TimePoint at) {
+        if (log) log << "session " << std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count() << std::endl;
+    };
+
     struct sigaction action{};
     action.sa_handler = [](int) { gReboot = 1; };
     sigaction(SIGUSR1, &action, nullptr);
