@@ -33,13 +33,13 @@ int stepPrecision(double step) {
     return dot == std::string::npos ? 0 : int(s.size() - dot - 1);
 }
 
-NumberDrag::NumberDrag(double startValue, double startY, const NumberDragSpec& spec)
+NumberDrag::NumberDrag(double startValue, double startY, const NumberDragSettings& settings)
     : startValue_(startValue),
       startY_(startY),
-      step_(effectiveStep(spec.step)),
-      precision_(stepPrecision(spec.step)),
-      minimum_(spec.minimum),
-      maximum_(spec.maximum) {}
+      step_(effectiveStep(settings.step)),
+      precision_(stepPrecision(settings.step)),
+      minimum_(settings.minimum),
+      maximum_(settings.maximum) {}
 
 std::optional<double> NumberDrag::moveTo(double y) {
     const double n = std::trunc((startY_ - y) / kPixelsPerStep);

@@ -8,7 +8,7 @@
 
 namespace orvane::ui {
 
-struct NumberDragSpec {
+struct NumberDragSettings {
     double step = 1;  // not a positive number counts as 1
     double minimum = -std::numeric_limits<double>::infinity();
     double maximum = std::numeric_limits<double>::infinity();
@@ -20,7 +20,7 @@ double effectiveStep(double step);
 
 class NumberDrag {
 public:
-    NumberDrag(double startValue, double startY, const NumberDragSpec& spec);
+    NumberDrag(double startValue, double startY, const NumberDragSettings& settings);
 
     // The new value for a pointer at y, or nothing while the drag has not yet moved a step.
     std::optional<double> moveTo(double y);

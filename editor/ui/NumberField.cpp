@@ -16,16 +16,16 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void NumberField::setRange(double minimum, double maximum) {
-    spec_.minimum = minimum;
-    spec_.maximum = maximum;
+    settings_.minimum = minimum;
+    settings_.maximum = maximum;
 }
 
-void NumberField::setMinimum(double minimum) { spec_.minimum = minimum; }
-void NumberField::setMaximum(double maximum) { spec_.maximum = maximum; }
-void NumberField::setStep(double step) { spec_.step = step; }
+void NumberField::setMinimum(double minimum) { settings_.minimum = minimum; }
+void NumberField::setMaximum(double maximum) { settings_.maximum = maximum; }
+void NumberField::setStep(double step) { settings_.step = step; }
 
 void NumberField::setValue(double value) {
-    setText(QString::fromStdString(formatWithPrecision(value, stepPrecision(spec_.step))));
+    setText(QString::fromStdString(formatWithPrecision(value, stepPrecision(settings_.step))));
 }
 
 std::optional<double> NumberField::value() const {
@@ -38,7 +38,7 @@ std::optional<double> NumberField::value() const {
 void NumberField::mousePressEvent(QMouseEvent* event) {
     drag_.reset();
     if (event->button() == Qt::LeftButton) {
-        if (const auto v = value()) drag_.emplace(*v, event->position().y(), spec_);
+        if (const auto v = value()) drag_.emplace(*v, event->position().y(), settings_);
     }
     QLineEdit::mousePressEvent(event);
 }

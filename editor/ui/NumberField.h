@@ -18,7 +18,7 @@ public:
     void setMinimum(double minimum);
     void setMaximum(double maximum);
     void setStep(double step);
-    double step() const { return spec_.step; }
+    double step() const { return settings_.step; }
 
     // Shows the value with the step's precision; raises no change notification.
     void setValue(double value);
@@ -35,7 +35,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    NumberDragSpec spec_;
+    NumberDragSettings settings_;
     std::optional<NumberDrag> drag_;
 };
 
