@@ -15,23 +15,12 @@
 #include <thread>
 
 #include "DaemonProcess.h"
+#include "Layouts.h"
 
 namespace {
 
 using namespace orvane::daemon::testing;
 using namespace std::chrono_literals;
-
-Json box(int id, bool enabled, int source, int x, int y, int size, int cropLeft = 0) {
-    return Json{{"id", id}, {"enabled", enabled}, {"source", source}, {"x", x}, {"y", y}, {"size", size},
-                {"cropTop", 0}, {"cropRight", 0}, {"cropBottom", 0}, {"cropLeft", cropLeft}};
-}
-
-// The simulated switcher's layout at start: two by two, cameras 1 to 4.
-Json startLayout() {
-    return Json{{"id", 0},
-                {"boxes", Json::array({box(0, true, 1, -800, 450, 500), box(1, true, 2, 800, 450, 500),
-                                       box(2, true, 3, -800, -450, 500), box(3, true, 4, 800, -450, 500)})}};
-}
 
 // A layout in which every box changes in another way: move, exit, source, enter-ready.
 Json otherLayout() {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/daemon/DaemonProcess.h"
+#include "tests/daemon/Layouts.h"
 
 namespace {
 
@@ -91,17 +92,6 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
-
-Json box(int id, bool enabled, int source, int x, int y, int size, int cropLeft = 0) {
-    return Json{{"id", id}, {"enabled", enabled}, {"source", source}, {"x", x}, {"y", y}, {"size", size},
-                {"cropTop", 0}, {"cropRight", 0}, {"cropBottom", 0}, {"cropLeft", cropLeft}};
-}
-
-Json startLayout() {
-    return Json{{"id", 0},
-                {"boxes", Json::array({box(0, true, 1, -800, 450, 500), box(1, true, 2, 800, 450, 500),
-                                       box(2, true, 3, -800, -450, 500), box(3, true, 4, 800, -450, 500)})}};
-}
 
 Json otherLayout() {
     return Json{{"id", 0},
