@@ -26,6 +26,11 @@ std::string layoutText(int x0) {
     return Json{{"id", 0}, {"boxes", boxes}}.dump();
 }
 
+// A live recall of that layout with a one-second transition.
+std::string liveRecall(int x0) {
+    return R"({"live":true,"superSource":)" + layoutText(x0) + R"(,"motion":{"masterDurationMs":1000}})";
+}
+
 TEST(Ipv4Address, AcceptsOnlyFourDecimalOctets) {
     for (const char* good : {"0.0.0.0", "192.168.1.100", "255.255.255.255", "10.0.0.1"}) EXPECT_TRUE(isIpv4Address(good)) << good;
     for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "01.2.3.4", "1.2.3.4 ", "a.b.c.d", "1..2.3", "1.2.3.-4", "mock"}) {
@@ -75,8 +80,7 @@ TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
     for (const int hz : {50, 60, 25}) {
         InMemoryDaemon d;
         ASSERT_EQ(d.call("PUT", "/api/v1/settings", R"({"frameRateHz":)" + std::to_string(hz) + "}").status, 200);
-        const std::string recall = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
-        const HttpResponse r = d.call("POST", "/api/v1/recalls", recall);
+        const HttpResponse r = d.call("POST", "/api/v1/recalls", liveRecall(0));
         ASSERT_EQ(r.status, 200) << r.body;
         const Json answer = Json::parse(r.body);
         EXPECT_EQ(answer["playback"]["framesSent"], hz) << hz << " Hz";
@@ -89,12 +93,7 @@ TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
 TEST(InMemoryApi, LateFramesSkipAheadAndNeverSlowTheMove) {
     InMemoryDaemon d;
     std::optional<HttpResponse> answer;
-    HttpRequest request;
-    request.method = "POST";
-    request.target = "/api/v1/recalls";
-    request.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json"}};
-    request.body = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
-    request.hasBody = true;
+    const HttpRequest request = InMemoryDaemon::request("POST", "/api/v1/recalls", liveRecall(0));
     const auto start = d.frames.now();
     d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
     // Every frame arrives 45 ms late: at 50 Hz that skips two frames each time.
@@ -116,12 +115,7 @@ TEST(InMemoryApi, RecallWithoutMotionAppliesInOneStep) {
 TEST(InMemoryApi, ChangingTheSwitcherEndsARecallInProgress) {
     InMemoryDaemon d;
     std::optional<HttpResponse> answer;
-    HttpRequest request;
-    request.method = "POST";
-    request.target = "/api/v1/recalls";
-    request.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json"}};
-    request.body = R"({"live":true,"superSource":)" + layoutText(0) + R"(,"motion":{"masterDurationMs":1000}})";
-    request.hasBody = true;
+    const HttpRequest request = InMemoryDaemon::request("POST", "/api/v1/recalls", liveRecall(0));
     d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(d.call("POST", "/api/v1/connection", R"({"host":"mock"})").status, 200);

@@ -63,16 +63,21 @@ struct InMemoryDaemon {
         return text;
     }
 
-    // Sends one request with the usual headers; a live recall is played to its end.
+    // A request with the usual headers.
+    static HttpRequest request(const std::string& method, const std::string& target, const std::string& body = {}) {
+        HttpRequest r;
+        r.method = method;
+        r.target = target;
+        r.headers = {{"host", "127.0.0.1:8090"}};
+        if (!body.empty()) r.headers.emplace_back("content-type", "application/json");
+        r.body = body;
+        r.hasBody = !body.empty();
+        return r;
+    }
+
+    // Sends one request; a live recall is played to its end.
     HttpResponse call(const std::string& method, const std::string& target, const std::string& body = {}) {
-        HttpRequest request;
-        request.method = method;
-        request.target = target;
-        request.headers = {{"host", "127.0.0.1:8090"}};
-        if (!body.empty()) request.headers.emplace_back("content-type", "application/json");
-        request.body = body;
-        request.hasBody = !body.empty();
-        return send(request);
+        return send(request(method, target, body));
     }
 
     HttpResponse send(const HttpRequest& request) {
