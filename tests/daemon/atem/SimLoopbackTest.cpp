@@ -56,6 +56,14 @@ public:
         return done();
     }
 
+    // Starts the client's handshake and carries it through; whether it connected in time.
+    bool connect() {
+        std::vector<Bytes> out;
+        client.start(now, out);
+        deliver(out);
+        return runUntil([&] { return client.phase() == ClientSession::Phase::Connected; }, 3000ms);
+    }
+
     int clientDatagrams = 0;
 
 private:
@@ -98,9 +106,7 @@ TEST_P(SimLoopback, ConnectsPlaysARecallOnePacketPerFrameAndEndsOnTheLayout) {
     sim.onChanges = [&](const ChangePacket& p) { changes.push_back(p); };
     Wire wire(sim, c.loss);
     std::vector<Bytes> out;
-    wire.client.start(wire.now, out);
-    wire.deliver(out);
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 3000ms));
+    ASSERT_TRUE(wire.connect());
 
     const SwitcherModel& model = wire.client.model();
     EXPECT_EQ(model.productName(), "ATEM Loop");
@@ -148,9 +154,7 @@ TEST(SimRestart, AClientSendingFramesNoticesARestartAndReconnects) {
     SimSwitcher sim(SimConfig{});
     Wire wire(sim, 0);
     std::vector<Bytes> out;
-    wire.client.start(wire.now, out);
-    wire.deliver(out);
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 3000ms));
+    ASSERT_TRUE(wire.connect());
 
     sim.reboot();
     wire.switcherSilent = true;
@@ -177,10 +181,7 @@ TEST(SimRestart, AClientSendingFramesNoticesARestartAndReconnects) {
 TEST(SimRestart, AnIdleClientNoticesARestartThroughItsPing) {
     SimSwitcher sim(SimConfig{});
     Wire wire(sim, 0);
-    std::vector<Bytes> out;
-    wire.client.start(wire.now, out);
-    wire.deliver(out);
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 3000ms));
+    ASSERT_TRUE(wire.connect());
     wire.run(3000ms);  // keep-alives hold the link
     EXPECT_EQ(wire.client.linksLost(), 0);
     sim.reboot();
