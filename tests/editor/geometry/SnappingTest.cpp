@@ -1,4 +1,5 @@
 #include "editor/geometry/Snapping.h"
+#include "tests/support/ExpectRect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@ namespace {
 constexpr double W = kCanvasWidth;
 constexpr double H = kCanvasHeight;
 
-void expectRect(const CanvasRect& got, const CanvasRect& want, const char* name) {
-    EXPECT_NEAR(got.left, want.left, 1e-9) << name;
-    EXPECT_NEAR(got.top, want.top, 1e-9) << name;
-    EXPECT_NEAR(got.width, want.width, 1e-9) << name;
-    EXPECT_NEAR(got.height, want.height, 1e-9) << name;
-}
+using orvane::testing::expectRect;
 
 TEST(SnapToGrid, NearestLineWithHalvesUpward) {
     struct Case {

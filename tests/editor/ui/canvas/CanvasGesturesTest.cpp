@@ -1,4 +1,5 @@
 #include "editor/ui/canvas/CanvasGestures.h"
+#include "tests/support/ExpectRect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ using presets::CropSide;
 // The default box: visible 288, 162, 384 x 216.
 const CanvasRect kDefault{288, 162, 384, 216};
 
-void expectRect(const CanvasRect& got, const CanvasRect& want, const char* name) {
-    EXPECT_NEAR(got.left, want.left, 1e-9) << name;
-    EXPECT_NEAR(got.top, want.top, 1e-9) << name;
-    EXPECT_NEAR(got.width, want.width, 1e-9) << name;
-    EXPECT_NEAR(got.height, want.height, 1e-9) << name;
-}
+using orvane::testing::expectRect;
 
 TEST(SelectionClick, RepeatedClicksStepThroughTheStackAndWrap) {
     struct Case {
