@@ -13,8 +13,8 @@
 #include "daemon/settings/DaemonSettings.h"
 #include "daemon/store/PresetLibrary.h"
 #include "daemon/store/PresetStorage.h"
-#include "daemon/switcher/atem/AtemPacket.h"
-#include "daemon/switcher/atem/AtemSwitcherLink.h"
+#include "core/switcher/AtemPacket.h"
+#include "daemon/switcher/AtemSwitcherLink.h"
 
 namespace orvane::daemon {
 
@@ -42,14 +42,14 @@ std::string envOr(const char* name, const std::string& fallback) {
 // simulator, which runs on another port.
 std::uint16_t atemPort() {
     const char* value = std::getenv("ORVANE_ATEM_PORT");
-    if (!value || !*value) return atem::kSwitcherPort;
+    if (!value || !*value) return switcher::kSwitcherPort;
     const std::string_view text(value);
     unsigned port = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (ec != std::errc{} || end != text.data() + text.size() || port == 0 || port > 65535) {
         std::cerr << "orvane-daemon: ORVANE_ATEM_PORT must be a port from 1 to 65535; using "
-                  << atem::kSwitcherPort << "\n";
-        return atem::kSwitcherPort;
+                  << switcher::kSwitcherPort << "\n";
+        return switcher::kSwitcherPort;
     }
     return static_cast<std::uint16_t>(port);
 }
@@ -115,7 +115,7 @@ int daemonMain(int argc, char** argv) {
     if (!warning.empty()) std::cerr << "orvane-daemon: " << warning << "\n";
 
     SwitcherHub switchers([&server, port = atemPort()](const std::string& host) -> std::unique_ptr<SwitcherLink> {
-        return std::make_unique<atem::AtemSwitcherLink>(server.ioContext(), host, port);
+        return std::make_unique<AtemSwitcherLink>(server.ioContext(), host, port);
     });
     if (!settings.atemHost.empty()) {
         const SelectOutcome outcome = switchers.select(settings.atemHost);

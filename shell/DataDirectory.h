@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <unordered_set>
 
-#include "editor/presets/MotionSettings.h"
+#include "core/motion/MotionSettings.h"
 
 namespace orvane::daemon {
 

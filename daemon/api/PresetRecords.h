@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "daemon/switcher/SwitcherLink.h"
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 namespace orvane::daemon {
 

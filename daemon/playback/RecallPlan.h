@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "daemon/switcher/SwitcherLink.h"
-#include "editor/platform/Result.h"
-#include "editor/presets/MotionSettings.h"
+#include "core/base/Result.h"
+#include "core/motion/MotionSettings.h"
 
 namespace orvane::daemon {
 

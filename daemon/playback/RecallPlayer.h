@@ -15,7 +15,7 @@
 #include "daemon/playback/FrameScheduler.h"
 #include "daemon/playback/RecallPlan.h"
 #include "daemon/switcher/SwitcherHub.h"
-#include "editor/presets/MotionMath.h"
+#include "core/motion/MotionMath.h"
 
 namespace orvane::daemon {
 

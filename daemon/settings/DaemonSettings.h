@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 namespace orvane::daemon {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/presets/MotionSettings.h"
+#include "core/motion/MotionSettings.h"
 
 namespace orvane::daemon {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 namespace orvane::daemon {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/geometry/BoxModel.h"
-#include "editor/platform/Result.h"
+#include "core/geometry/BoxModel.h"
+#include "core/base/Result.h"
 
 namespace orvane::daemon {
 

@@ -3,7 +3,7 @@
 // Every platform facility the editor uses, behind a small interface so tests can swap
 // it. Editor code reaches files, dialogs, clocks, settings and the network only here.
 
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 #include <QString>
 #include <QStringList>

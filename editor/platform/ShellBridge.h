@@ -3,7 +3,7 @@
 // The named commands and events between the editor and the native shell. The editor
 // holds a pointer to a bridge; a null pointer means the editor runs without the shell.
 
-#include "editor/platform/Result.h"
+#include "core/base/Result.h"
 
 #include <array>
 #include <functional>

@@ -2,10 +2,10 @@
 
 namespace orvane::presets {
 
-QCoro::Task<Result<void>> loadPreset(EditorModel& model, daemon::DaemonClient& client, QString id,
+QCoro::Task<Result<void>> loadPreset(EditorModel& model, link::DaemonClient& client, QString id,
                                      OperationErrorSlot operationError) {
     if (operationError) operationError(QString());
-    const Result<daemon::Json> fetched = co_await client.getPreset(std::move(id));
+    const Result<link::Json> fetched = co_await client.getPreset(std::move(id));
     if (!fetched) {
         if (operationError) operationError(QString::fromStdString(fetched.error()));
         co_return Error{fetched.error()};

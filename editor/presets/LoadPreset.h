@@ -3,9 +3,9 @@
 // Loading a preset from the library (the daemon, or the offline store while the daemon
 // cannot be reached) into the editor.
 
-#include "editor/daemon/DaemonClient.h"
-#include "editor/platform/Result.h"
-#include "editor/presets/EditorModel.h"
+#include "editor/link/DaemonClient.h"
+#include "core/base/Result.h"
+#include "core/editor/EditorModel.h"
 
 #include <QString>
 #include <functional>
@@ -20,7 +20,7 @@ using OperationErrorSlot = std::function<void(const QString& message)>;
 // Clears the operation error, fetches the preset, and loads its content, grid settings and
 // binding. A failure changes nothing in the editor and leaves its message in the slot.
 // The model, client and slot must outlive the task.
-QCoro::Task<Result<void>> loadPreset(EditorModel& model, daemon::DaemonClient& client, QString id,
+QCoro::Task<Result<void>> loadPreset(EditorModel& model, link::DaemonClient& client, QString id,
                                      OperationErrorSlot operationError);
 
 }  // namespace orvane::presets

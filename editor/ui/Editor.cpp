@@ -1,7 +1,7 @@
 #include "editor/ui/Editor.h"
 
-#include "editor/daemon/ConnectionBar.h"
-#include "editor/daemon/DaemonLink.h"
+#include "editor/ui/ConnectionBar.h"
+#include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/canvas/CanvasView.h"
@@ -14,11 +14,11 @@ Editor::Editor(platform::ShellBridge* bridge, platform::Services services, Edito
     : bridge_(bridge),
       services_(services),
       options_(std::move(options)),
-      daemonLink_(std::make_unique<daemon::DaemonLink>(services_, options_.daemonAddress)),
+      daemonLink_(std::make_unique<link::DaemonLink>(services_, options_.daemonAddress)),
       frame_(new MainFrame(errors_)) {
     auto& connection = daemonLink_->connection();
-    frame_->setConnectionBar(new daemon::ConnectionBar(connection));
-    connect(&connection, &daemon::ConnectionController::settingsErrorChanged, &errors_,
+    frame_->setConnectionBar(new ConnectionBar(connection));
+    connect(&connection, &link::ConnectionController::settingsErrorChanged, &errors_,
             &ErrorSlots::setSettingsError);
     // Dismissing the errors empties the connection's message too, so it can show again.
     connect(&errors_, &ErrorSlots::changed, this, [this] {
@@ -47,7 +47,7 @@ void Editor::createCanvas() {
     canvas_ = new canvas::CanvasView(model_);
     auto& connection = daemonLink_->connection();
     canvas_->setSourceNamer([&connection](int source) { return connection.sourceLabel(source).toStdString(); });
-    connect(&connection, &daemon::ConnectionController::inputsChanged, canvas_,
+    connect(&connection, &link::ConnectionController::inputsChanged, canvas_,
             [this] { canvas_->refreshCanvas(); });
     frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_), nullptr);
     frame_->setCanvas(canvas_);

@@ -2,13 +2,13 @@
 
 #include "editor/platform/Services.h"
 #include "editor/platform/ShellBridge.h"
-#include "editor/presets/EditorModel.h"
+#include "core/editor/EditorModel.h"
 #include "editor/ui/ErrorSlots.h"
 
 #include <QObject>
 #include <memory>
 
-namespace orvane::daemon {
+namespace orvane::link {
 class DaemonLink;
 }
 
@@ -42,7 +42,7 @@ public:
     const EditorOptions& options() const { return options_; }
     ErrorSlots& errors() { return errors_; }
     presets::EditorModel& model() { return model_; }
-    daemon::DaemonLink& daemonLink() { return *daemonLink_; }
+    link::DaemonLink& daemonLink() { return *daemonLink_; }
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
 
@@ -57,7 +57,7 @@ private:
     EditorOptions options_;
     ErrorSlots errors_;
     presets::EditorModel model_;
-    std::unique_ptr<daemon::DaemonLink> daemonLink_;
+    std::unique_ptr<link::DaemonLink> daemonLink_;
     MainFrame* frame_;
     canvas::CanvasView* canvas_ = nullptr;
     std::unique_ptr<KeyHandler> keyHandler_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ui/FrameLayout.h"
+#include "core/editor/FrameLayout.h"
 
 #include <QScrollArea>
 

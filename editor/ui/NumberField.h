@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ui/NumberDrag.h"
+#include "core/editor/NumberDrag.h"
 
 #include <QLineEdit>
 #include <optional>

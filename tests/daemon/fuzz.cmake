@@ -11,9 +11,9 @@ file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/request-fuzzer)
 set(fuzz_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/RequestPathFuzzer.cpp
   ${ORVANE_DAEMON_CORE_SOURCES}
-  ${CMAKE_SOURCE_DIR}/editor/presets/MotionSettings.cpp
-  ${CMAKE_SOURCE_DIR}/editor/presets/MotionMath.cpp
-  ${CMAKE_SOURCE_DIR}/editor/geometry/BoxModel.cpp)
+  ${CMAKE_SOURCE_DIR}/core/motion/MotionSettings.cpp
+  ${CMAKE_SOURCE_DIR}/core/motion/MotionMath.cpp
+  ${CMAKE_SOURCE_DIR}/core/geometry/BoxModel.cpp)
 add_custom_command(
   OUTPUT ${fuzzer}
   COMMAND ${ORVANE_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined

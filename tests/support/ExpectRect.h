@@ -2,7 +2,7 @@
 
 // Compares two canvas rectangles field by field, naming the case on a mismatch.
 
-#include "editor/geometry/BoxModel.h"
+#include "core/geometry/BoxModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/atem-sim/SimSwitcher.h"
 
-#include "daemon/switcher/atem/AtemIds.h"
+#include "core/switcher/AtemIds.h"
 
 namespace orvane::atemsim {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "daemon/switcher/atem/AtemCommands.h"
-#include "daemon/switcher/atem/AtemPacket.h"
-#include "daemon/switcher/atem/SwitcherModel.h"
+#include "core/switcher/AtemCommands.h"
+#include "core/switcher/AtemPacket.h"
+#include "core/switcher/SwitcherModel.h"
 
 namespace orvane::atemsim {
 
-using namespace orvane::daemon::atem;
+using namespace orvane::switcher;
 using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 

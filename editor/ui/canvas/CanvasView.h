@@ -3,8 +3,8 @@
 // The editor canvas: a 960 x 540 scene stretched to fill the widget, drawing the frame of
 // a CanvasController and forwarding primary-button pointer events to it in scene units.
 
-#include "editor/presets/EditorModel.h"
-#include "editor/ui/canvas/CanvasController.h"
+#include "core/editor/EditorModel.h"
+#include "core/editor/CanvasController.h"
 
 #include <QGraphicsView>
 #include <array>

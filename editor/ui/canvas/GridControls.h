@@ -2,7 +2,7 @@
 
 // The canvas header's grid group: Snap, the grid aspect pair and the subdivisions slider.
 
-#include "editor/presets/EditorModel.h"
+#include "core/editor/EditorModel.h"
 
 #include <QWidget>
 

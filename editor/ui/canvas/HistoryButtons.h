@@ -2,7 +2,7 @@
 
 // The canvas header's "Undo" and "Redo" buttons, enabled while their stack holds a step.
 
-#include "editor/presets/EditorModel.h"
+#include "core/editor/EditorModel.h"
 
 #include <QWidget>
 

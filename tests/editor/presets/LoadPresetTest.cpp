@@ -2,16 +2,16 @@
 
 #include "editor/presets/LoadPreset.h"
 
-#include "tests/editor/daemon/TestSupport.h"
+#include "tests/editor/link/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace orvane::presets {
 namespace {
 
-class LoadPresetOffline : public ::testing::Test, public daemon::testing::StoreFixture {
+class LoadPresetOffline : public ::testing::Test, public link::testing::StoreFixture {
 protected:
-    daemon::DaemonClient client{store, daemon::testing::unusedAddress()};
+    link::DaemonClient client{store, link::testing::unusedAddress()};
     EditorModel model;
     QStringList errors;
     OperationErrorSlot slot = [this](const QString& m) { errors << m; };
@@ -25,7 +25,7 @@ TEST_F(LoadPresetOffline, LoadsTheStoredPresetAndBindsTheEditor) {
           {"id":0,"enabled":true,"source":2,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
           {"id":2,"enabled":false,"source":4,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
           {"id":3,"enabled":false,"source":5,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}]}}])"));
-    const Result<void> r = daemon::testing::run(loadPreset(model, client, QStringLiteral("p-7"), slot));
+    const Result<void> r = link::testing::run(loadPreset(model, client, QStringLiteral("p-7"), slot));
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(errors, QStringList{QString()}) << "the slot is cleared and nothing else";
     EXPECT_EQ(model.state().poses[0].source, 2);
@@ -43,12 +43,12 @@ TEST_F(LoadPresetOffline, FailuresLeaveTheirMessageAndChangeNothing) {
     model.commitWorkingPose();
     const EditorState before = model.state();
 
-    const Result<void> missing = daemon::testing::run(loadPreset(model, client, QStringLiteral("nope"), slot));
+    const Result<void> missing = link::testing::run(loadPreset(model, client, QStringLiteral("nope"), slot));
     ASSERT_FALSE(missing);
     EXPECT_EQ(errors, (QStringList{QString(), QStringLiteral("Preset not found")}));
 
     errors.clear();
-    const Result<void> empty = daemon::testing::run(loadPreset(model, client, QStringLiteral("empty"), slot));
+    const Result<void> empty = link::testing::run(loadPreset(model, client, QStringLiteral("empty"), slot));
     ASSERT_FALSE(empty);
     EXPECT_EQ(errors, (QStringList{QString(), QStringLiteral("Preset does not contain a SuperSource box")}));
     EXPECT_EQ(model.state(), before);

@@ -1,7 +1,7 @@
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/ErrorPanel.h"
 #include "editor/ui/ErrorSlots.h"
-#include "editor/ui/FrameLayout.h"
+#include "core/editor/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/UpdateNotice.h"
 #include "tests/support/Accessibility.h"

@@ -1,4 +1,4 @@
-#include "editor/ui/NumberDrag.h"
+#include "core/editor/NumberDrag.h"
 #include "editor/ui/NumberField.h"
 
 #include <QSignalSpy>

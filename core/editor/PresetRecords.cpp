@@ -1,0 +1,215 @@
+#include "core/editor/PresetRecords.h"
+
+#include "core/editor/CropAspect.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace orvane::presets {
+
+using geometry::BoxPose;
+using geometry::GridSettings;
+using geometry::roundHalfUp;
+
+Json storedBox(int id, const BoxPose& pose) {
+    return motion::writeSuperSourceBox(geometry::toStoredBox(id, pose));
+}
+
+Json superSourceBlock(const PerBox<BoxPose>& poses) {
+    Json block;
+    block["id"] = 0;
+    block["boxes"] = Json::array();
+    for (int i = 0; i < kBoxCount; ++i) block["boxes"].push_back(storedBox(i, poses[i]));
+    return block;
+}
+
+namespace {
+
+// Rounds like roundHalfUp but stays a double: a stored duration may exceed any int.
+double wholeMs(double value) { return std::floor(value + 0.5); }
+
+}  // namespace
+
+motion::MotionSettings motionBlock(const EditorState& state) {
+    const double T = state.transitionDurationMs;
+    motion::MotionSettings block;
+    block.masterDurationMs = T;
+    for (int i = 0; i < kBoxCount; ++i) {
+        motion::BoxMotion m;
+        m.entry = m.live = m.exit = geometry::toStoredBox(i, state.poses[i]);
+        m.delayMs = wholeMs(T * state.transitionStarts[i]);
+        m.durationMs = wholeMs(T * std::max(0.0, state.transitionEnds[i] - state.transitionStarts[i]));
+        m.easing = state.transitionEasings[i];
+        m.sourceTransition = state.sourceTransitions[i];
+        m.cutPoint = motion::kCutPoint;
+        m.entryBehavior = state.entryBehaviors[i];
+        m.exitBehavior = state.exitBehaviors[i];
+        m.entryScaleFromZero = state.entryScaleFromZero[i];
+        m.exitScaleToZero = state.exitScaleToZero[i];
+        m.cropAspect = {state.cropAspectWidths[i], state.cropAspectHeights[i],
+                        state.cropAspectLinked[i]};
+        block.boxes.push_back(std::move(m));
+    }
+    return block;
+}
+
+Result<BoxPose> storedBoxToPose(const Json& box) {
+    Result<geometry::SuperSourceBox> stored = motion::readSuperSourceBox(box, "superSource box");
+    if (!stored) return Error{stored.error()};
+    return geometry::toPose(*stored);
+}
+
+Result<EditorState> presetContentState(const Json* superSource, const Json* motionJson) {
+    if (!superSource || !superSource->is_object() || !superSource->contains("boxes") ||
+        !superSource->at("boxes").is_array() || superSource->at("boxes").empty())
+        return Error{kNoSuperSourceBox};
+    const Json& boxes = superSource->at("boxes");
+    // The editor always holds four boxes: a block of another count cannot be placed
+    // without dropping or inventing a box.
+    if (boxes.size() != std::size_t(kBoxCount))
+        return Error{"Preset holds " + std::to_string(boxes.size()) +
+                     " SuperSource boxes; a layout needs exactly 4"};
+
+    std::vector<geometry::SuperSourceBox> sorted;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        Result<geometry::SuperSourceBox> box =
+            motion::readSuperSourceBox(boxes[k], "superSource.boxes[" + std::to_string(k) + "]");
+        if (!box) return Error{box.error()};
+        sorted.push_back(*box);
+    }
+    // Equal ids keep their stored order.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.id < b.id; });
+
+    motion::MotionSettings motion;
+    motion.masterDurationMs = kDefaultTransitionDurationMs;
+    if (motionJson && !motionJson->is_null()) {
+        Result<motion::MotionSettings> read = motion::readMotionSettings(*motionJson);
+        if (!read) return Error{read.error()};
+        motion = std::move(read).value();
+    }
+
+    EditorState state;
+    state.transitionDurationMs = motion.masterDurationMs;
+    const double D = std::max(1.0, state.transitionDurationMs);
+    for (int i = 0; i < kBoxCount; ++i) {
+        state.poses[i] = geometry::toPose(sorted[i]);
+        const motion::BoxMotion* m = motion.forBox(i);
+        const motion::BoxMotion defaults;
+        const motion::BoxMotion& entry = m ? *m : defaults;
+        state.entryBehaviors[i] = entry.entryBehavior;
+        state.exitBehaviors[i] = entry.exitBehavior;
+        state.entryScaleFromZero[i] = entry.entryScaleFromZero;
+        state.exitScaleToZero[i] = entry.exitScaleToZero;
+        state.sourceTransitions[i] = entry.sourceTransition;
+        // Without a stored aspect the terms follow the box's visible shape.
+        state.cropAspectWidths[i] = entry.cropAspect.width
+                                        ? *entry.cropAspect.width
+                                        : defaultCropAspect(state.poses[i]).width;
+        state.cropAspectHeights[i] = entry.cropAspect.height;
+        state.cropAspectLinked[i] = entry.cropAspect.linked;
+        state.transitionEasings[i] = entry.easing;
+        const double delay = entry.delayMs;
+        const double length = entry.durationMs.value_or(state.transitionDurationMs);
+        state.transitionStarts[i] = delay / D;
+        state.transitionEnds[i] = (delay + length) / D;
+    }
+    return state;
+}
+
+namespace {
+
+bool present(const Json& record, const char* key) {
+    return record.is_object() && record.contains(key) && !record.at(key).is_null();
+}
+
+std::optional<int> wholeNumber(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return u <= std::uint64_t(INT_MAX) ? std::optional<int>(int(u)) : std::nullopt;
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        return i >= INT_MIN && i <= INT_MAX ? std::optional<int>(int(i)) : std::nullopt;
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX) return int(d);
+    }
+    return std::nullopt;
+}
+
+// A count read from a preset, kept to 1..64: below 1 the grid has no cells, above the
+// slider's maximum it would draw an unbounded number of lines.
+Result<std::optional<int>> readCount(const Json& preset, const char* key) {
+    if (!present(preset, key)) return std::optional<int>{};
+    const auto v = wholeNumber(preset.at(key));
+    if (!v) return Error{std::string("Preset field ") + key + " must be a whole number"};
+    return std::optional<int>{std::clamp(*v, 1, geometry::kGridSubdivisionsMax)};
+}
+
+}  // namespace
+
+Result<GridSettings> presetGridSettings(const Json& preset, const GridSettings& current) {
+    const auto legacy = readCount(preset, "gridSubdivisions");
+    if (!legacy) return Error{legacy.error()};
+    const auto widescreen = readCount(preset, "widescreenGridSubdivisions");
+    if (!widescreen) return Error{widescreen.error()};
+    const auto square = readCount(preset, "squareGridSubdivisions");
+    if (!square) return Error{square.error()};
+    bool squareGrid = false;
+    if (present(preset, "squareGrid")) {
+        if (!preset.at("squareGrid").is_boolean())
+            return Error{"Preset field squareGrid must be true or false"};
+        squareGrid = preset.at("squareGrid").get<bool>();
+    }
+    // A preset without any count leaves the grid alone, even when it names the square grid.
+    if (!*legacy && !*widescreen && !*square) return current;
+
+    GridSettings grid = current;
+    if (*widescreen)
+        grid.widescreenGridSubdivisions = **widescreen;
+    else if (!squareGrid)
+        grid.widescreenGridSubdivisions =
+            std::max(geometry::kWidescreenSubdivisionsMin,
+                     legacy->value_or(current.widescreenGridSubdivisions));
+    if (*square)
+        grid.squareGridSubdivisions = **square;
+    else if (squareGrid && *legacy)
+        grid.squareGridSubdivisions = **legacy;
+    grid.squareGrid = squareGrid;
+    return grid;
+}
+
+Json editedPresetRecord(const Json& stored, const EditorState& state, const GridSettings& grid,
+                        const std::optional<std::string>& currentPresetName,
+                        const std::string& nowIso) {
+    Json out = Json::object();
+    auto keep = [&](const char* key) {
+        if (stored.is_object() && stored.contains(key)) out[key] = stored.at(key);
+    };
+    keep("schemaVersion");
+    keep("id");
+    if (currentPresetName)
+        out["name"] = *currentPresetName;
+    else
+        keep("name");
+    keep("createdAt");
+    out["updatedAt"] = nowIso;
+    keep("source");
+    out["widescreenGridSubdivisions"] = grid.widescreenGridSubdivisions;
+    out["squareGridSubdivisions"] = grid.squareGridSubdivisions;
+    out["squareGrid"] = grid.squareGrid;
+    out["superSource"] = superSourceBlock(state.poses);
+    out["motion"] = motion::writeMotionSettings(motionBlock(state));
+    // Members this program does not know follow in their stored order; the single legacy
+    // count is superseded by the two counts above and never written.
+    if (stored.is_object())
+        for (const auto& [key, value] : stored.items())
+            if (!out.contains(key) && key != "gridSubdivisions") out[key] = value;
+    return out;
+}
+
+}  // namespace orvane::presets

@@ -1,0 +1,145 @@
+#include "core/motion/MotionMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::motion {
+
+using geometry::roundHalfUp;
+
+double easingCurve(double p, std::string_view easing) {
+    if (easing == "linear") return p;
+    int n = 3;
+    if (easing == "ease-in-out-quadratic") n = 2;
+    else if (easing == "ease-in-out-quartic") n = 4;
+    else if (easing == "ease-in-out-quintic") n = 5;
+    if (p < 0.5) return std::pow(2.0, n - 1) * std::pow(p, n);
+    return 1 - std::pow(2 - 2 * p, n) / 2;
+}
+
+BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool scale) {
+    const double g = 1 + pose.size / 1000.0;
+    const int X = roundHalfUp(geometry::kHalfWidthUnits * g);
+    const int Y = roundHalfUp(geometry::kHalfHeightUnits * g);
+    const geometry::UnitPoint centre = geometry::visibleCentre(pose.x, pose.y, pose.size, pose.crop);
+    const int across = centre.x < 0 ? -X : X;
+    const int upDown = centre.y < 0 ? -Y : Y;
+    const bool horizontal =
+        std::abs(centre.x / geometry::kHalfWidthUnits) > std::abs(centre.y / geometry::kHalfHeightUnits);
+
+    int x = pose.x;
+    int y = pose.y;
+    if (behaviour == "top-left") { x = -X; y = Y; }
+    else if (behaviour == "top-centre") { x = 0; y = Y; }
+    else if (behaviour == "top-right") { x = X; y = Y; }
+    else if (behaviour == "bottom-left") { x = -X; y = -Y; }
+    else if (behaviour == "bottom-centre") { x = 0; y = -Y; }
+    else if (behaviour == "bottom-right") { x = X; y = -Y; }
+    else if (behaviour == "left-centre") { x = -X; y = 0; }
+    else if (behaviour == "right-centre") { x = X; y = 0; }
+    else if (behaviour == "left") { x = -X; }
+    else if (behaviour == "right") { x = X; }
+    else if (behaviour == "top") { y = Y; }
+    else if (behaviour == "bottom") { y = -Y; }
+    else if (behaviour == "nearest-edge") {
+        if (horizontal) x = across;
+        else y = upDown;
+    } else if (behaviour == "nearest-corner") { x = across; y = upDown; }
+    else if (behaviour == "nearest-centre") {
+        if (horizontal) { x = across; y = 0; }
+        else { x = 0; y = upDown; }
+    }
+
+    BoxPose out = pose;
+    out.x = x;
+    out.y = y;
+    if (scale) out.size = geometry::kSizeMin;
+    return out;
+}
+
+namespace {
+
+int lerp(int a, int b, double f) { return roundHalfUp(a + (b - a) * f); }
+
+}  // namespace
+
+BoxPose interpolatePose(const BoxPose& a, const BoxPose& b, double f) {
+    BoxPose out = b;
+    out.x = lerp(a.x, b.x, f);
+    out.y = lerp(a.y, b.y, f);
+    out.size = lerp(a.size, b.size, f);
+    out.crop.top = lerp(a.crop.top, b.crop.top, f);
+    out.crop.right = lerp(a.crop.right, b.crop.right, f);
+    out.crop.bottom = lerp(a.crop.bottom, b.crop.bottom, f);
+    out.crop.left = lerp(a.crop.left, b.crop.left, f);
+    return out;
+}
+
+BoxTransition transitionOf(const BoxMotion* entry, double masterDurationMs) {
+    BoxTransition t;
+    t.durationMs = masterDurationMs;
+    if (entry == nullptr) return t;
+    t.delayMs = entry->delayMs;
+    t.durationMs = entry->durationMs.value_or(masterDurationMs);
+    t.easing = entry->easing;
+    t.sourceTransition = entry->sourceTransition;
+    t.cutPoint = entry->cutPoint;
+    t.entryBehavior = entry->entryBehavior;
+    t.exitBehavior = entry->exitBehavior;
+    t.entryScaleFromZero = entry->entryScaleFromZero;
+    t.exitScaleToZero = entry->exitScaleToZero;
+    return t;
+}
+
+BoxAnimation makeBoxAnimation(const BoxPose& current, const BoxPose& target, const BoxTransition& transition) {
+    BoxAnimation a;
+    a.transition = transition;
+    if (!current.enabled && target.enabled) {
+        a.kind = BoxMoveKind::Enter;
+        a.from = behaviourEndpoint(target, transition.entryBehavior, transition.entryScaleFromZero);
+        a.to = target;
+    } else if (current.enabled && !target.enabled) {
+        a.kind = BoxMoveKind::Exit;
+        a.from = current;
+        a.to = behaviourEndpoint(current, transition.exitBehavior, transition.exitScaleToZero);
+        a.to.enabled = false;
+    } else {
+        a.kind = BoxMoveKind::Move;
+        a.from = current;
+        a.to = target;
+    }
+    return a;
+}
+
+double animationProgress(const BoxAnimation& animation, double elapsedMs) {
+    const double since = elapsedMs - animation.transition.delayMs;
+    if (animation.transition.durationMs <= 0) return since >= 0 ? 1.0 : 0.0;
+    return std::clamp(since / animation.transition.durationMs, 0.0, 1.0);
+}
+
+BoxPose animatedPose(const BoxAnimation& animation, double p) {
+    const BoxPose& a = animation.from;
+    const BoxPose& b = animation.to;
+    const BoxTransition& t = animation.transition;
+    if (p >= 1) return b;
+    BoxPose shown;
+    if (a.source == b.source) {
+        shown = interpolatePose(a, b, easingCurve(p, t.easing));
+    } else if (t.sourceTransition == kHideCut) {
+        if (p <= 0.5) {
+            shown = interpolatePose(a, behaviourEndpoint(a, t.exitBehavior, t.exitScaleToZero),
+                                    easingCurve(2 * p, t.easing));
+        } else {
+            shown = interpolatePose(behaviourEndpoint(b, t.entryBehavior, t.entryScaleFromZero), b,
+                                    easingCurve(2 * p - 1, t.easing));
+        }
+        shown.source = p < 0.5 ? a.source : b.source;
+    } else {
+        shown = interpolatePose(a, b, easingCurve(p, t.easing));
+        shown.source = p < t.cutPoint ? a.source : b.source;
+    }
+    shown.enabled = a.enabled || b.enabled;
+    return shown;
+}
+
+}  // namespace orvane::motion

@@ -1,0 +1,264 @@
+#include "core/motion/MotionSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvane::motion {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+template <std::size_t N>
+std::optional<std::string_view> shownOf(const std::array<MotionChoice, N>& choices, std::string_view value) {
+    for (const MotionChoice& choice : choices) {
+        if (choice.value == value) return choice.shown;
+    }
+    return std::nullopt;
+}
+
+bool absent(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null();
+}
+
+std::string named(std::string_view where, std::string_view member) {
+    std::string out(where);
+    if (!out.empty()) out += '.';
+    out += member;
+    return out;
+}
+
+// A whole number held by a JSON number (16 or 16.0), within int range.
+std::optional<int> wholeNumber(const Json& value) {
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::floor(v) != v || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+Result<void> readInt(const Json& object, const char* key, std::string_view where, bool required, int& out) {
+    if (absent(object, key)) {
+        if (required) return Error{named(where, key) + " is missing"};
+        return {};
+    }
+    const auto value = wholeNumber(object.at(key));
+    if (!value) return Error{named(where, key) + " must be a whole number"};
+    out = *value;
+    return {};
+}
+
+Result<void> readBool(const Json& object, const char* key, std::string_view where, bool required, bool& out) {
+    if (absent(object, key)) {
+        if (required) return Error{named(where, key) + " is missing"};
+        return {};
+    }
+    const Json& value = object.at(key);
+    if (!value.is_boolean()) return Error{named(where, key) + " must be true or false"};
+    out = value.get<bool>();
+    return {};
+}
+
+Result<void> readNumber(const Json& object, const char* key, std::string_view where, double& out) {
+    if (absent(object, key)) return {};
+    const Json& value = object.at(key);
+    if (!value.is_number()) return Error{named(where, key) + " must be a number"};
+    out = value.get<double>();
+    return {};
+}
+
+Result<void> readString(const Json& object, const char* key, std::string_view where, std::string& out) {
+    if (absent(object, key)) return {};
+    const Json& value = object.at(key);
+    if (!value.is_string()) return Error{named(where, key) + " must be a string"};
+    out = value.get<std::string>();
+    return {};
+}
+
+// A whole double as an integer, so 250 is never written as 250.0.
+Json numberJson(double value) {
+    if (std::floor(value) == value && std::abs(value) < 9.0e15) return static_cast<std::int64_t>(value);
+    return value;
+}
+
+#define ORVANE_TRY(expr)                       \
+    do {                                       \
+        if (auto r_ = (expr); !r_) return Error{r_.error()}; \
+    } while (false)
+
+}  // namespace
+
+bool isBehaviour(std::string_view value) { return shownOf(kBehaviours, value).has_value(); }
+bool isEasing(std::string_view value) { return shownOf(kEasings, value).has_value(); }
+bool isSourceTransition(std::string_view value) {
+    return std::find(kSourceTransitions.begin(), kSourceTransitions.end(), value) != kSourceTransitions.end();
+}
+std::optional<std::string_view> behaviourText(std::string_view value) { return shownOf(kBehaviours, value); }
+std::optional<std::string_view> easingText(std::string_view value) { return shownOf(kEasings, value); }
+
+const BoxMotion* MotionSettings::forBox(int boxId) const {
+    const BoxMotion* found = nullptr;
+    for (const BoxMotion& box : boxes) {
+        if (box.live.id == boxId) found = &box;
+    }
+    return found;
+}
+
+Result<SuperSourceBox> readSuperSourceBox(const Json& json, std::string_view where, bool requireAll) {
+    if (!json.is_object()) return Error{std::string(where) + " must be an object"};
+    SuperSourceBox box;
+    ORVANE_TRY(readInt(json, "id", where, requireAll, box.id));
+    ORVANE_TRY(readBool(json, "enabled", where, requireAll, box.enabled));
+    ORVANE_TRY(readInt(json, "source", where, requireAll, box.source));
+    ORVANE_TRY(readInt(json, "x", where, requireAll, box.x));
+    ORVANE_TRY(readInt(json, "y", where, requireAll, box.y));
+    ORVANE_TRY(readInt(json, "size", where, requireAll, box.size));
+    if (!absent(json, "crop")) {
+        const Json& crop = json.at("crop");
+        const std::string cropWhere = named(where, "crop");
+        if (!crop.is_object()) return Error{cropWhere + " must be an object"};
+        ORVANE_TRY(readInt(crop, "top", cropWhere, requireAll, box.cropTop));
+        ORVANE_TRY(readInt(crop, "right", cropWhere, requireAll, box.cropRight));
+        ORVANE_TRY(readInt(crop, "bottom", cropWhere, requireAll, box.cropBottom));
+        ORVANE_TRY(readInt(crop, "left", cropWhere, requireAll, box.cropLeft));
+    } else {
+        ORVANE_TRY(readInt(json, "cropTop", where, requireAll, box.cropTop));
+        ORVANE_TRY(readInt(json, "cropRight", where, requireAll, box.cropRight));
+        ORVANE_TRY(readInt(json, "cropBottom", where, requireAll, box.cropBottom));
+        ORVANE_TRY(readInt(json, "cropLeft", where, requireAll, box.cropLeft));
+    }
+    return box;
+}
+
+Json writeSuperSourceBox(const SuperSourceBox& box) {
+    Json out;
+    out["id"] = box.id;
+    out["enabled"] = box.enabled;
+    out["source"] = box.source;
+    out["x"] = box.x;
+    out["y"] = box.y;
+    out["size"] = box.size;
+    out["cropTop"] = box.cropTop;
+    out["cropRight"] = box.cropRight;
+    out["cropBottom"] = box.cropBottom;
+    out["cropLeft"] = box.cropLeft;
+    return out;
+}
+
+namespace {
+
+Result<BoxMotion> readBoxMotion(const Json& json, const std::string& where) {
+    if (!json.is_object()) return Error{where + " must be an object"};
+    BoxMotion m;
+    if (absent(json, "live")) return Error{named(where, "live") + " is missing: it names the box"};
+    {
+        auto live = readSuperSourceBox(json.at("live"), named(where, "live"));
+        if (!live) return Error{live.error()};
+        m.live = live.value();
+    }
+    m.entry = m.live;
+    m.exit = m.live;
+    if (!absent(json, "entry")) {
+        auto entry = readSuperSourceBox(json.at("entry"), named(where, "entry"));
+        if (!entry) return Error{entry.error()};
+        m.entry = entry.value();
+    }
+    if (!absent(json, "exit")) {
+        auto exit = readSuperSourceBox(json.at("exit"), named(where, "exit"));
+        if (!exit) return Error{exit.error()};
+        m.exit = exit.value();
+    }
+    ORVANE_TRY(readNumber(json, "delayMs", where, m.delayMs));
+    if (m.delayMs < 0) return Error{named(where, "delayMs") + " must be 0 or more"};
+    if (!absent(json, "durationMs")) {
+        double duration = 0;
+        ORVANE_TRY(readNumber(json, "durationMs", where, duration));
+        if (duration < 0) return Error{named(where, "durationMs") + " must be 0 or more"};
+        m.durationMs = duration;
+    }
+    ORVANE_TRY(readString(json, "easing", where, m.easing));
+    ORVANE_TRY(readString(json, "sourceTransition", where, m.sourceTransition));
+    ORVANE_TRY(readNumber(json, "cutPoint", where, m.cutPoint));
+    if (m.cutPoint < 0 || m.cutPoint > 1) return Error{named(where, "cutPoint") + " must be from 0 to 1"};
+    ORVANE_TRY(readString(json, "entryBehavior", where, m.entryBehavior));
+    ORVANE_TRY(readString(json, "exitBehavior", where, m.exitBehavior));
+    ORVANE_TRY(readBool(json, "entryScaleFromZero", where, false, m.entryScaleFromZero));
+    ORVANE_TRY(readBool(json, "exitScaleToZero", where, false, m.exitScaleToZero));
+    if (!absent(json, "cropAspect")) {
+        const Json& aspect = json.at("cropAspect");
+        const std::string aspectWhere = named(where, "cropAspect");
+        if (!aspect.is_object()) return Error{aspectWhere + " must be an object"};
+        if (!absent(aspect, "width")) {
+            double width = 0;
+            ORVANE_TRY(readNumber(aspect, "width", aspectWhere, width));
+            m.cropAspect.width = width;
+        }
+        ORVANE_TRY(readNumber(aspect, "height", aspectWhere, m.cropAspect.height));
+        ORVANE_TRY(readBool(aspect, "linked", aspectWhere, false, m.cropAspect.linked));
+    }
+    return m;
+}
+
+}  // namespace
+
+Result<MotionSettings> readMotionSettings(const Json& json) {
+    if (!json.is_object()) return Error{"motion must be an object"};
+    MotionSettings settings;
+    ORVANE_TRY(readNumber(json, "masterDurationMs", "motion", settings.masterDurationMs));
+    if (settings.masterDurationMs < 0) return Error{"motion.masterDurationMs must be 0 or more"};
+    if (absent(json, "boxes")) return settings;
+    const Json& boxes = json.at("boxes");
+    if (!boxes.is_array()) return Error{"motion.boxes must be an array"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto box = readBoxMotion(boxes[i], "motion.boxes[" + std::to_string(i) + "]");
+        if (!box) return Error{box.error()};
+        settings.boxes.push_back(std::move(box).value());
+    }
+    return settings;
+}
+
+Json writeMotionSettings(const MotionSettings& settings) {
+    Json out;
+    out["masterDurationMs"] = numberJson(settings.masterDurationMs);
+    Json boxes = Json::array();
+    for (const BoxMotion& m : settings.boxes) {
+        Json box;
+        box["entry"] = writeSuperSourceBox(m.entry);
+        box["live"] = writeSuperSourceBox(m.live);
+        box["exit"] = writeSuperSourceBox(m.exit);
+        box["delayMs"] = numberJson(m.delayMs);
+        box["durationMs"] = numberJson(m.durationMs.value_or(settings.masterDurationMs));
+        box["easing"] = m.easing;
+        box["sourceTransition"] = m.sourceTransition;
+        box["cutPoint"] = numberJson(m.cutPoint);
+        box["entryBehavior"] = m.entryBehavior;
+        box["exitBehavior"] = m.exitBehavior;
+        box["entryScaleFromZero"] = m.entryScaleFromZero;
+        box["exitScaleToZero"] = m.exitScaleToZero;
+        Json aspect;
+        if (m.cropAspect.width) aspect["width"] = numberJson(*m.cropAspect.width);
+        aspect["height"] = numberJson(m.cropAspect.height);
+        aspect["linked"] = m.cropAspect.linked;
+        box["cropAspect"] = std::move(aspect);
+        boxes.push_back(std::move(box));
+    }
+    out["boxes"] = std::move(boxes);
+    return out;
+}
+
+}  // namespace orvane::motion

@@ -1,0 +1,93 @@
+#pragma once
+
+// The payloads of the commands Orvane reads and writes, for both protocol generations.
+// Decoders answer nothing when a payload is too short for its fields.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/switcher/AtemPacket.h"
+#include "core/geometry/BoxModel.h"
+
+namespace orvane::switcher {
+
+using geometry::SuperSourceBox;
+
+struct Version {
+    int major = 0;
+    int minor = 0;
+    friend bool operator==(const Version&, const Version&) = default;
+};
+
+// Firmware 8.0 moved the SuperSource id into the box commands (protocol 2.28).
+enum class Generation { Before8, From8 };
+Generation generationOf(Version version);
+
+struct InputProperties {
+    int id = 0;
+    std::string longName;
+    std::string shortName;
+    friend bool operator==(const InputProperties&, const InputProperties&) = default;
+};
+
+// One SuperSource box as the switcher reports it; box.id is the box index.
+struct BoxParams {
+    int superSource = 0;
+    SuperSourceBox box;
+    friend bool operator==(const BoxParams&, const BoxParams&) = default;
+};
+
+// A change of a box: only the fields whose bit is in mask apply.
+struct BoxChange {
+    std::uint16_t mask = 0;
+    int superSource = 0;
+    bool cropped = false;
+    SuperSourceBox box;
+    friend bool operator==(const BoxChange&, const BoxChange&) = default;
+};
+
+namespace mask {
+inline constexpr std::uint16_t kEnabled = 1 << 0;
+inline constexpr std::uint16_t kSource = 1 << 1;
+inline constexpr std::uint16_t kX = 1 << 2;
+inline constexpr std::uint16_t kY = 1 << 3;
+inline constexpr std::uint16_t kSize = 1 << 4;
+inline constexpr std::uint16_t kCropped = 1 << 5;
+inline constexpr std::uint16_t kTop = 1 << 6;
+inline constexpr std::uint16_t kBottom = 1 << 7;
+inline constexpr std::uint16_t kLeft = 1 << 8;
+inline constexpr std::uint16_t kRight = 1 << 9;
+inline constexpr std::uint16_t kAll = 0x03ff;
+}  // namespace mask
+
+using Payload = std::span<const std::uint8_t>;
+
+std::optional<Version> decodeVersion(Payload p);
+std::optional<std::string> decodeProductName(Payload p);
+std::optional<int> decodeTopologySuperSources(Payload p, Version version);
+// (SuperSource id, box count).
+std::optional<std::pair<int, int>> decodeSuperSourceConfig(Payload p, Generation generation);
+std::optional<InputProperties> decodeInputProperties(Payload p);
+std::optional<BoxParams> decodeBoxParams(Payload p, Generation generation);
+std::optional<BoxChange> decodeBoxChange(Payload p, Generation generation);
+
+Bytes encodeVersion(Version version);
+Bytes encodeProductName(const std::string& name);
+Bytes encodeTopology(Version version, int superSources);
+Bytes encodeSuperSourceConfig(Generation generation, int superSource, int boxCount);
+Bytes encodeInputProperties(const InputProperties& input);
+Bytes encodeBoxParams(Generation generation, const BoxParams& params);
+Bytes encodeBoxChange(Generation generation, const BoxChange& change);
+
+// The mask of the fields in which to differs from from.
+std::uint16_t changeMask(const SuperSourceBox& from, const SuperSourceBox& to);
+// current with the masked fields of change applied. The crop stays only while cropped.
+SuperSourceBox applyChange(SuperSourceBox current, const BoxChange& change);
+
+// Text from the switcher as valid UTF-8: bytes that do not form a character become '?',
+// so that a name can always be written as JSON.
+std::string cleanText(std::span<const std::uint8_t> bytes);
+
+}  // namespace orvane::switcher

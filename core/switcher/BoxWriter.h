@@ -1,0 +1,35 @@
+#pragma once
+
+// Turns the boxes the daemon wants into box change commands: one command per box that
+// differs from what was last written, carrying only the fields that differ. Wanted boxes
+// pile up while the link's window is full and go out together in the next packet.
+
+#include <map>
+
+#include "core/switcher/AtemCommands.h"
+#include "core/switcher/SwitcherModel.h"
+
+namespace orvane::switcher {
+
+class BoxWriter {
+public:
+    // Takes the switcher's boxes as both written and wanted.
+    void reset(const SwitcherModel& model);
+    // False when the switcher has no such SuperSource or box.
+    bool want(int superSource, const SuperSourceBox& box);
+    bool pending() const;
+    // The command blocks for everything wanted and not yet written; from then on it counts
+    // as written.
+    Bytes takeFrame(Generation generation);
+    int commandsInLastFrame() const { return lastCount_; }
+
+private:
+    struct Entry {
+        Boxes written{};
+        Boxes wanted{};
+    };
+    std::map<int, Entry> superSources_;
+    int lastCount_ = 0;
+};
+
+}  // namespace orvane::switcher

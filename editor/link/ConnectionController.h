@@ -1,0 +1,117 @@
+#pragma once
+
+// The editor's connection state: the daemon's latest status, the switcher address and
+// animation rate, the inputs, the verified presets and the settings message, kept fresh
+// by status polling and changed by connect and rate edits. Lives for the editor's whole
+// lifetime; everything runs on the UI thread.
+
+#include "editor/link/DaemonClient.h"
+#include "editor/link/DaemonRecords.h"
+#include "editor/link/SwitcherSources.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane::link {
+
+class ConnectionController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kPollPauseMs = 500;
+    static constexpr int kInitialAnimationRate = 50;
+
+    // The client must outlive the controller.
+    explicit ConnectionController(DaemonClient& client, QObject* parent = nullptr);
+    ~ConnectionController() override;
+
+    const std::optional<DaemonStatus>& status() const { return status_; }
+    bool connecting() const { return connects_ > 0; }
+    // Whether the latest status says the daemon drives a switcher (a recall is then live).
+    bool connected() const;
+    const QString& switcherAddress() const { return switcherAddress_; }
+    int animationRate() const { return animationRate_; }
+    const QString& settingsError() const { return settingsError_; }
+    const QStringList& verifiedPresetIds() const { return verifiedPresetIds_; }
+    const QMap<int, QString>& inputShortNames() const { return inputShortNames_; }
+    const std::vector<SourceEntry>& sourceList() const { return sourceList_; }
+    QString sourceLabel(int source) const;
+    bool settingsModified() const { return settingsModified_; }
+
+    // Start-up: the status, then the companion status, then the polling loop. When the
+    // daemon answers the status with an error nothing further runs and polling waits for
+    // a connect.
+    QCoro::Task<> startStatus();
+    // Start-up: the animation rate and switcher address from the daemon's settings; a
+    // failure becomes the settings message.
+    QCoro::Task<> loadSettings();
+    // Reads the switcher's inputs into the short names and the source list.
+    QCoro::Task<Result<void>> refreshInputs();
+    // Connects the daemon to the switcher at `host`, exactly as given.
+    QCoro::Task<> connectSwitcher(QString host);
+    // The operator committed a rate in the field: the daemon answers with the rate in force.
+    QCoro::Task<> changeAnimationRate(double hz);
+    // The operator edited the address field.
+    void editSwitcherAddress(const QString& address);
+
+    // A show was opened: its settings replace the current ones without marking them changed.
+    void setSwitcherAddress(const QString& address);
+    void setAnimationRate(int hz);
+    void setSettingsModified(bool modified);
+    void clearSettingsError() { setSettingsError({}); }
+
+    // Starts a polling round now (also after a connect); a no-op after stopPolling.
+    void restartPolling();
+    // Tear-down: cancels the pending poll and starts no other.
+    void stopPolling();
+
+signals:
+    void statusChanged();
+    void connectingChanged(bool connecting);
+    void switcherAddressChanged(const QString& address);
+    // Raised whenever the rate is set, even to the value it had, so a field still holding
+    // the operator's entry shows the rate in force.
+    void animationRateChanged(int hz);
+    void settingsErrorChanged(const QString& message);
+    void verifiedPresetIdsChanged(const QStringList& ids);
+    // The short names and the source list changed: redraw the canvas labels.
+    void inputsChanged();
+    void settingsModifiedChanged(bool modified);
+
+private:
+    QCoro::Task<> poll();
+    void setStatus(std::optional<DaemonStatus> status);
+    void setSettingsError(const QString& message);
+    void setVerifiedPresetIds(const QStringList& ids);
+    void setConnects(int count);
+
+    DaemonClient& client_;
+    std::optional<DaemonStatus> status_;
+    int connects_ = 0;
+    QString switcherAddress_;
+    int animationRate_ = kInitialAnimationRate;
+    QString settingsError_;
+    QStringList verifiedPresetIds_;
+    QMap<int, QString> inputShortNames_;
+    std::vector<SourceEntry> sourceList_ = initialSourceList();
+    bool settingsModified_ = false;
+
+    QTimer pollTimer_;
+    bool pollWithCompanion_ = false;
+    bool pollInFlight_ = false;
+    bool pollingStopped_ = false;
+    // Only the latest rate change may set the rate; earlier answers can arrive later.
+    int latestRateChange_ = 0;
+    // Expires when the controller is destroyed; suspended work checks it on resuming.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace orvane::link

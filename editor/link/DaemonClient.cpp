@@ -1,0 +1,344 @@
+#include "editor/link/DaemonClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include <QCoro/QCoroNetworkReply>
+
+namespace orvane::link {
+
+namespace {
+
+const char* kClosed = "The daemon link was closed";
+
+Error statusError(int status) { return Error{"Daemon returned " + std::to_string(status)}; }
+
+// The daemon's own `error` text when the failed answer carries one, else the status.
+Error errorBodyOrStatus(const DaemonClient::Answer& answer) {
+    if (auto body = parseJson(answer.body.toStdString()); body && body->is_object()) {
+        const auto it = body->find("error");
+        if (it != body->end() && it->is_string()) return Error{it->get<std::string>()};
+    }
+    return statusError(answer.status);
+}
+
+// The common checks on an answer: closed link, transport failure, failing status, and
+// a body that is not JSON. Nothing means the body parsed and is handed over in `json`.
+std::optional<Error> failure(const DaemonClient::Answer& answer, Json& json) {
+    using Kind = DaemonClient::Answer::Kind;
+    if (answer.kind != Kind::Http) return Error{answer.error};
+    if (!answer.success()) return statusError(answer.status);
+    auto parsed = parseJson(answer.body.toStdString());
+    if (!parsed) return Error{"The daemon's answer is not valid JSON"};
+    json = std::move(*parsed);
+    return std::nullopt;
+}
+
+template <typename T>
+Result<T> read(const DaemonClient::Answer& answer, Result<T> (*reader)(const Json&)) {
+    Json json;
+    if (auto error = failure(answer, json)) return *error;
+    return reader(json);
+}
+
+Result<Json> summaryOf(Result<Json> preset) {
+    if (!preset) return Error{preset.error()};
+    return summarizePreset(*preset);
+}
+
+// Ids go into the path as one segment: a `/`, `?` or `#` in an imported id must not
+// address another endpoint.
+QString idSegment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+
+// The HTTP layer folds these into another path (the collection or the API root).
+std::optional<Error> unaddressable(const QString& id) {
+    if (id.isEmpty() || id == QStringLiteral(".") || id == QStringLiteral(".."))
+        return Error{"The preset id \"" + id.toStdString() + "\" cannot be sent to the daemon"};
+    return std::nullopt;
+}
+
+// The six fields a preset is recreated from when the library is rebuilt.
+Result<PresetContent> contentOf(const Json& preset, std::size_t index) {
+    const std::string which = "Preset " + std::to_string(index + 1) + " ";
+    if (!preset.is_object()) return Error{which + "is not a record"};
+    PresetContent content;
+    const auto name = preset.find("name");
+    if (name == preset.end() || !name->is_string()) return Error{which + "has no text name"};
+    content.name = QString::fromStdString(name->get<std::string>());
+    const auto superSource = preset.find("superSource");
+    if (superSource == preset.end() || !superSource->is_object()) return Error{which + "has no superSource block"};
+    content.superSource = *superSource;
+    if (const auto motion = preset.find("motion"); motion != preset.end() && !motion->is_null())
+        content.motion = *motion;
+    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
+        const auto it = preset.find(key);
+        if (it == preset.end() || it->is_null()) continue;
+        const bool fits = it->is_number_integer() && it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                          it->get<std::int64_t>() <= std::numeric_limits<int>::max() &&
+                          !(it->is_number_unsigned() && it->get<std::uint64_t>() > 0x7fffffffu);
+        if (!fits) return Error{which + "has a " + key + " that is not a whole number"};
+        (std::string_view(key) == "squareGridSubdivisions" ? content.squareGridSubdivisions
+                                                            : content.widescreenGridSubdivisions) =
+            static_cast<int>(it->get<std::int64_t>());
+    }
+    if (const auto square = preset.find("squareGrid"); square != preset.end() && !square->is_null()) {
+        if (!square->is_boolean()) return Error{which + "has a squareGrid that is not true or false"};
+        content.squareGrid = square->get<bool>();
+    }
+    return content;
+}
+
+bool isTransportError(QNetworkReply::NetworkError error) {
+    // Connection-level and proxy failures; content, protocol and server errors come with a status.
+    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+}  // namespace
+
+DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonLimits limits,
+                           QNetworkAccessManager* network)
+    : offline_(offline), baseAddress_(std::move(baseAddress)), limits_(limits) {
+    while (baseAddress_.endsWith(QLatin1Char('/'))) baseAddress_.chop(1);
+    if (!network) {
+        ownNetwork_ = std::make_unique<QNetworkAccessManager>();
+        network = ownNetwork_.get();
+    }
+    network_ = network;
+    // The daemon is on the loopback interface: never route to it through a proxy.
+    network_->setProxy(QNetworkProxy::NoProxy);
+}
+
+DaemonClient::~DaemonClient() {
+    alive_.reset();
+    // Aborting finishes each reply at once, so every suspended operation resumes, sees the
+    // closed link and completes instead of waiting forever.
+    std::vector<QPointer<QNetworkReply>> pending(pending_.begin(), pending_.end());
+    pending_.clear();
+    for (const auto& reply : pending)
+        if (reply) reply->abort();
+}
+
+DaemonStatus DaemonClient::offlineStatus() const {
+    return DaemonStatus{QStringLiteral("mock"), QStringLiteral("disconnected"), std::nullopt,
+                        offline_.clock().isoUtcNow()};
+}
+
+QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
+                                                     int timeoutMs) {
+    std::weak_ptr<int> alive = alive_;
+    QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
+    request.setTransferTimeout(timeoutMs);
+    // A redirect is an answer like any other status, not something to follow.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QByteArray data;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        data = QByteArray::fromStdString(compactJson(*body));
+    }
+    QNetworkReply* reply = nullptr;
+    switch (verb) {
+    case Verb::Get: reply = network_->get(request); break;
+    case Verb::Put: reply = network_->put(request, data); break;
+    case Verb::Post: reply = network_->post(request, data); break;
+    case Verb::Delete: reply = network_->deleteResource(request); break;
+    }
+    pending_.insert(reply);
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge, limit = limits_.maxAnswerBytes](qint64 received, qint64) {
+                         if (received <= limit || *tooLarge) return;
+                         *tooLarge = true;
+                         reply->abort();
+                     });
+
+    co_await reply;
+
+    // deleteLater: the reply may be inside its own finished signal here.
+    reply->deleteLater();
+    Answer answer;
+    if (alive.expired()) {
+        answer.kind = Answer::Kind::Closed;
+        answer.error = kClosed;
+        co_return answer;
+    }
+    pending_.erase(reply);
+    if (*tooLarge) {
+        answer.kind = Answer::Kind::Unusable;
+        answer.error = "The daemon's answer is too large";
+        co_return answer;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(reply->error())) {
+        answer.kind = Answer::Kind::Transport;
+        answer.error = "Cannot reach the daemon: " + reply->errorString().toStdString();
+        co_return answer;
+    }
+    answer.kind = Answer::Kind::Http;
+    answer.status = status.toInt();
+    answer.body = reply->readAll();
+    co_return answer;
+}
+
+QCoro::Task<Result<DaemonStatus>> DaemonClient::getStatus() {
+    std::weak_ptr<int> alive = alive_;
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/status"), std::nullopt, limits_.statusMs);
+    if (answer.transport() && !alive.expired()) co_return offlineStatus();
+    co_return read(answer, &readStatus);
+}
+
+QCoro::Task<Result<CompanionStatus>> DaemonClient::getCompanionStatus() {
+    const Answer answer =
+        co_await send(Verb::Get, QStringLiteral("/companion/status"), std::nullopt, limits_.statusMs);
+    co_return read(answer, &readCompanionStatus);
+}
+
+QCoro::Task<Result<DaemonSettings>> DaemonClient::getSettings() {
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/settings"), std::nullopt, limits_.requestMs);
+    co_return read(answer, &readSettings);
+}
+
+QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettings(DaemonSettings settings) {
+    const Answer answer =
+        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings), limits_.requestMs);
+    co_return read(answer, &readSettings);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
+    std::weak_ptr<int> alive = alive_;
+    if (!presets.is_array()) co_return Error{"The presets to load are not a list"};
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
+
+    const Answer answer =
+        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets), limits_.requestMs);
+    if (alive.expired()) co_return Error{kClosed};
+    if (answer.transport()) {
+        offline_.replaceAll(presets);
+        Json summaries = Json::array();
+        for (const Json& preset : presets) summaries.push_back(summarizePreset(preset));
+        co_return summaries;
+    }
+    if (answer.kind == Answer::Kind::Http && answer.status == 404) co_return co_await replaceByRebuilding(presets);
+    if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
+    co_return read(answer, &readPresetsAsSummaries);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {
+    std::weak_ptr<int> alive = alive_;
+    // Check every preset before touching the library, so a bad one deletes nothing.
+    std::vector<PresetContent> contents;
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        auto content = contentOf(presets[i], i);
+        if (!content) co_return Error{content.error()};
+        contents.push_back(*content);
+    }
+
+    const Result<Json> listed = co_await listPresets();
+    if (alive.expired()) co_return Error{kClosed};
+    if (!listed) co_return Error{listed.error()};
+
+    std::vector<QCoro::Task<Result<void>>> deletions;
+    for (const Json& summary : *listed) {
+        const auto id = summary.find("id");
+        if (id != summary.end() && id->is_string())
+            deletions.push_back(deletePreset(QString::fromStdString(id->get<std::string>())));
+    }
+    std::optional<Error> firstFailure;
+    for (auto& deletion : deletions) {
+        const Result<void> deleted = co_await deletion;
+        if (!deleted && !firstFailure) firstFailure = Error{deleted.error()};
+    }
+    if (alive.expired()) co_return Error{kClosed};
+    if (firstFailure) co_return *firstFailure;
+
+    std::vector<QCoro::Task<Result<Json>>> creations;
+    for (const PresetContent& content : contents) creations.push_back(createPreset(content));
+    Json summaries = Json::array();
+    for (auto& creation : creations) {
+        Result<Json> created = co_await creation;
+        if (!created && !firstFailure) firstFailure = Error{created.error()};
+        if (created) summaries.push_back(std::move(created).value());
+    }
+    if (firstFailure) co_return *firstFailure;
+    co_return summaries;
+}
+
+QCoro::Task<Result<DaemonStatus>> DaemonClient::connectSwitcher(QString host) {
+    const Answer answer =
+        co_await send(Verb::Post, QStringLiteral("/connection"), connectBody(host), limits_.requestMs);
+    if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
+    co_return read(answer, &readStatus);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::listPresets() {
+    std::weak_ptr<int> alive = alive_;
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt, limits_.requestMs);
+    if (answer.transport() && !alive.expired()) co_return offline_.summaries();
+    co_return read(answer, &readSummaries);
+}
+
+QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/state"), std::nullopt, limits_.requestMs);
+    co_return read(answer, &readSwitcherState);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
+    std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
+    const Answer answer =
+        co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
+    if (answer.transport() && !alive.expired()) co_return offline_.preset(id);
+    co_return read(answer, &readPreset);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
+    std::weak_ptr<int> alive = alive_;
+    const Answer answer =
+        co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content), limits_.requestMs);
+    if (answer.transport() && !alive.expired()) co_return summarizePreset(offline_.create(content));
+    co_return summaryOf(read(answer, &readPreset));
+}
+
+QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent content) {
+    std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
+    const Answer answer = co_await send(Verb::Put, QStringLiteral("/presets/") + idSegment(id),
+                                        presetContentBody(content), limits_.requestMs);
+    if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.update(id, content));
+    co_return summaryOf(read(answer, &readPreset));
+}
+
+QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
+    std::weak_ptr<int> alive = alive_;
+    if (auto refused = unaddressable(id)) co_return *refused;
+    const Answer answer =
+        co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
+    if (answer.transport() && !alive.expired()) {
+        offline_.remove(id);
+        co_return Result<void>{};
+    }
+    if (answer.kind != Answer::Kind::Http) co_return Error{answer.error};
+    if (!answer.success()) co_return statusError(answer.status);
+    co_return Result<void>{};
+}
+
+QCoro::Task<Result<RecallResult>> DaemonClient::recallLayout(RecallRequest request) {
+    const Answer answer =
+        co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request), limits_.requestMs);
+    co_return read(answer, &readRecallResult);
+}
+
+QCoro::Task<Result<Json>> DaemonClient::capturePreset(CaptureRequest request) {
+    const Answer answer =
+        co_await send(Verb::Post, QStringLiteral("/presets/capture"), captureBody(request), limits_.requestMs);
+    co_return summaryOf(read(answer, &readPreset));
+}
+
+}  // namespace orvane::link

@@ -1,0 +1,94 @@
+#pragma once
+
+// The editor's only way to the daemon: one asynchronous operation per endpoint. Each
+// sends one request on the UI thread's event loop and resumes there with the record the
+// editor needs or the operator's message. When no HTTP answer arrives at all, the preset
+// operations fall back on the offline store and getStatus on the offline status.
+
+#include "editor/link/DaemonRecords.h"
+#include "editor/link/OfflinePresetStore.h"
+#include "core/base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include <QCoro/QCoroTask>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace orvane::link {
+
+inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:8090");
+
+struct DaemonLimits {
+    // Without a transfer for this long, a request counts as unanswered; a hung daemon then
+    // reads like a stopped one instead of stalling polling or an operation forever.
+    int statusMs = 5000;
+    int requestMs = 60000;
+    // A larger answer is refused rather than held in memory.
+    qint64 maxAnswerBytes = 64 * 1024 * 1024;
+};
+
+class DaemonClient {
+public:
+    // `network` lets tests watch the traffic; the client makes its own when null. A
+    // network given stays the caller's and must outlive the client.
+    explicit DaemonClient(OfflinePresetStore& offline, QString baseAddress = kDefaultDaemonAddress,
+                          DaemonLimits limits = {}, QNetworkAccessManager* network = nullptr);
+    ~DaemonClient();
+    DaemonClient(const DaemonClient&) = delete;
+    DaemonClient& operator=(const DaemonClient&) = delete;
+
+    const QString& baseAddress() const { return baseAddress_; }
+
+    QCoro::Task<Result<DaemonStatus>> getStatus();
+    QCoro::Task<Result<CompanionStatus>> getCompanionStatus();
+    QCoro::Task<Result<DaemonSettings>> getSettings();
+    QCoro::Task<Result<DaemonSettings>> putSettings(DaemonSettings settings);
+    // Summaries of the library now in force, in the order of the presets given.
+    QCoro::Task<Result<Json>> replacePresets(Json presets);
+    QCoro::Task<Result<DaemonStatus>> connectSwitcher(QString host);
+    QCoro::Task<Result<Json>> listPresets();
+    QCoro::Task<Result<SwitcherState>> getState();
+    QCoro::Task<Result<Json>> getPreset(QString id);
+    QCoro::Task<Result<Json>> createPreset(PresetContent content);
+    QCoro::Task<Result<Json>> updatePreset(QString id, PresetContent content);
+    QCoro::Task<Result<void>> deletePreset(QString id);
+    QCoro::Task<Result<RecallResult>> recallLayout(RecallRequest request);
+    QCoro::Task<Result<Json>> capturePreset(CaptureRequest request);
+
+    // Stands in for the daemon's status while it cannot be reached.
+    DaemonStatus offlineStatus() const;
+
+    // One exchange with the daemon: an HTTP status with its body, or no answer at all.
+    struct Answer {
+        // Unusable: an answer arrived but cannot be read (too large, cut off).
+        enum class Kind { Http, Transport, Unusable, Closed };
+        Kind kind = Kind::Transport;
+        int status = 0;
+        QByteArray body;
+        std::string error;  // what went wrong when there is no usable answer
+        bool transport() const { return kind == Kind::Transport; }
+        bool success() const { return kind == Kind::Http && status >= 200 && status <= 299; }
+    };
+
+private:
+    enum class Verb { Get, Put, Post, Delete };
+    QCoro::Task<Answer> send(Verb verb, QString path, std::optional<Json> body, int timeoutMs);
+    QCoro::Task<Result<Json>> replaceByRebuilding(Json presets);
+
+    OfflinePresetStore& offline_;
+    QString baseAddress_;
+    DaemonLimits limits_;
+    std::unique_ptr<QNetworkAccessManager> ownNetwork_;
+    QNetworkAccessManager* network_;
+    // Expires when the client is destroyed; suspended operations check it on resuming.
+    std::set<QNetworkReply*> pending_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace orvane::link

@@ -1,0 +1,46 @@
+#include "editor/link/DaemonLink.h"
+
+namespace orvane::link {
+
+DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, QObject* parent)
+    : QObject(parent),
+      store_(services.keyValueStore, services.clock, services.uuids),
+      client_(store_, std::move(baseAddress)),
+      connection_(client_) {}
+
+DaemonLink::~DaemonLink() {
+    alive_.reset();
+    connection_.stopPolling();
+}
+
+void DaemonLink::setPresetList(Json summaries) {
+    if (summaries == presetList_) return;
+    presetList_ = std::move(summaries);
+    emit presetListChanged();
+}
+
+void DaemonLink::start() { runStartup(); }
+
+void DaemonLink::shutdown() { connection_.stopPolling(); }
+
+QCoro::Task<> DaemonLink::runStartup() {
+    std::weak_ptr<int> alive = alive_;
+    connection_.startStatus();
+    QCoro::Task<> settings = connection_.loadSettings();
+    connection_.refreshInputs();
+    QCoro::Task<> presets = loadPresetList();
+    co_await settings;
+    co_await presets;
+    if (alive.expired()) co_return;
+    startupReadsFinished_ = true;
+    emit settingsAndPresetsRead();
+}
+
+QCoro::Task<> DaemonLink::loadPresetList() {
+    std::weak_ptr<int> alive = alive_;
+    Result<Json> summaries = co_await client_.listPresets();
+    if (alive.expired() || !summaries) co_return;
+    setPresetList(std::move(summaries).value());
+}
+
+}  // namespace orvane::link

@@ -1,0 +1,66 @@
+#pragma once
+
+// Everything the editor keeps of the daemon in one owner: the offline store, the client,
+// the connection state and the preset list, and the start-up reads.
+
+#include "editor/link/ConnectionController.h"
+#include "editor/link/DaemonClient.h"
+#include "editor/link/DaemonRecords.h"
+#include "editor/link/OfflinePresetStore.h"
+#include "editor/platform/Services.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane::link {
+
+class DaemonLink : public QObject {
+    Q_OBJECT
+
+public:
+    // The services must outlive the link.
+    explicit DaemonLink(const platform::Services& services, QString baseAddress = kDefaultDaemonAddress,
+                        QObject* parent = nullptr);
+    ~DaemonLink() override;
+
+    OfflinePresetStore& offlineStore() { return store_; }
+    DaemonClient& client() { return client_; }
+    ConnectionController& connection() { return connection_; }
+
+    // The library's summaries as last read, in library order.
+    const Json& presetList() const { return presetList_; }
+    void setPresetList(Json summaries);
+
+    // The start-up reads, all at once and each on its own: the status and then polling,
+    // the settings, the switcher's inputs and the preset list. Failures of the inputs and
+    // the preset list are ignored; a settings failure becomes the settings message.
+    void start();
+    // Tear-down: stops status polling.
+    void shutdown();
+    // Whether the settings read and the preset list read of start() have both finished.
+    bool startupReadsFinished() const { return startupReadsFinished_; }
+
+signals:
+    void presetListChanged();
+    // The settings read and the preset list read of start() have both finished, with
+    // success or not.
+    void settingsAndPresetsRead();
+
+private:
+    QCoro::Task<> loadPresetList();
+    QCoro::Task<> runStartup();
+
+    OfflinePresetStore store_;
+    DaemonClient client_;
+    // Declared after the client: destroyed first, so its suspended work sees it is gone
+    // before the client ends the requests under way.
+    ConnectionController connection_;
+    Json presetList_ = Json::array();
+    bool startupReadsFinished_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace orvane::link

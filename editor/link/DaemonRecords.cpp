@@ -1,0 +1,242 @@
+#include "editor/link/DaemonRecords.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orvane::link {
+
+namespace {
+
+QString qstr(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+
+std::string str(const QString& value) { return value.toStdString(); }
+
+// An integer member that fits an int; a whole number written with a decimal point counts.
+std::optional<int> toInt(const Json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) {
+            const auto v = value.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return static_cast<int>(v);
+        }
+        const auto v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::isfinite(v) && std::trunc(v) == v && v >= std::numeric_limits<int>::min() &&
+            v <= std::numeric_limits<int>::max())
+            return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+const Json* member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+Error unexpected(const std::string& what) { return Error{"Unexpected daemon answer: " + what}; }
+
+// A string member that may be absent or null.
+Result<std::optional<QString>> optionalString(const Json& object, const char* key, const std::string& where) {
+    const Json* v = member(object, key);
+    if (!v || v->is_null()) return std::optional<QString>{};
+    if (!v->is_string()) return unexpected(where + " " + key + " is not a text");
+    return std::optional<QString>{qstr(*v)};
+}
+
+void putGridFields(Json& body, const std::optional<int>& widescreen, const std::optional<int>& square,
+                   const std::optional<bool>& squareGrid) {
+    if (widescreen) body["widescreenGridSubdivisions"] = *widescreen;
+    if (square) body["squareGridSubdivisions"] = *square;
+    if (squareGrid) body["squareGrid"] = *squareGrid;
+}
+
+}  // namespace
+
+std::optional<Json> SwitcherState::superSourceZeroBoxes() const {
+    for (const auto& s : superSources)
+        if (s.id == 0) return s.boxes;
+    return std::nullopt;
+}
+
+int RecallResult::changedBoxes() const {
+    int changed = 0;
+    for (const auto& a : actions)
+        if (a != QStringLiteral("unchanged")) ++changed;
+    return changed;
+}
+
+Json summarizePreset(const Json& preset) {
+    Json summary = Json::object();
+    if (!preset.is_object()) return summary;
+    for (const char* key : {"id", "name", "createdAt", "source"})
+        if (const Json* v = member(preset, key)) summary[key] = *v;
+    if (const Json* superSource = member(preset, "superSource"); superSource && superSource->is_object())
+        if (const Json* boxes = member(*superSource, "boxes")) summary["boxes"] = *boxes;
+    return summary;
+}
+
+std::string compactJson(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<Json> parseJson(const std::string& text) {
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+Json settingsBody(const DaemonSettings& settings) {
+    Json body = Json::object();
+    body["frameRateHz"] = settings.frameRateHz;
+    if (settings.atemHost) body["atemHost"] = str(*settings.atemHost);
+    return body;
+}
+
+Json presetContentBody(const PresetContent& content) {
+    Json body = Json::object();
+    body["name"] = str(content.name);
+    body["superSource"] = content.superSource;
+    if (content.motion) body["motion"] = *content.motion;
+    putGridFields(body, content.widescreenGridSubdivisions, content.squareGridSubdivisions, content.squareGrid);
+    return body;
+}
+
+Json captureBody(const CaptureRequest& request) {
+    Json body = Json::object();
+    body["name"] = str(request.name);
+    putGridFields(body, request.widescreenGridSubdivisions, request.squareGridSubdivisions, request.squareGrid);
+    return body;
+}
+
+Json recallBody(const RecallRequest& request) {
+    Json body = Json::object();
+    if (request.presetId) body["presetId"] = str(*request.presetId);
+    body["live"] = request.live;
+    body["superSource"] = request.superSource;
+    if (request.motion) body["motion"] = *request.motion;
+    return body;
+}
+
+Json connectBody(const QString& host) {
+    Json body = Json::object();
+    body["host"] = str(host);
+    return body;
+}
+
+Json replaceBody(const Json& presets) {
+    Json body = Json::object();
+    body["presets"] = presets;
+    return body;
+}
+
+Result<DaemonStatus> readStatus(const Json& answer) {
+    if (!answer.is_object()) return unexpected("the status is not an object");
+    const Json* mode = member(answer, "mode");
+    const Json* connection = member(answer, "connection");
+    if (!mode || !mode->is_string()) return unexpected("the status has no text mode");
+    if (!connection || !connection->is_string()) return unexpected("the status has no text connection");
+    auto product = optionalString(answer, "productIdentifier", "the status's");
+    if (!product) return Error{product.error()};
+    DaemonStatus status{qstr(*mode), qstr(*connection), *product, std::nullopt};
+    // updatedAt is informational only; a malformed one does not spoil the status.
+    if (const Json* at = member(answer, "updatedAt"); at && at->is_string()) status.updatedAt = qstr(*at);
+    return status;
+}
+
+Result<CompanionStatus> readCompanionStatus(const Json& answer) {
+    const Json* ids = answer.is_object() ? member(answer, "verifiedPresetIds") : nullptr;
+    if (!ids || !ids->is_array()) return unexpected("the companion status has no verifiedPresetIds array");
+    CompanionStatus status;
+    for (const Json& id : *ids) {
+        if (!id.is_string()) return unexpected("a verified preset id is not a text");
+        status.verifiedPresetIds << qstr(id);
+    }
+    return status;
+}
+
+Result<DaemonSettings> readSettings(const Json& answer) {
+    if (!answer.is_object()) return unexpected("the settings are not an object");
+    const Json* rate = member(answer, "frameRateHz");
+    const auto hz = rate ? toInt(*rate) : std::nullopt;
+    if (!hz) return unexpected("the settings have no whole-number frameRateHz");
+    auto host = optionalString(answer, "atemHost", "the settings'");
+    if (!host) return Error{host.error()};
+    return DaemonSettings{*hz, *host};
+}
+
+Result<SwitcherState> readSwitcherState(const Json& answer) {
+    if (!answer.is_object()) return unexpected("the switcher state is not an object");
+    const Json* inputs = member(answer, "inputs");
+    const Json* superSources = member(answer, "superSources");
+    if (!inputs || !inputs->is_array()) return unexpected("the switcher state has no inputs array");
+    if (!superSources || !superSources->is_array())
+        return unexpected("the switcher state has no superSources array");
+    SwitcherState state;
+    for (const Json& input : *inputs) {
+        const Json* id = input.is_object() ? member(input, "id") : nullptr;
+        const auto number = id ? toInt(*id) : std::nullopt;
+        if (!number) return unexpected("an input has no whole-number id");
+        auto shortName = optionalString(input, "shortName", "an input's");
+        if (!shortName) return Error{shortName.error()};
+        auto longName = optionalString(input, "longName", "an input's");
+        if (!longName) return Error{longName.error()};
+        state.inputs.push_back({*number, shortName->value_or(QString()), longName->value_or(QString())});
+    }
+    for (const Json& s : *superSources) {
+        const Json* id = s.is_object() ? member(s, "id") : nullptr;
+        const auto number = id ? toInt(*id) : std::nullopt;
+        const Json* boxes = s.is_object() ? member(s, "boxes") : nullptr;
+        if (!number || !boxes || !boxes->is_array())
+            return unexpected("a SuperSource has no whole-number id and boxes array");
+        state.superSources.push_back({*number, *boxes});
+    }
+    return state;
+}
+
+Result<RecallResult> readRecallResult(const Json& answer) {
+    const Json* plan = answer.is_object() ? member(answer, "plan") : nullptr;
+    const Json* actions = plan && plan->is_object() ? member(*plan, "actions") : nullptr;
+    if (!actions || !actions->is_array()) return unexpected("the recall has no plan with an actions array");
+    RecallResult result;
+    for (const Json& a : *actions) {
+        const Json* action = a.is_object() ? member(a, "action") : nullptr;
+        if (!action || !action->is_string()) return unexpected("a recall action has no text action");
+        result.actions.push_back(qstr(*action));
+    }
+    return result;
+}
+
+Result<Json> readPreset(const Json& answer) {
+    if (!answer.is_object()) return unexpected("the preset is not an object");
+    const Json* id = member(answer, "id");
+    const Json* name = member(answer, "name");
+    if (!id || !id->is_string()) return unexpected("the preset has no text id");
+    if (!name || !name->is_string()) return unexpected("the preset has no text name");
+    return answer;
+}
+
+Result<Json> readSummaries(const Json& answer) {
+    if (!answer.is_array()) return unexpected("the preset list is not an array");
+    for (const Json& summary : answer) {
+        auto checked = readPreset(summary);
+        if (!checked) return Error{checked.error()};
+    }
+    return answer;
+}
+
+Result<Json> readPresetsAsSummaries(const Json& answer) {
+    if (!answer.is_array()) return unexpected("the presets are not an array");
+    Json summaries = Json::array();
+    for (const Json& preset : answer) {
+        auto checked = readPreset(preset);
+        if (!checked) return Error{checked.error()};
+        summaries.push_back(summarizePreset(preset));
+    }
+    return summaries;
+}
+
+}  // namespace orvane::link

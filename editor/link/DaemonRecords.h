@@ -1,0 +1,119 @@
+#pragma once
+
+// The records the editor exchanges with the daemon, how they are read from its answers
+// and how request bodies are built. Presets stay JSON records so that unknown members
+// and member order pass through untouched.
+
+#include "core/base/Result.h"
+
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::link {
+
+using Json = nlohmann::ordered_json;
+
+struct DaemonStatus {
+    QString mode;
+    QString connection;
+    std::optional<QString> productIdentifier;
+    std::optional<QString> updatedAt;
+    friend bool operator==(const DaemonStatus&, const DaemonStatus&) = default;
+};
+
+struct CompanionStatus {
+    QStringList verifiedPresetIds;
+};
+
+struct DaemonSettings {
+    int frameRateHz = 50;
+    // Left out of a request when absent, so a caller can send the rate alone.
+    std::optional<QString> atemHost;
+    friend bool operator==(const DaemonSettings&, const DaemonSettings&) = default;
+};
+
+struct SwitcherInput {
+    int id = 0;
+    QString shortName;
+    QString longName;
+    friend bool operator==(const SwitcherInput&, const SwitcherInput&) = default;
+};
+
+struct SuperSourceState {
+    int id = 0;
+    Json boxes = Json::array();
+};
+
+struct SwitcherState {
+    std::vector<SwitcherInput> inputs;
+    std::vector<SuperSourceState> superSources;
+    // The boxes of SuperSource 0, or nothing when the switcher reported none.
+    std::optional<Json> superSourceZeroBoxes() const;
+};
+
+struct RecallResult {
+    // One action per box; "unchanged" leaves the box as it was.
+    std::vector<QString> actions;
+    int changedBoxes() const;
+};
+
+// What New, Update and the bulk-replace fallback send for one preset. Optional members
+// are left out of the body when absent.
+struct PresetContent {
+    QString name;
+    Json superSource = Json::object();
+    std::optional<Json> motion;
+    std::optional<int> widescreenGridSubdivisions;
+    std::optional<int> squareGridSubdivisions;
+    std::optional<bool> squareGrid;
+};
+
+struct CaptureRequest {
+    QString name;
+    std::optional<int> widescreenGridSubdivisions;
+    std::optional<int> squareGridSubdivisions;
+    std::optional<bool> squareGrid;
+};
+
+struct RecallRequest {
+    std::optional<QString> presetId;
+    bool live = false;
+    Json superSource = Json::object();
+    std::optional<Json> motion;
+};
+
+// A full preset reduced to what the library list shows: id, name, createdAt, source and
+// a copy of superSource.boxes. Members the preset lacks are left out.
+Json summarizePreset(const Json& preset);
+
+// Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
+std::string compactJson(const Json& value);
+// Parses without throwing; nothing when the text is not JSON.
+std::optional<Json> parseJson(const std::string& text);
+
+// Request bodies, members in wire order.
+Json settingsBody(const DaemonSettings& settings);
+Json presetContentBody(const PresetContent& content);
+Json captureBody(const CaptureRequest& request);
+Json recallBody(const RecallRequest& request);
+Json connectBody(const QString& host);
+Json replaceBody(const Json& presets);
+
+// Answer readers: each checks the form it expects and says what was wrong.
+Result<DaemonStatus> readStatus(const Json& answer);
+Result<CompanionStatus> readCompanionStatus(const Json& answer);
+Result<DaemonSettings> readSettings(const Json& answer);
+Result<SwitcherState> readSwitcherState(const Json& answer);
+Result<RecallResult> readRecallResult(const Json& answer);
+// A full preset: an object with a string id and name.
+Result<Json> readPreset(const Json& answer);
+// An array of summaries as the list endpoint sends them.
+Result<Json> readSummaries(const Json& answer);
+// An array of full presets, reduced to their summaries.
+Result<Json> readPresetsAsSummaries(const Json& answer);
+
+}  // namespace orvane::link

@@ -1,0 +1,48 @@
+#pragma once
+
+// The preset library the editor keeps for itself while the daemon cannot be reached:
+// one entry in the persistent key-value store holding a compact JSON array of presets,
+// newest first. Every change reads the whole entry, edits the list and writes it back,
+// and every record handed in or out is a copy.
+
+#include "editor/link/DaemonRecords.h"
+#include "core/base/Result.h"
+#include "editor/platform/Services.h"
+
+#include <QString>
+
+namespace orvane::link {
+
+class OfflinePresetStore {
+public:
+    static constexpr const char* kKey = "orvane.offline-presets";
+
+    OfflinePresetStore(platform::KeyValueStore& store, const platform::Clock& clock,
+                       platform::UuidSource& uuids);
+
+    // The stored presets in library order; a missing or unreadable entry is an empty list.
+    Json presets() const;
+    // Summaries of the stored presets, in library order.
+    Json summaries() const;
+    // A copy of the first stored preset with that id.
+    Result<Json> preset(const QString& id) const;
+    // Adds a new preset at the front and answers with a copy of it.
+    Json create(const PresetContent& content);
+    // Rewrites the first preset with that id in place and answers with a copy of it.
+    Result<Json> update(const QString& id, const PresetContent& content);
+    // Removes every preset with that id; none is not an error.
+    void remove(const QString& id);
+    // Replaces the whole list with the presets given, as they stand.
+    void replaceAll(const Json& presets);
+
+    const platform::Clock& clock() const { return clock_; }
+
+private:
+    void write(const Json& presets);
+
+    platform::KeyValueStore& store_;
+    const platform::Clock& clock_;
+    platform::UuidSource& uuids_;
+};
+
+}  // namespace orvane::link

@@ -1,0 +1,59 @@
+#pragma once
+
+// The bar above the canvas: the switcher address with its Connect button, the
+// connection indicator, and the animation rate. A thin view over ConnectionController.
+
+#include "editor/link/ConnectionController.h"
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvane::ui {
+
+class NumberField;
+class StatusDot;
+
+class ConnectionBar : public QFrame {
+    Q_OBJECT
+
+public:
+    // The controller must outlive the bar.
+    explicit ConnectionBar(link::ConnectionController& connection, QWidget* parent = nullptr);
+
+    QLineEdit* addressField() const { return address_; }
+    QPushButton* connectButton() const { return connect_; }
+    QLabel* indicatorText() const { return indicatorText_; }
+    StatusDot* indicatorDot() const { return dot_; }
+    NumberField* rateField() const { return rate_; }
+
+private:
+    void showIndicator();
+    void updateButton();
+
+    link::ConnectionController& connection_;
+    QLineEdit* address_;
+    QPushButton* connect_;
+    StatusDot* dot_;
+    QLabel* indicatorText_;
+    NumberField* rate_;
+};
+
+// The round indicator dot, green while connected and red otherwise.
+class StatusDot : public QWidget {
+public:
+    explicit StatusDot(QWidget* parent = nullptr);
+    void setConnected(bool connected);
+    bool connected() const { return connected_; }
+    QColor colour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool connected_ = false;
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,281 @@
+#include "core/editor/PresetRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::presets {
+namespace {
+
+using geometry::BoxPose;
+using geometry::GridSettings;
+
+Json flatBox(int id, bool enabled, int source, int x, int y, int size) {
+    return Json{{"id", id},          {"enabled", enabled}, {"source", source},
+                {"x", x},            {"y", y},             {"size", size},
+                {"cropTop", 0},      {"cropRight", 0},     {"cropBottom", 0},
+                {"cropLeft", 0}};
+}
+
+Json block(std::vector<Json> boxes) { return Json{{"id", 0}, {"boxes", boxes}}; }
+
+Json fourBoxes() {
+    return block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, false, 2, 0, 0, 400),
+                  flatBox(2, false, 3, 0, 0, 400), flatBox(3, false, 4, 0, 0, 400)});
+}
+
+Json motionEntry(int liveId, Json fields) {
+    Json entry{{"live", flatBox(liveId, true, 1, 0, 0, 400)}};
+    for (const auto& [k, v] : fields.items()) entry[k] = v;
+    return entry;
+}
+
+TEST(SuperSourceBlock, WritesFourFlatBoxesInFieldOrder) {
+    EditorState state;
+    state.poses[2].crop = {1, 2, 3, 4};
+    const Json b = superSourceBlock(state.poses);
+    EXPECT_EQ(b.dump(), std::string(R"({"id":0,"boxes":[)") +
+                            R"({"id":0,"enabled":true,"source":1,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},)" +
+                            R"({"id":1,"enabled":false,"source":2,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},)" +
+                            R"({"id":2,"enabled":false,"source":3,"x":0,"y":0,"size":400,"cropTop":1,"cropRight":2,"cropBottom":3,"cropLeft":4},)" +
+                            R"({"id":3,"enabled":false,"source":4,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}]})");
+}
+
+TEST(MotionBlock, WindowsRoundToWholeMilliseconds) {
+    struct Case {
+        const char* name;
+        double duration, start, end;
+        double delay, length;
+    } cases[] = {
+        {"quarter to three quarters", 1000, 0.25, 0.75, 250, 500},
+        {"thirds", 1000, 0.333, 0.5, 333, 167},
+        {"end before start gives no length", 1000, 0.6, 0.4, 600, 0},
+        {"exact half rounds up", 1, 0.5, 1, 1, 1},
+        {"beyond any int", 1e12, 0.5, 1, 5e11, 5e11},
+    };
+    for (const auto& c : cases) {
+        EditorState state;
+        state.transitionDurationMs = c.duration;
+        state.transitionStarts[1] = c.start;
+        state.transitionEnds[1] = c.end;
+        const motion::MotionSettings m = motionBlock(state);
+        ASSERT_EQ(m.boxes.size(), 4u);
+        EXPECT_EQ(m.boxes[1].delayMs, c.delay) << c.name;
+        EXPECT_EQ(m.boxes[1].durationMs, c.length) << c.name;
+    }
+}
+
+TEST(MotionBlock, EntryLiveAndExitAreTheBoxAndTheRestFollowsTheState) {
+    EditorState state;
+    state.poses[3] = {true, 7, 100, -50, 300, {10, 20, 30, 40}};
+    state.entryBehaviors[3] = "top-left";
+    state.exitScaleToZero[3] = true;
+    state.cropAspectWidths[3] = 4;
+    state.cropAspectHeights[3] = 3;
+    state.cropAspectLinked[3] = true;
+    const Json written = motion::writeMotionSettings(motionBlock(state));
+    const Json& entry = written["boxes"][3];
+    EXPECT_EQ(entry["live"], storedBox(3, state.poses[3]));
+    EXPECT_EQ(entry["entry"], entry["live"]);
+    EXPECT_EQ(entry["exit"], entry["live"]);
+    EXPECT_EQ(entry["entryBehavior"], "top-left");
+    EXPECT_EQ(entry["exitScaleToZero"], true);
+    EXPECT_EQ(entry["cutPoint"], 0.5);
+    EXPECT_EQ(entry["cropAspect"].dump(), R"({"width":4,"height":3,"linked":true})");
+    EXPECT_EQ(written["masterDurationMs"].dump(), "1000");
+}
+
+TEST(StoredBoxToPose, NestedAndFlatCropsLoadAlike) {
+    Json flat = flatBox(2, true, 5, 10, 20, 300);
+    flat["cropTop"] = 1;
+    flat["cropRight"] = 2;
+    flat["cropBottom"] = 3;
+    flat["cropLeft"] = 4;
+    const Json nested{{"id", 2}, {"enabled", true}, {"source", 5}, {"x", 10}, {"y", 20},
+                      {"size", 300}, {"crop", {{"top", 1}, {"right", 2}, {"bottom", 3}, {"left", 4}}}};
+    const BoxPose want{true, 5, 10, 20, 300, {1, 2, 3, 4}};
+    ASSERT_TRUE(storedBoxToPose(flat));
+    ASSERT_TRUE(storedBoxToPose(nested));
+    EXPECT_EQ(*storedBoxToPose(flat), want);
+    EXPECT_EQ(*storedBoxToPose(nested), want);
+    // Out-of-range values are taken as they are.
+    flat["size"] = 5000;
+    EXPECT_EQ(storedBoxToPose(flat)->size, 5000);
+    flat["x"] = "left";
+    EXPECT_FALSE(storedBoxToPose(flat));
+}
+
+TEST(PresetContentState, WithoutMotionEverythingTakesItsInitialValue) {
+    Json ss = fourBoxes();
+    ss["boxes"][1]["cropLeft"] = 16000;
+    ss["boxes"][1]["size"] = 500;
+    const Result<EditorState> got = presetContentState(&ss, nullptr);
+    ASSERT_TRUE(got) << got.error();
+    EditorState want;
+    want.poses[1].size = 500;
+    want.poses[1].crop.left = 16000;
+    want.cropAspectWidths[1] = 8;  // the visible shape, not 16:9
+    EXPECT_EQ(*got, want);
+    const Json null;
+    ASSERT_TRUE(presetContentState(&ss, &null));
+    EXPECT_EQ(*presetContentState(&ss, &null), want);
+}
+
+TEST(PresetContentState, WindowsFromDelaysAndDurations) {
+    struct Case {
+        const char* name;
+        Json motion;
+        double duration, start, end;
+    } cases[] = {
+        {"missing durationMs runs to the end of the whole duration",
+         {{"masterDurationMs", 1000}, {"boxes", {motionEntry(0, {{"delayMs", 250}})}}}, 1000, 0.25, 1.25},
+        {"masterDurationMs 0 divides by 1",
+         {{"masterDurationMs", 0}, {"boxes", {motionEntry(0, {{"delayMs", 0}, {"durationMs", 0}})}}}, 0, 0, 0},
+        {"missing masterDurationMs is 1000",
+         {{"boxes", {motionEntry(0, {{"delayMs", 100}, {"durationMs", 400}})}}}, 1000, 0.1, 0.5},
+        {"231 of 700", {{"masterDurationMs", 700}, {"boxes", {motionEntry(0, {{"delayMs", 231}, {"durationMs", 469}})}}},
+         700, 0.33, 1.0},
+    };
+    for (const auto& c : cases) {
+        const Json ss = fourBoxes();
+        const Result<EditorState> got = presetContentState(&ss, &c.motion);
+        ASSERT_TRUE(got) << c.name << ": " << got.error();
+        EXPECT_EQ(got->transitionDurationMs, c.duration) << c.name;
+        EXPECT_DOUBLE_EQ(got->transitionStarts[0], c.start) << c.name;
+        EXPECT_DOUBLE_EQ(got->transitionEnds[0], c.end) << c.name;
+        EXPECT_EQ(got->transitionStarts[1], 0) << c.name << ": a box without an entry starts at 0";
+        EXPECT_EQ(got->transitionEnds[1], c.duration / std::max(1.0, c.duration)) << c.name;
+    }
+}
+
+TEST(PresetContentState, StoredDelayRoundTripsThroughTheState) {
+    const Json ss = fourBoxes();
+    const Json motion{{"masterDurationMs", 700},
+                      {"boxes", {motionEntry(0, {{"delayMs", 231}, {"durationMs", 300}})}}};
+    const Result<EditorState> got = presetContentState(&ss, &motion);
+    ASSERT_TRUE(got);
+    EXPECT_DOUBLE_EQ(got->transitionStarts[0], 0.33);
+    const motion::MotionSettings back = motionBlock(*got);
+    EXPECT_EQ(back.boxes[0].delayMs, 231);
+    EXPECT_EQ(back.boxes[0].durationMs, 300);
+}
+
+TEST(PresetContentState, BoxesSortByIdAndMotionFollowsTheLiveId) {
+    const Json ss = block({flatBox(3, true, 13, 0, 0, 400), flatBox(1, true, 11, 0, 0, 400),
+                           flatBox(0, true, 10, 0, 0, 400), flatBox(2, true, 12, 0, 0, 400)});
+    const Json motion{{"masterDurationMs", 1000},
+                      {"boxes",
+                       {motionEntry(2, {{"easing", "linear"}}), motionEntry(0, {{"easing", "ease-in-out-quartic"}}),
+                        motionEntry(2, {{"easing", "ease-in-out-quintic"}})}}};
+    const Result<EditorState> got = presetContentState(&ss, &motion);
+    ASSERT_TRUE(got) << got.error();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got->poses[i].source, 10 + i) << "box " << i + 1;
+    EXPECT_EQ(got->transitionEasings[0], "ease-in-out-quartic");
+    EXPECT_EQ(got->transitionEasings[1], "ease-in-out-cubic");
+    EXPECT_EQ(got->transitionEasings[2], "ease-in-out-quintic") << "the later entry counts";
+
+    // Equal ids keep their stored order; a box without an id counts as 0.
+    Json noIds = block({flatBox(1, true, 21, 0, 0, 400), flatBox(0, true, 20, 0, 0, 400),
+                        flatBox(0, true, 22, 0, 0, 400), flatBox(0, true, 23, 0, 0, 400)});
+    noIds["boxes"][1].erase("id");
+    const Result<EditorState> tied = presetContentState(&noIds, nullptr);
+    ASSERT_TRUE(tied);
+    EXPECT_EQ(tied->poses[0].source, 20);
+    EXPECT_EQ(tied->poses[1].source, 22);
+    EXPECT_EQ(tied->poses[2].source, 23);
+    EXPECT_EQ(tied->poses[3].source, 21);
+}
+
+TEST(PresetContentState, RefusesWhatItCannotPlace) {
+    const Json fine = fourBoxes();
+    struct Case {
+        const char* name;
+        std::optional<Json> superSource;
+        std::optional<Json> motion;
+        std::string message;
+    } cases[] = {
+        {"no block", std::nullopt, std::nullopt, kNoSuperSourceBox},
+        {"no boxes", Json{{"id", 0}}, std::nullopt, kNoSuperSourceBox},
+        {"empty boxes", block({}), std::nullopt, kNoSuperSourceBox},
+        {"three boxes",
+         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(2, true, 1, 0, 0, 400)}),
+         std::nullopt, "Preset holds 3 SuperSource boxes; a layout needs exactly 4"},
+        {"entry without live", fine, Json{{"boxes", {Json{{"delayMs", 0}}}}}, ""},
+        {"box of the wrong form", block({Json(1), Json(2), Json(3), Json(4)}), std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const Result<EditorState> got = presetContentState(c.superSource ? &*c.superSource : nullptr,
+                                                           c.motion ? &*c.motion : nullptr);
+        ASSERT_FALSE(got) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(got.error(), c.message) << c.name;
+        }
+        EXPECT_FALSE(got.error().empty()) << c.name;
+    }
+}
+
+TEST(PresetGridSettings, CountsFromThePresetOrKept) {
+    GridSettings current;
+    current.widescreenGridSubdivisions = 10;
+    current.squareGridSubdivisions = 32;
+    current.snap = false;
+    struct Case {
+        const char* name;
+        Json preset;
+        int widescreen, square;
+        bool squareGrid;
+    } cases[] = {
+        {"no count leaves all, even squareGrid", {{"squareGrid", true}}, 10, 32, false},
+        {"both counts", {{"widescreenGridSubdivisions", 20}, {"squareGridSubdivisions", 48}, {"squareGrid", true}}, 20, 48, true},
+        {"legacy 4 on the 16:9 grid gives 6", {{"gridSubdivisions", 4}}, 6, 32, false},
+        {"legacy 24 on the 16:9 grid", {{"gridSubdivisions", 24}}, 24, 32, false},
+        {"legacy on the square grid", {{"gridSubdivisions", 48}, {"squareGrid", true}}, 10, 48, true},
+        {"square count only on the 16:9 grid: at least 6 of the current", {{"squareGridSubdivisions", 16}}, 10, 16, false},
+        {"widescreen count only, square grid", {{"widescreenGridSubdivisions", 8}, {"squareGrid", true}}, 8, 32, true},
+        {"a count of 0 is kept to 1", {{"widescreenGridSubdivisions", 0}}, 1, 32, false},
+        {"a huge count is kept to 64", {{"widescreenGridSubdivisions", 100000000}}, 64, 32, false},
+    };
+    for (const auto& c : cases) {
+        const Result<GridSettings> got = presetGridSettings(c.preset, current);
+        ASSERT_TRUE(got) << c.name << ": " << got.error();
+        EXPECT_EQ(got->widescreenGridSubdivisions, c.widescreen) << c.name;
+        EXPECT_EQ(got->squareGridSubdivisions, c.square) << c.name;
+        EXPECT_EQ(got->squareGrid, c.squareGrid) << c.name;
+        EXPECT_FALSE(got->snap) << c.name << ": snap is never the preset's";
+    }
+    EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", "16"}}, current));
+    EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", 16}, {"squareGrid", 1}}, current));
+}
+
+TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersAndWritesTheEditorsContent) {
+    const Json stored = Json::parse(R"({
+        "schemaVersion": 1, "id": "p-1", "name": "Stored", "createdAt": "2025-01-01T00:00:00.000Z",
+        "updatedAt": "2025-01-02T00:00:00.000Z", "vendorNote": {"keep": true},
+        "source": {"mode": "mock", "productIdentifier": "Offline editor", "apiVersion": null},
+        "gridSubdivisions": 12, "superSource": {"id": 0, "boxes": []}, "trailing": 7})");
+    EditorState state;
+    state.poses[0].x = 123;
+    GridSettings grid;
+    grid.squareGrid = true;
+    grid.squareGridSubdivisions = 32;
+
+    const Json out = editedPresetRecord(stored, state, grid, std::string("Renamed"), "2026-12-15T12:00:00.000Z");
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : out.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "createdAt", "updatedAt", "source",
+                                              "widescreenGridSubdivisions", "squareGridSubdivisions",
+                                              "squareGrid", "superSource", "motion", "vendorNote", "trailing"}));
+    EXPECT_EQ(out["name"], "Renamed");
+    EXPECT_EQ(out["createdAt"], stored["createdAt"]);
+    EXPECT_EQ(out["updatedAt"], "2026-12-15T12:00:00.000Z");
+    EXPECT_EQ(out["source"], stored["source"]);
+    EXPECT_EQ(out["squareGridSubdivisions"], 32);
+    EXPECT_EQ(out["squareGrid"], true);
+    EXPECT_EQ(out["superSource"]["boxes"][0]["x"], 123);
+    EXPECT_EQ(out["motion"]["boxes"].size(), 4u);
+    EXPECT_EQ(out["vendorNote"], stored["vendorNote"]);
+
+    const Json unnamed = editedPresetRecord(stored, state, grid, std::nullopt, "now");
+    EXPECT_EQ(unnamed["name"], "Stored");
+}
+
+}  // namespace
+}  // namespace orvane::presets

@@ -1,0 +1,119 @@
+#include "editor/link/DaemonRecords.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace orvane::link {
+namespace {
+
+Json parsed(const char* text) { return Json::parse(text); }
+
+TEST(DaemonRecords, SummaryCopiesTheListedFieldsInOrderAndTheBoxes) {
+    const Json preset = parsed(R"({"schemaVersion":1,"id":"p1","name":"Wide","createdAt":"2025-01-31T14:03:27.512Z",
+        "updatedAt":"x","source":{"mode":"mock","productIdentifier":"Offline editor","apiVersion":null},
+        "squareGrid":true,"superSource":{"id":0,"boxes":[{"id":0,"x":5}]},"motion":{"masterDurationMs":1}})");
+    EXPECT_EQ(compactJson(summarizePreset(preset)),
+              R"({"id":"p1","name":"Wide","createdAt":"2025-01-31T14:03:27.512Z",)"
+              R"("source":{"mode":"mock","productIdentifier":"Offline editor","apiVersion":null},)"
+              R"("boxes":[{"id":0,"x":5}]})");
+    EXPECT_EQ(summarizePreset(parsed("[1]")), Json::object());
+    EXPECT_EQ(summarizePreset(parsed(R"({"id":"a","superSource":7})")), parsed(R"({"id":"a"})"));
+}
+
+TEST(DaemonRecords, RequestBodiesLeaveOutWhatWasNotGiven) {
+    PresetContent bare{QStringLiteral(" New "), parsed(R"({"id":0,"boxes":[]})"), {}, {}, {}, {}};
+    EXPECT_EQ(compactJson(presetContentBody(bare)), R"({"name":" New ","superSource":{"id":0,"boxes":[]}})");
+    PresetContent full{QStringLiteral("N"), parsed(R"({"id":0})"), parsed(R"({"m":1})"), 12, 6, false};
+    EXPECT_EQ(compactJson(presetContentBody(full)),
+              R"({"name":"N","superSource":{"id":0},"motion":{"m":1},)"
+              R"("widescreenGridSubdivisions":12,"squareGridSubdivisions":6,"squareGrid":false})");
+    EXPECT_EQ(compactJson(captureBody({QStringLiteral("Cap"), {}, 4, {}})),
+              R"({"name":"Cap","squareGridSubdivisions":4})");
+    EXPECT_EQ(compactJson(recallBody({{}, false, parsed(R"({"id":0})"), {}})),
+              R"({"live":false,"superSource":{"id":0}})");
+    EXPECT_EQ(compactJson(recallBody({QStringLiteral("p"), true, parsed(R"({"id":0})"), parsed("{}")})),
+              R"({"presetId":"p","live":true,"superSource":{"id":0},"motion":{}})");
+    EXPECT_EQ(compactJson(settingsBody({30, {}})), R"({"frameRateHz":30})");
+    EXPECT_EQ(compactJson(settingsBody({25, QStringLiteral("10.0.0.2")})),
+              R"({"frameRateHz":25,"atemHost":"10.0.0.2"})");
+    EXPECT_EQ(compactJson(connectBody(QStringLiteral("  "))), R"({"host":"  "})");
+}
+
+TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
+    const auto status = readStatus(parsed(R"({"mode":"live","connection":"connected","productIdentifier":"ATEM 2"})"));
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status->productIdentifier, QStringLiteral("ATEM 2"));
+    EXPECT_FALSE(readStatus(parsed(R"({"mode":"mock","connection":"connected"})"))->productIdentifier);
+
+    const auto settings = readSettings(parsed(R"({"frameRateHz":30.0,"atemHost":null})"));
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    EXPECT_EQ(*settings, (DaemonSettings{30, std::nullopt}));
+
+    const auto state = readSwitcherState(parsed(
+        R"({"inputs":[{"id":1000,"shortName":"CAM","longName":"Camera"},{"id":3,"shortName":"C3"}],
+            "superSources":[{"id":1,"boxes":[]},{"id":0,"boxes":[{"id":0}]}]})"));
+    ASSERT_TRUE(state.ok()) << state.error();
+    EXPECT_EQ(state->inputs[1], (SwitcherInput{3, QStringLiteral("C3"), QString()}));
+    EXPECT_EQ(state->superSourceZeroBoxes(), parsed(R"([{"id":0}])"));
+
+    const auto recall = readRecallResult(
+        parsed(R"({"plan":{"actions":[{"action":"unchanged"},{"action":"move"},{"action":"enter"}]}})"));
+    ASSERT_TRUE(recall.ok()) << recall.error();
+    EXPECT_EQ(recall->changedBoxes(), 2);
+
+    const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
+    ASSERT_TRUE(summaries.ok()) << summaries.error();
+    EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B"}])"));
+}
+
+TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
+    struct Case {
+        const char* name;
+        std::function<bool(const Json&)> read;
+        const char* answer;
+    };
+    const auto ok = [](auto result) { return result.ok(); };
+    const std::vector<Case> cases = {
+        {"status not an object", [&](const Json& j) { return ok(readStatus(j)); }, "[]"},
+        {"status without connection", [&](const Json& j) { return ok(readStatus(j)); }, R"({"mode":"mock"})"},
+        {"status mode a number", [&](const Json& j) { return ok(readStatus(j)); }, R"({"mode":1,"connection":"x"})"},
+        {"product not a text", [&](const Json& j) { return ok(readStatus(j)); },
+         R"({"mode":"m","connection":"c","productIdentifier":5})"},
+        {"companion ids missing", [&](const Json& j) { return ok(readCompanionStatus(j)); }, "{}"},
+        {"companion id a number", [&](const Json& j) { return ok(readCompanionStatus(j)); },
+         R"({"verifiedPresetIds":[1]})"},
+        {"rate a text", [&](const Json& j) { return ok(readSettings(j)); }, R"({"frameRateHz":"30"})"},
+        {"rate a fraction", [&](const Json& j) { return ok(readSettings(j)); }, R"({"frameRateHz":29.97})"},
+        {"rate beyond int", [&](const Json& j) { return ok(readSettings(j)); }, R"({"frameRateHz":99999999999})"},
+        {"host a number", [&](const Json& j) { return ok(readSettings(j)); }, R"({"frameRateHz":5,"atemHost":1})"},
+        {"state without superSources", [&](const Json& j) { return ok(readSwitcherState(j)); }, R"({"inputs":[]})"},
+        {"input without id", [&](const Json& j) { return ok(readSwitcherState(j)); },
+         R"({"inputs":[{"shortName":"x"}],"superSources":[]})"},
+        {"input name a number", [&](const Json& j) { return ok(readSwitcherState(j)); },
+         R"({"inputs":[{"id":1,"longName":2}],"superSources":[]})"},
+        {"supersource boxes missing", [&](const Json& j) { return ok(readSwitcherState(j)); },
+         R"({"inputs":[],"superSources":[{"id":0}]})"},
+        {"recall without plan", [&](const Json& j) { return ok(readRecallResult(j)); }, R"({"actions":[]})"},
+        {"recall action a number", [&](const Json& j) { return ok(readRecallResult(j)); },
+         R"({"plan":{"actions":[{"action":1}]}})"},
+        {"preset without id", [&](const Json& j) { return ok(readPreset(j)); }, R"({"name":"x"})"},
+        {"preset id a number", [&](const Json& j) { return ok(readPreset(j)); }, R"({"id":1,"name":"x"})"},
+        {"list not an array", [&](const Json& j) { return ok(readSummaries(j)); }, R"({"presets":[]})"},
+        {"list entry not a record", [&](const Json& j) { return ok(readSummaries(j)); }, R"(["p"])"},
+        {"replace answer entry without name", [&](const Json& j) { return ok(readPresetsAsSummaries(j)); },
+         R"([{"id":"a"}])"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(c.read(parsed(c.answer))) << c.name;
+}
+
+TEST(DaemonRecords, JsonTextNeverThrows) {
+    EXPECT_FALSE(parseJson("{not json"));
+    EXPECT_FALSE(parseJson(""));
+    Json odd = Json::object();
+    odd["name"] = std::string("bad \xff byte");
+    EXPECT_EQ(compactJson(odd), "{\"name\":\"bad \xEF\xBF\xBD byte\"}");
+}
+
+}  // namespace
+}  // namespace orvane::link

@@ -1,0 +1,168 @@
+// The connection bar as the operator sees and uses it, over a scripted daemon.
+
+#include "editor/ui/ConnectionBar.h"
+#include "editor/ui/ConnectionIndicator.h"
+#include "editor/ui/NumberField.h"
+
+#include "tests/editor/link/ConnectionTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::ui {
+
+using namespace link;
+namespace {
+
+using testing::ConnectionFixture;
+using testing::findByAccessibleName;
+using testing::json;
+using testing::run;
+using testing::ScriptedDaemon;
+using testing::waitUntil;
+
+const QColor kGreen(QStringLiteral("#77d8ae"));
+const QColor kRed(QStringLiteral("#ef7373"));
+
+struct BarFixture {
+    ScriptedDaemon daemon;
+    ConnectionFixture f{daemon.server.address()};
+    ConnectionBar bar{f.connection};
+    BarFixture() {
+        // Polling would change the status under the test's feet.
+        f.connection.stopPolling();
+        bar.resize(900, 60);
+        bar.show();
+    }
+    QLineEdit* address() { return findByAccessibleName<QLineEdit>(&bar, QStringLiteral("ATEM IP address")); }
+    NumberField* rate() { return findByAccessibleName<NumberField>(&bar, QStringLiteral("Animation frame rate")); }
+    QPushButton* button() { return bar.connectButton(); }
+};
+
+TEST(ConnectionBar, ControlsCarryTheirTextsAndAccessibleNames) {
+    BarFixture b;
+    ASSERT_NE(b.address(), nullptr);
+    ASSERT_NE(b.rate(), nullptr);
+    EXPECT_EQ(b.address()->maxLength(), 15);
+    EXPECT_EQ(b.address()->placeholderText(), QStringLiteral("192.168.1.100"));
+    EXPECT_EQ(b.button()->text(), QStringLiteral("Connect"));
+    EXPECT_EQ(b.rate()->text(), QStringLiteral("50"));
+    QStringList labels;
+    for (QLabel* label : b.bar.findChildren<QLabel*>()) labels << label->text();
+    for (const char* text : {"ATEM IP address", "Animation rate", "Hz"})
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(b.bar.indicatorDot()->colour(), kRed);
+}
+
+TEST(ConnectionBar, IndicatorTextsAndColours) {
+    struct Case {
+        const char* name;
+        QByteArray status;
+        QString text;
+        QColor colour;
+    };
+    const std::vector<Case> cases = {
+        {"mock, product ignored", R"({"mode":"mock","connection":"connected","productIdentifier":"ATEM 4 M/E"})",
+         QStringLiteral("Connected: Mock ATEM"), kGreen},
+        {"real with a product", R"({"mode":"live","connection":"connected","productIdentifier":"ATEM 2 M/E Production"})",
+         QStringLiteral("Connected: ATEM 2 M/E Production"), kGreen},
+        {"real without a product", R"({"mode":"live","connection":"connected"})", QStringLiteral("Connected: Unknown ATEM"),
+         kGreen},
+        {"connecting", R"({"mode":"live","connection":"connecting"})", QStringLiteral("Connecting"), kRed},
+        {"disconnected", R"({"mode":"live","connection":"disconnected"})", QStringLiteral("Disconnected"), kRed},
+        {"unknown state", R"({"mode":"live","connection":"sleeping"})", QStringLiteral("Disconnected"), kRed},
+    };
+    for (const auto& c : cases) {
+        BarFixture b;
+        b.daemon.answers["GET /api/v1/status"] = json(200, c.status);
+        run(b.f.connection.startStatus());
+        b.f.connection.stopPolling();
+        EXPECT_EQ(b.bar.indicatorText()->text(), c.text) << c.name;
+        EXPECT_EQ(b.bar.indicatorDot()->colour(), c.colour) << c.name;
+    }
+}
+
+TEST(ConnectionBar, ConnectingShowsOnTheButtonAndTheIndicator) {
+    BarFixture b;
+    b.daemon.answers["GET /api/v1/status"] = json(200, testing::kDisconnected);
+    run(b.f.connection.startStatus());
+    b.f.connection.stopPolling();
+    b.daemon.answers["POST /api/v1/connection"] = testing::StubResponse{200, {}, false, true};
+    QTest::keyClicks(b.address(), QStringLiteral("10.0.0.2"));
+    QTest::mouseClick(b.button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.server.heldCount() == 1; }, 5000));
+    EXPECT_EQ(b.button()->text(), QStringLiteral("Connecting"));
+    EXPECT_FALSE(b.button()->isEnabled());
+    EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Connecting"));
+    EXPECT_EQ(b.bar.indicatorDot()->colour(), kRed);
+
+    b.daemon.server.releaseHeld(json(200, testing::kMockConnected));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    b.f.connection.stopPolling();
+    EXPECT_EQ(b.button()->text(), QStringLiteral("Connect"));
+    EXPECT_TRUE(b.button()->isEnabled());
+    EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Connected: Mock ATEM"));
+    EXPECT_EQ(b.bar.indicatorDot()->colour(), kGreen);
+}
+
+TEST(ConnectionBar, BlanksDisableTheButtonButEnterStillSendsThem) {
+    BarFixture b;
+    EXPECT_FALSE(b.button()->isEnabled());
+    QTest::keyClicks(b.address(), QStringLiteral("   "));
+    EXPECT_FALSE(b.button()->isEnabled());
+    EXPECT_EQ(b.f.connection.switcherAddress(), QStringLiteral("   "));
+    EXPECT_TRUE(b.f.connection.settingsModified());
+
+    QTest::keyClick(b.address(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 5000));
+    EXPECT_EQ(b.daemon.server.requests().first().body, R"({"host":"   "})");
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    b.f.connection.stopPolling();
+
+    QTest::keyClicks(b.address(), QStringLiteral("1"));
+    EXPECT_TRUE(b.button()->isEnabled());
+    b.address()->clear();
+    EXPECT_FALSE(b.button()->isEnabled());
+}
+
+TEST(ConnectionBar, SettingsReadAtStartUpFillTheFields) {
+    BarFixture b;
+    run(b.f.connection.loadSettings());
+    EXPECT_EQ(b.address()->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(b.rate()->text(), QStringLiteral("25"));
+    EXPECT_FALSE(b.f.connection.settingsModified());
+}
+
+TEST(ConnectionBar, TheRateInForceReplacesTheEntryAndAFailureKeepsIt) {
+    BarFixture b;
+    b.rate()->selectAll();
+    QTest::keyClicks(b.rate(), QStringLiteral("45"));
+    ASSERT_TRUE(waitUntil([&] { return b.rate()->text() == QStringLiteral("30"); }, 5000)) << b.rate()->text().toStdString();
+    EXPECT_GE(b.daemon.count("PUT /api/v1/settings"), 1);
+    bool sent45 = false;
+    for (const auto& request : b.daemon.server.requests()) sent45 |= request.body == R"({"frameRateHz":45})";
+    EXPECT_TRUE(sent45);
+    EXPECT_TRUE(b.f.connection.settingsModified());
+
+    b.daemon.answers["PUT /api/v1/settings"] = json(503, "");
+    b.rate()->selectAll();
+    QTest::keyClicks(b.rate(), QStringLiteral("12"));
+    ASSERT_TRUE(waitUntil([&] { return b.f.connection.settingsError() == QStringLiteral("Daemon returned 503"); }, 5000));
+    EXPECT_EQ(b.rate()->text(), QStringLiteral("12"));
+}
+
+TEST(ConnectionIndicator, TheConnectingFlagYieldsToAConnectedStatus) {
+    const DaemonStatus connected{QStringLiteral("mock"), QStringLiteral("connected"), {}, {}};
+    const DaemonStatus disconnected{QStringLiteral("mock"), QStringLiteral("disconnected"), {}, {}};
+    EXPECT_EQ(indicatorLook(connected, true), (IndicatorLook{QStringLiteral("Connected: Mock ATEM"), true}));
+    EXPECT_EQ(indicatorLook(disconnected, true), (IndicatorLook{QStringLiteral("Connecting"), false}));
+    EXPECT_EQ(indicatorLook(std::nullopt, true), (IndicatorLook{QStringLiteral("Connecting"), false}));
+    EXPECT_EQ(indicatorLook(std::nullopt, false), (IndicatorLook{QStringLiteral("Disconnected"), false}));
+}
+
+}  // namespace
+}  // namespace orvane::ui

@@ -1,0 +1,80 @@
+// Status polling against the real daemon being stopped and started again.
+
+#include "editor/ui/ConnectionBar.h"
+#include "editor/link/ConnectionController.h"
+
+#include "tests/editor/link/ConnectionTestSupport.h"
+#include "tests/editor/link/DaemonProcess.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace orvane::ui {
+
+using namespace link;
+namespace {
+
+using testing::waitUntil;
+
+// Counts the status and companion-status requests under way at any moment.
+class PollCountingNetwork : public QNetworkAccessManager {
+public:
+    int outstanding = 0;
+    int mostOutstanding = 0;
+    int started = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        if (request.url().path().endsWith(QStringLiteral("/status"))) {
+            ++started;
+            mostOutstanding = std::max(mostOutstanding, ++outstanding);
+            connect(reply, &QNetworkReply::finished, this, [this] { --outstanding; });
+        }
+        return reply;
+    }
+};
+
+TEST(Polling, TheIndicatorFollowsTheDaemonStoppingAndStarting) {
+    testing::DaemonProcess daemon;
+    ASSERT_TRUE(daemon.start());
+    const quint16 port = daemon.port();
+
+    testing::StoreFixture store;
+    PollCountingNetwork network;
+    {
+        DaemonClient client(store.store, daemon.address(), {}, &network);
+        ConnectionController connection(client);
+        ConnectionBar bar(connection);
+        const auto shows = [&](const QString& text) { return bar.indicatorText()->text() == text; };
+
+        testing::run(connection.startStatus());
+        ASSERT_TRUE(shows(QStringLiteral("Connected: Mock ATEM"))) << bar.indicatorText()->text().toStdString();
+        // Let a few rounds run while connected.
+        ASSERT_TRUE(waitUntil([&] { return network.started >= 6; }, 10000));
+
+        daemon.stop();
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Disconnected")); }, 5000));
+        EXPECT_LT(sinceStop.elapsed(), 1000) << "Disconnected only after " << sinceStop.elapsed() << " ms";
+        EXPECT_TRUE(connection.verifiedPresetIds().isEmpty());
+
+        ASSERT_TRUE(daemon.start(port)) << "the daemon did not start again on port " << port;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Connected: Mock ATEM")); }, 5000));
+        EXPECT_LT(sinceStart.elapsed(), 1000) << "Connected only after " << sinceStart.elapsed() << " ms";
+
+        connection.stopPolling();
+        waitUntil([&] { return network.outstanding == 0; }, 5000);
+    }
+    EXPECT_EQ(network.mostOutstanding, 1);
+}
+
+}  // namespace
+}  // namespace orvane::ui
