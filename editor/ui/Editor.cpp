@@ -29,17 +29,17 @@ Editor::Editor(platform::ShellBridge* bridge, platform::Services services, Edito
 Editor::~Editor() {
     // Tear-down: polling stops before the panels go.
     daemonLink_->shutdown();
-    keyHandler_.reset();
 }
 
 void Editor::start(QWidget* window) {
     // The shell events, the update check and reopening the latest show join here as they land.
     daemonLink_->start();
     createCanvas();
-    keyHandler_ = std::make_unique<KeyHandler>(
+    new KeyHandler(
         window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
                            [this] { model_.redo(); },
-                           [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }});
+                           [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
+        this);
     model_.selectBox(0);
 }
 

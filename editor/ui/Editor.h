@@ -18,7 +18,6 @@ class CanvasView;
 
 namespace orvane::ui {
 
-class KeyHandler;
 class MainFrame;
 
 struct EditorOptions {
@@ -60,7 +59,6 @@ private:
     std::unique_ptr<link::DaemonLink> daemonLink_;
     MainFrame* frame_;
     canvas::CanvasView* canvas_ = nullptr;
-    std::unique_ptr<KeyHandler> keyHandler_;
 };
 
 }  // namespace orvane::ui

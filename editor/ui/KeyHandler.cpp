@@ -43,8 +43,8 @@ bool keepsOwnKeys(const QWidget* widget) {
                                       qobject_cast<const QPlainTextEdit*>(widget->parentWidget()));
 }
 
-KeyHandler::KeyHandler(QWidget* window, KeyTargets targets)
-    : QObject(window), window_(window), targets_(std::move(targets)) {
+KeyHandler::KeyHandler(const QWidget* window, KeyTargets targets, QObject* parent)
+    : QObject(parent), window_(window), targets_(std::move(targets)) {
     qApp->installEventFilter(this);
 }
 

@@ -24,11 +24,12 @@ struct KeyTargets {
 };
 
 // Listens to every key press in one window and turns the shortcuts into editor actions.
+// Its parent owns it; the window is only watched, so it may go first.
 class KeyHandler : public QObject {
     Q_OBJECT
 
 public:
-    KeyHandler(QWidget* window, KeyTargets targets);
+    KeyHandler(const QWidget* window, KeyTargets targets, QObject* parent);
     ~KeyHandler() override;
 
 protected:
@@ -37,7 +38,7 @@ protected:
 private:
     bool handle(QWidget* source, QKeyEvent* event);
 
-    QWidget* window_;
+    const QWidget* window_;
     KeyTargets targets_;
 };
 

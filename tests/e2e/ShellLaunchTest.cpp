@@ -1,30 +1,64 @@
-// Starts the built program as an operator would, in a temporary HOME, and checks what it
-// does to the machine: the data folder, the daemon it launches, the window, the failures.
+// Starts the built program as an operator would, in a temporary HOME and beside the real
+// daemon, and checks what it does to the machine: the data folder, the daemon it launches,
+// the window, closing it, the failures.
+
+#include "tests/e2e/VirtualScreen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kProgram = QStringLiteral(ORVANE_PROGRAM);
+const QString kDaemon = QStringLiteral(ORVANE_DAEMON_PROGRAM);
 const QString kDataFolder = QStringLiteral("app.orvane.desktop");
 
-// A stand-in daemon that writes down how it was started, then waits to be stopped.
-const char* kRecordingDaemon = R"(#!/bin/sh
-{ echo "pid=$$"; echo "argc=$#"; echo "data=$ORVANE_DATA_DIR"; echo "settings=$ORVANE_SETTINGS_PATH"; } > "$RECORD_FILE.tmp"
-mv "$RECORD_FILE.tmp" "$RECORD_FILE"
-exec sleep 30
-)";
+// Polls until the condition holds; the bound only stops a broken run from hanging.
+bool eventually(const std::function<bool()>& condition, int boundMs = 30000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > boundMs) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The process ids of programs started from this exact path.
+QList<qint64> processesOf(const QString& path) {
+    QProcess ps;
+    ps.start(QStringLiteral("ps"), {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,args=")});
+    ps.waitForFinished(10000);
+    QList<qint64> pids;
+    for (const QByteArray& raw : ps.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const int space = line.indexOf(' ');
+        if (space > 0 && line.mid(space + 1).trimmed() == path) pids << line.left(space).toLongLong();
+    }
+    return pids;
+}
+
+#ifdef __linux__
+// One variable of a running process's environment.
+QString environmentOf(qint64 pid, const QByteArray& name) {
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& entry : file.readAll().split('\0'))
+        if (entry.startsWith(name + '=')) return QString::fromUtf8(entry.mid(name.size() + 1));
+    return {};
+}
+#endif
 
 struct Launch {
     QTemporaryDir root;
     QString bin = root.filePath("bin");
     QString home = root.filePath("home");
-    QString record = root.filePath("daemon-record.txt");
     QProcess process;
 
     explicit Launch(bool withDaemon) {
@@ -32,11 +66,7 @@ struct Launch {
         QDir().mkpath(home);
         EXPECT_TRUE(QFile::copy(kProgram, bin + "/orvane"));
         if (withDaemon) {
-            QFile daemon(bin + "/orvane-daemon");
-            EXPECT_TRUE(daemon.open(QIODevice::WriteOnly));
-            daemon.write(kRecordingDaemon);
-            daemon.close();
-            daemon.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            EXPECT_TRUE(QFile::copy(kDaemon, daemonPath()));
         }
     }
 
@@ -45,22 +75,25 @@ struct Launch {
             process.kill();
             process.waitForFinished(5000);
         }
-        // The stand-in daemon runs detached; end it through the pid it wrote down.
-        QFile file(record);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray first = file.readLine().trimmed();
-            if (first.startsWith("pid=")) QProcess::execute("kill", {QString::fromUtf8(first.mid(4))});
-        }
+        // The daemon outlives the program by design; the test ends the one it started.
+        for (qint64 pid : processesOf(daemonPath())) QProcess::execute("kill", {QString::number(pid)});
+        eventually([this] { return processesOf(daemonPath()).isEmpty(); }, 10000);
     }
 
-    void start(const QStringList& args = {}) {
+    QString daemonPath() const { return bin + "/orvane-daemon"; }
+
+    void start(const QStringList& args = {}, const QString& display = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
         env.remove("XDG_DATA_HOME");
         env.remove("XDG_CONFIG_HOME");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display);
+        }
         env.insert("ORVANE_REPORT_STARTUP", "1");
-        env.insert("RECORD_FILE", record);
         process.setProcessEnvironment(env);
         process.start(bin + "/orvane", args);
         ASSERT_TRUE(process.waitForStarted(10000));
@@ -77,23 +110,11 @@ struct Launch {
     }
 
     // True once the program has ended (it may have ended already).
-    bool ended(int ms = 20000) {
+    bool ended(int ms = 30000) {
         return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
     }
 
     QString dataDir() const { return home + "/.local/share/" + kDataFolder; }
-
-    QMap<QString, QString> daemonRecord() const {
-        QMap<QString, QString> values;
-        for (int i = 0; i < 100 && !QFile::exists(record); ++i) QThread::msleep(100);
-        QFile file(record);
-        if (!file.open(QIODevice::ReadOnly)) return values;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const int eq = line.indexOf('=');
-            if (eq > 0) values[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1));
-        }
-        return values;
-    }
 };
 
 TEST(ShellLaunch, CreatesTheDataFolderStartsTheDaemonAndOpensTheWindow) {
@@ -103,12 +124,31 @@ TEST(ShellLaunch, CreatesTheDataFolderStartsTheDaemonAndOpensTheWindow) {
     ASSERT_TRUE(launch.waitForWindow()) << launch.process.readAllStandardError().toStdString();
     EXPECT_TRUE(QDir(launch.dataDir()).exists());
 
-    const auto record = launch.daemonRecord();
-    EXPECT_EQ(record.value("argc"), "0");
-    EXPECT_EQ(record.value("data"), launch.dataDir() + "/presets");
-    EXPECT_EQ(record.value("settings"), launch.dataDir() + "/settings.json");
-    EXPECT_TRUE(QDir::isAbsolutePath(record.value("data")));
+    // The daemon is started before the window shows, without arguments.
+    const QList<qint64> daemons = processesOf(launch.daemonPath());
+    ASSERT_EQ(daemons.size(), 1);
+    EXPECT_TRUE(eventually([&] { return QDir(launch.dataDir() + "/presets").exists(); }));
+#ifdef __linux__
+    EXPECT_EQ(environmentOf(daemons[0], "ORVANE_DATA_DIR"), launch.dataDir() + "/presets");
+    EXPECT_EQ(environmentOf(daemons[0], "ORVANE_SETTINGS_PATH"), launch.dataDir() + "/settings.json");
+#endif
     EXPECT_EQ(launch.process.state(), QProcess::Running);
+}
+
+TEST(ShellLaunch, ClosingTheWindowEndsTheProgramCleanlyAndLeavesTheDaemon) {
+    orvane::testing::VirtualScreen screen;
+    if (!screen.available()) GTEST_SKIP() << screen.problem().toStdString();
+    Launch launch(true);
+    launch.start({}, screen.display());
+    ASSERT_TRUE(launch.waitForWindow()) << launch.process.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(screen.closeWindow("Orvane")) << screen.problem().toStdString();
+    ASSERT_TRUE(launch.ended());
+    const QString err = QString::fromUtf8(launch.process.readAllStandardError());
+    EXPECT_EQ(launch.process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(launch.process.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("Sanitizer") || err.contains("runtime error")) << err.toStdString();
+    EXPECT_EQ(processesOf(launch.daemonPath()).size(), 1);
 }
 
 TEST(ShellLaunch, WithoutTheDaemonExecutableItDoesNotStart) {
@@ -135,15 +175,15 @@ TEST(ShellLaunch, AnUnwritableDataFolderStopsStartUpWithAMessage) {
     EXPECT_NE(launch.process.exitCode(), 0);
     const QString err = QString::fromUtf8(launch.process.readAllStandardError());
     EXPECT_TRUE(err.contains("application data directory")) << err.toStdString();
-    EXPECT_FALSE(QFile::exists(launch.record));
+    EXPECT_TRUE(processesOf(launch.daemonPath()).isEmpty());
 }
 
 TEST(ShellLaunch, BrowserModeStartsTheEditorAloneAndAcceptsThePromptOption) {
     Launch launch(true);
     launch.start({"--no-shell", "--debug-dirty-prompt"});
     ASSERT_TRUE(launch.waitForWindow()) << launch.process.readAllStandardError().toStdString();
-    QThread::msleep(300);
-    EXPECT_FALSE(QFile::exists(launch.record));
+    // With the shell the daemon starts before the window shows; here it never does.
+    EXPECT_TRUE(processesOf(launch.daemonPath()).isEmpty());
     EXPECT_FALSE(QDir(launch.dataDir()).exists());
 }
 

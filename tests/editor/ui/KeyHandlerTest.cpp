@@ -41,7 +41,8 @@ struct Window {
     QStringList calls;
     KeyHandler handler{&window,
                        {[this] { return selected; }, [this] { calls << "undo"; }, [this] { calls << "redo"; },
-                        [this](int dx, int dy) { calls << QString("nudge %1 %2").arg(dx).arg(dy); }}};
+                        [this](int dx, int dy) { calls << QString("nudge %1 %2").arg(dx).arg(dy); }},
+                       nullptr};
     Window() {
         auto* layout = new QVBoxLayout(&window);
         for (QWidget* w : std::initializer_list<QWidget*>{canvas, field, button, check, slider, combo})
