@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/DataFolder.h"
 #include "daemon/api/DaemonApi.h"
 #include "daemon/http/HttpServer.h"
 #include "daemon/settings/DaemonSettings.h"
@@ -25,13 +26,6 @@ constexpr std::uint16_t kDefaultPort = 8090;
 struct Options {
     std::uint16_t port = kDefaultPort;
 };
-
-// Where the library and the settings live when the shell does not say.
-std::string defaultDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/Orvane";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/Orvane";
-    return "Orvane";
-}
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -95,8 +89,10 @@ int daemonMain(int argc, char** argv) {
         return 1;
     }
 
-    const std::string dataDir = envOr("ORVANE_DATA_DIR", defaultDataHome() + "/presets");
-    const std::string settingsPath = envOr("ORVANE_SETTINGS_PATH", defaultDataHome() + "/settings.json");
+    // Without the shell's variables, the program's own data folder.
+    const std::string dataFolder = defaultDataFolder([](const char* name) { return std::getenv(name); });
+    const std::string dataDir = envOr("ORVANE_DATA_DIR", dataFolder + "/presets");
+    const std::string settingsPath = envOr("ORVANE_SETTINGS_PATH", dataFolder + "/settings.json");
 
     auto storage = SqlitePresetStorage::open(dataDir);
     if (!storage) {

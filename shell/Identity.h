@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/base/DataFolder.h"
+
 namespace orvane::shell {
 
 inline constexpr const char* kProductName = "Orvane";
 inline constexpr const char* kVersion = "1.0.6";
-inline constexpr const char* kBundleIdentifier = "app.orvane.desktop";
 inline constexpr const char* kMainWindowLabel = "main";
 inline constexpr const char* kMainWindowTitle = "Orvane";
 inline constexpr int kMainWindowWidth = 800;

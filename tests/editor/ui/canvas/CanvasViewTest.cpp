@@ -48,7 +48,8 @@ struct Canvas {
     CanvasView* view = new CanvasView(model, &window);
     ui::KeyHandler keys{&window,
                         {[this] { return model.hasSelection(); }, [this] { model.undo(); },
-                         [this] { model.redo(); }, [this](int dx, int dy) { model.nudgeSelectedBox(dx, dy); }}};
+                         [this] { model.redo(); }, [this](int dx, int dy) { model.nudgeSelectedBox(dx, dy); }},
+                        nullptr};
 };
 
 BoxPose enabledAt(int source, int x, int y, int size = 400) { return BoxPose{true, source, x, y, size, {}}; }
