@@ -111,6 +111,8 @@ void CanvasView::mousePressEvent(QMouseEvent* event) {
 void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = toScene(event->position());
     // The press is tracked by the controller; the view grabs the pointer until the release.
+    // A release lost to another window shows as a move with the button up: end the gesture.
+    if (controller_.gestureInProgress() && !(event->buttons() & Qt::LeftButton)) controller_.pointerRelease();
     if (controller_.gestureInProgress())
         controller_.pointerMove({p.x(), p.y()});
     else

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -125,6 +126,25 @@ TEST(CanvasView, DragCommitsOnceSnappedInSwitcherUnits) {
     EXPECT_EQ(c.model.history().undoDepth(), 1u);
     EXPECT_EQ(c.view->controller().frame().guides, geometry::Guides{}) << "guides hide on release";
     EXPECT_TRUE(c.model.editorModified());
+}
+
+TEST(CanvasView, AMoveWithNoButtonHeldEndsADragWhoseReleaseWasLost) {
+    Canvas c;
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.press(480, 270);
+    c.moveTo(500, 280);
+    c.moveTo(517, 290);
+    // The release went to another window: the next move arrives with no button down.
+    QMouseEvent lost(QEvent::MouseMove, c.at(517, 290), c.viewport()->mapToGlobal(c.at(517, 290)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c.viewport(), &lost);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 160, -90)) << "the drag ends where the pointer was";
+    EXPECT_FALSE(c.view->controller().gestureInProgress());
+    QMouseEvent later(QEvent::MouseMove, c.at(700, 400), c.viewport()->mapToGlobal(c.at(700, 400)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c.viewport(), &later);
+    EXPECT_EQ(c.pose(0), enabledAt(1, 160, -90)) << "the box no longer follows the pointer";
+    EXPECT_EQ(c.model.history().undoDepth(), 1u);
 }
 
 TEST(CanvasView, CornerResizeWithoutSnapCommitsTheSmallestSize) {

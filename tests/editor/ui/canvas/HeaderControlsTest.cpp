@@ -121,7 +121,9 @@ TEST(GridControls, TurningSnapOffHidesTheGuidesAtOnce) {
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(480, 270));
     QTest::mouseMove(view.viewport(), QPoint(530, 300));
     ASSERT_NE(view.controller().frame().guides, geometry::Guides{});
-    QTest::mouseClick(controls.snapBox(), Qt::LeftButton);
+    // From the keyboard: the pointer is still held down on the canvas.
+    controls.snapBox()->setFocus();
+    QTest::keyClick(controls.snapBox(), Qt::Key_Space);
     EXPECT_FALSE(model.grid().snap);
     EXPECT_EQ(view.controller().frame().guides, geometry::Guides{});
     QTest::mouseMove(view.viewport(), QPoint(540, 310));
