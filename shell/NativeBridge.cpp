@@ -24,10 +24,11 @@ Result<nlohmann::json> NativeBridge::invoke(std::string_view command, const nloh
     }
     if (command == cmd::getMostRecentFile) return mostRecentFile();
     if (command == cmd::recordRecentFile) {
-        // Checked before anything changes; keeping the list comes with the menu.
+        // Checked before anything changes. Until the list is kept, say so rather than
+        // answer success for a file that is not recorded.
         if (!args.is_object() || !args.contains("path") || !args["path"].is_string())
             return Error{"record_recent_file needs a string argument 'path'"};
-        return nlohmann::json();
+        return Error{"Recent files are not recorded yet"};
     }
     if (command == cmd::getAppVersion) return nlohmann::json(kVersion);
     return Error{"Unknown command: " + std::string(command)};

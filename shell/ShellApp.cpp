@@ -95,7 +95,7 @@ int runShell(int argc, char** argv) {
 
     ui::applyTheme(app);
     platform::QtServices services;
-    ui::Editor editor(bridge.get(), services.services(), {options->debugDirtyPrompt});
+    ui::Editor editor(services.services());
     MainWindow window(editor.frame());
     services.setDialogParent(&window);
 

@@ -12,6 +12,8 @@
 #include "DaemonProcess.h"
 #include "daemon/api/DaemonApi.h"
 #include "daemon/http/HttpServer.h"
+#include "daemon/switcher/AtemSwitcherLink.h"
+#include "core/switcher/AtemPacket.h"
 
 using namespace orvane::daemon;
 using Clock = std::chrono::steady_clock;
@@ -44,9 +46,11 @@ int main(int argc, char** argv) {
     MemoryPresetStorage storage;
     PresetLibrary library(storage);
     MemorySettings settingsStore;
-    SwitcherHub switchers;
     HttpServer server;
     if (!server.bind(0).ok) return 1;
+    SwitcherHub switchers([&server](const std::string& host) -> std::unique_ptr<SwitcherLink> {
+        return std::make_unique<AtemSwitcherLink>(server.ioContext(), host, switcher::kSwitcherPort);
+    });
     DaemonApi api({&library, &settingsStore, DaemonSettings{}, &switchers, &server.frameScheduler(), Stamps::system()},
                   server.port());
     std::vector<Clock::time_point> stamps;

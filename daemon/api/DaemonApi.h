@@ -32,7 +32,6 @@ public:
     DaemonApi(DaemonParts parts, std::uint16_t port);
 
     // The port that the Host header must name.
-    void setPort(std::uint16_t port) { port_ = port; }
     const DaemonSettings& settings() const { return settings_; }
 
     // Answers through respond, at once or, for a live recall, when the move has ended.

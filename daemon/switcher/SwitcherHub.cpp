@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "daemon/switcher/NetworkSwitcherLink.h"
-
 namespace orvane::daemon {
 
 bool isIpv4Address(std::string_view text) {
@@ -25,11 +23,7 @@ bool isIpv4Address(std::string_view text) {
     }
 }
 
-SwitcherHub::SwitcherHub(LinkFactory factory) : factory_(std::move(factory)), current_(&mock_) {
-    if (!factory_) {
-        factory_ = [](const std::string& host) { return std::make_unique<NetworkSwitcherLink>(host); };
-    }
-}
+SwitcherHub::SwitcherHub(LinkFactory factory) : factory_(std::move(factory)), current_(&mock_) {}
 
 SelectOutcome SwitcherHub::select(std::string_view host) {
     const auto first = host.find_first_not_of(" \t\r\n");

@@ -26,8 +26,8 @@ class SwitcherHub {
 public:
     using LinkFactory = std::function<std::unique_ptr<SwitcherLink>(const std::string& host)>;
 
-    // The factory makes the link for a switcher address; by default a NetworkSwitcherLink.
-    explicit SwitcherHub(LinkFactory factory = {});
+    // The factory makes the link for a switcher address.
+    explicit SwitcherHub(LinkFactory factory);
 
     SwitcherLink& link() { return *current_; }
     const SwitcherLink& link() const { return *current_; }

@@ -10,11 +10,9 @@
 
 namespace orvane::ui {
 
-Editor::Editor(platform::ShellBridge* bridge, platform::Services services, EditorOptions options)
-    : bridge_(bridge),
-      services_(services),
-      options_(std::move(options)),
-      daemonLink_(std::make_unique<link::DaemonLink>(services_, options_.daemonAddress)),
+Editor::Editor(platform::Services services)
+    : services_(services),
+      daemonLink_(std::make_unique<link::DaemonLink>(services_)),
       frame_(new MainFrame(errors_)) {
     auto& connection = daemonLink_->connection();
     frame_->setConnectionBar(new ConnectionBar(connection));

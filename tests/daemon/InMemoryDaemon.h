@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "daemon/api/DaemonApi.h"
+#include "tests/daemon/AbsentSwitcher.h"
 
 namespace orvane::daemon::testing {
 
@@ -90,7 +91,7 @@ struct InMemoryDaemon {
     MemoryPresetStorage storage;
     PresetLibrary library{storage};
     MemorySettings settings;
-    SwitcherHub switchers;
+    SwitcherHub switchers{[](const std::string&) { return std::make_unique<AbsentSwitcher>(); }};
     ManualFrames frames;
     int clock = 0;
     int ids = 0;

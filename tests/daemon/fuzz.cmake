@@ -19,7 +19,7 @@ add_custom_command(
   COMMAND ${ORVANE_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
           -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR} -I${CMAKE_CURRENT_SOURCE_DIR}
           ${fuzz_sources} -o ${fuzzer}
-  DEPENDS ${fuzz_sources} ${CMAKE_CURRENT_SOURCE_DIR}/InMemoryDaemon.h
+  DEPENDS ${fuzz_sources} ${CMAKE_CURRENT_SOURCE_DIR}/InMemoryDaemon.h ${CMAKE_CURRENT_SOURCE_DIR}/AbsentSwitcher.h
   COMMENT "Building the daemon request fuzzer with clang++"
   VERBATIM)
 add_custom_target(daemon_request_fuzzer ALL DEPENDS ${fuzzer})

@@ -28,7 +28,7 @@ TEST(NativeBridge, CommandTable) {
         {"get_app_version", json::object(), true, "1.0.6"},
         {"approve_close", json::object(), true, nullptr},
         {"get_most_recent_file", json::object(), true, nullptr},
-        {"record_recent_file", {{"path", "/shows/a.orvane"}}, true, nullptr},
+        {"record_recent_file", {{"path", "/shows/a.orvane"}}, false, nullptr},
         {"record_recent_file", json::object(), false, nullptr},
         {"record_recent_file", {{"path", 42}}, false, nullptr},
         {"open_show", json::object(), false, nullptr},
