@@ -1,58 +1,16 @@
 #include "daemon/api/PresetRecords.h"
 
-#include <algorithm>
-#include <array>
 #include <unordered_set>
 
 #include "core/motion/MotionSettings.h"
+#include "core/records/PresetFields.h"
 
 namespace orvane::daemon {
 
+using records::isPresetField;
+using records::setInOrder;
+
 namespace {
-
-// The members of a preset in the order a record keeps them.
-constexpr std::array<const char*, 11> kMemberOrder{
-    "schemaVersion", "id", "name", "createdAt", "updatedAt", "source", "widescreenGridSubdivisions",
-    "squareGridSubdivisions", "squareGrid", "superSource", "motion"};
-
-bool isKnownMember(const std::string& key) {
-    return std::find_if(kMemberOrder.begin(), kMemberOrder.end(),
-                        [&](const char* k) { return key == k; }) != kMemberOrder.end();
-}
-
-std::size_t rankOf(const std::string& key) {
-    for (std::size_t i = 0; i < kMemberOrder.size(); ++i) {
-        if (key == kMemberOrder[i]) return i;
-    }
-    return kMemberOrder.size();
-}
-
-// Sets key in place when the record has it; otherwise inserts it after the last known
-// member that comes before it, so a record keeps the usual order and its other members.
-void setInOrder(Json& record, const std::string& key, Json value) {
-    if (auto it = record.find(key); it != record.end()) {
-        *it = std::move(value);
-        return;
-    }
-    const std::size_t rank = rankOf(key);
-    Json out = Json::object();
-    bool placed = false;
-    std::size_t index = 0;
-    std::size_t insertAfter = 0;  // number of members before the insertion point
-    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (rankOf(it.key()) < rank) insertAfter = index + 1;
-    }
-    index = 0;
-    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (!placed && index == insertAfter) {
-            out[key] = std::move(value);
-            placed = true;
-        }
-        out[it.key()] = std::move(*it);
-    }
-    if (!placed) out[key] = std::move(value);
-    record = std::move(out);
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -124,7 +82,7 @@ Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& na
     record["superSource"] = std::move(superSource);
     if (auto it = body.find("motion"); it != body.end() && !it->is_null()) record["motion"] = *it;
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (!isKnownMember(it.key())) record[it.key()] = *it;
+        if (!isPresetField(it.key())) record[it.key()] = *it;
     }
     return record;
 }
@@ -173,7 +131,7 @@ Result<Json> updatedPreset(const Json& stored, const Json& body, const std::stri
         if (auto it = body.find(key); it != body.end() && !it->is_null()) setInOrder(record, key, *it);
     }
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (!isKnownMember(it.key())) record[it.key()] = *it;
+        if (!isPresetField(it.key())) record[it.key()] = *it;
     }
     return record;
 }

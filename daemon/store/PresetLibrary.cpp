@@ -3,24 +3,12 @@
 #include <utility>
 
 #include "core/motion/MotionSettings.h"
+#include "core/records/PresetSummary.h"
 
 namespace orvane::daemon {
 
 std::string compactText(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-Json summarizePreset(const Json& record) {
-    Json summary = Json::object();
-    for (const char* key : {"id", "name", "createdAt", "source"}) {
-        if (auto it = record.find(key); it != record.end()) summary[key] = *it;
-    }
-    Json boxes = Json::array();
-    if (auto ss = record.find("superSource"); ss != record.end() && ss->is_object()) {
-        if (auto b = ss->find("boxes"); b != ss->end() && b->is_array()) boxes = *b;
-    }
-    summary["boxes"] = std::move(boxes);
-    return summary;
 }
 
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
@@ -45,7 +33,7 @@ LibraryEntry PresetLibrary::entryOf(const Json& record, std::string text) {
     LibraryEntry entry;
     entry.id = record.at("id").get<std::string>();
     entry.text = std::move(text);
-    entry.summaryText = compactText(summarizePreset(record));
+    entry.summaryText = compactText(records::summarizePreset(record));
     entry.boxes = layoutOf(record);
     return entry;
 }

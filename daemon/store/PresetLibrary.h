@@ -25,10 +25,6 @@ struct LibraryEntry {
     std::optional<SuperSourceBoxes> boxes;  // when its layout has exactly boxes 0 to 3
 };
 
-// The summary of a full record: id, name, createdAt, source and a copy of
-// superSource.boxes, each when the record has it (boxes always, empty when none).
-Json summarizePreset(const Json& record);
-
 // The layout of a record as four boxes by id, or nothing when it is not exactly that.
 std::optional<SuperSourceBoxes> layoutOf(const Json& record);
 
