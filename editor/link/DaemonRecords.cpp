@@ -69,16 +69,6 @@ int RecallResult::changedBoxes() const {
     return changed;
 }
 
-Json summarizePreset(const Json& preset) {
-    Json summary = Json::object();
-    if (!preset.is_object()) return summary;
-    for (const char* key : {"id", "name", "createdAt", "source"})
-        if (const Json* v = member(preset, key)) summary[key] = *v;
-    if (const Json* superSource = member(preset, "superSource"); superSource && superSource->is_object())
-        if (const Json* boxes = member(*superSource, "boxes")) summary["boxes"] = *boxes;
-    return summary;
-}
-
 std::string compactJson(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
