@@ -1,6 +1,7 @@
 #include "core/editor/PresetRecords.h"
 
 #include "core/editor/CropAspect.h"
+#include "core/records/PresetFields.h"
 
 #include <algorithm>
 #include <climits>
@@ -186,29 +187,16 @@ Result<GridSettings> presetGridSettings(const Json& preset, const GridSettings& 
 Json editedPresetRecord(const Json& stored, const EditorState& state, const GridSettings& grid,
                         const std::optional<std::string>& currentPresetName,
                         const std::string& nowIso) {
-    Json out = Json::object();
-    auto keep = [&](const char* key) {
-        if (stored.is_object() && stored.contains(key)) out[key] = stored.at(key);
-    };
-    keep("schemaVersion");
-    keep("id");
-    if (currentPresetName)
-        out["name"] = *currentPresetName;
-    else
-        keep("name");
-    keep("createdAt");
-    out["updatedAt"] = nowIso;
-    keep("source");
-    out["widescreenGridSubdivisions"] = grid.widescreenGridSubdivisions;
-    out["squareGridSubdivisions"] = grid.squareGridSubdivisions;
-    out["squareGrid"] = grid.squareGrid;
-    out["superSource"] = superSourceBlock(state.poses);
-    out["motion"] = motion::writeMotionSettings(motionBlock(state));
-    // Members this program does not know follow in their stored order; the single legacy
-    // count is superseded by the two counts above and never written.
-    if (stored.is_object())
-        for (const auto& [key, value] : stored.items())
-            if (!out.contains(key) && key != "gridSubdivisions") out[key] = value;
+    Json out = stored.is_object() ? stored : Json::object();
+    // The single legacy count is superseded by the two counts below and never written.
+    out.erase("gridSubdivisions");
+    if (currentPresetName) records::setInOrder(out, "name", *currentPresetName);
+    records::setInOrder(out, "updatedAt", nowIso);
+    records::setInOrder(out, "widescreenGridSubdivisions", grid.widescreenGridSubdivisions);
+    records::setInOrder(out, "squareGridSubdivisions", grid.squareGridSubdivisions);
+    records::setInOrder(out, "squareGrid", grid.squareGrid);
+    records::setInOrder(out, "superSource", superSourceBlock(state.poses));
+    records::setInOrder(out, "motion", motion::writeMotionSettings(motionBlock(state)));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "core/records/PresetFields.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace orvane::records {
@@ -28,22 +29,23 @@ void setInOrder(Json& record, const std::string& key, Json value) {
         return;
     }
     const std::size_t rank = rankOf(key);
-    Json out = Json::object();
-    bool placed = false;
+    std::optional<std::size_t> beforeLater;  // index of the first known member after it
+    std::size_t afterEarlier = 0;            // one past the last known member before it
     std::size_t index = 0;
-    std::size_t insertAfter = 0;  // number of members before the insertion point
     for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (rankOf(it.key()) < rank) insertAfter = index + 1;
+        const std::size_t r = rankOf(it.key());
+        if (r == kPresetFieldOrder.size()) continue;
+        if (r > rank && !beforeLater) beforeLater = index;
+        if (r < rank) afterEarlier = index + 1;
     }
+    const std::size_t at = beforeLater.value_or(afterEarlier);
+    Json out = Json::object();
     index = 0;
     for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (!placed && index == insertAfter) {
-            out[key] = std::move(value);
-            placed = true;
-        }
+        if (index == at) out[key] = std::move(value);
         out[it.key()] = std::move(*it);
     }
-    if (!placed) out[key] = std::move(value);
+    if (at == index) out[key] = std::move(value);
     record = std::move(out);
 }
 

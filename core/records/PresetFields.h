@@ -17,8 +17,10 @@ inline constexpr std::array<std::string_view, 11> kPresetFieldOrder{
 
 bool isPresetField(std::string_view key);
 
-// Sets key in place when the record has it; otherwise inserts it after the last known
-// member that comes before it, so a record keeps the usual order and its other members.
+// Sets key in place when the record has it. A new member goes before the first known
+// member that follows it in the order above or, when none follows, right after the last
+// known member before it: members this program does not know keep their places, and
+// those after the known ones stay last.
 void setInOrder(nlohmann::ordered_json& record, const std::string& key, nlohmann::ordered_json value);
 
 }  // namespace orvane::records

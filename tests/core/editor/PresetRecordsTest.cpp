@@ -245,7 +245,7 @@ TEST(PresetGridSettings, CountsFromThePresetOrKept) {
     EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", 16}, {"squareGrid", 1}}, current));
 }
 
-TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersAndWritesTheEditorsContent) {
+TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersInPlaceAndWritesTheEditorsContent) {
     const Json stored = Json::parse(R"({
         "schemaVersion": 1, "id": "p-1", "name": "Stored", "createdAt": "2025-01-01T00:00:00.000Z",
         "updatedAt": "2025-01-02T00:00:00.000Z", "vendorNote": {"keep": true},
@@ -260,9 +260,9 @@ TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersAndWritesTheEditorsConten
     const Json out = editedPresetRecord(stored, state, grid, std::string("Renamed"), "2026-12-15T12:00:00.000Z");
     std::vector<std::string> keys;
     for (const auto& [k, v] : out.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "createdAt", "updatedAt", "source",
-                                              "widescreenGridSubdivisions", "squareGridSubdivisions",
-                                              "squareGrid", "superSource", "motion", "vendorNote", "trailing"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "createdAt", "updatedAt", "vendorNote",
+                                              "source", "widescreenGridSubdivisions", "squareGridSubdivisions",
+                                              "squareGrid", "superSource", "motion", "trailing"}));
     EXPECT_EQ(out["name"], "Renamed");
     EXPECT_EQ(out["createdAt"], stored["createdAt"]);
     EXPECT_EQ(out["updatedAt"], "2026-12-15T12:00:00.000Z");
