@@ -1,10 +1,10 @@
 #include "core/editor/PresetRecords.h"
 
+#include "core/base/JsonReaders.h"
 #include "core/editor/CropAspect.h"
 #include "core/records/PresetFields.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -124,22 +124,6 @@ namespace {
 
 bool present(const Json& record, const char* key) {
     return record.is_object() && record.contains(key) && !record.at(key).is_null();
-}
-
-std::optional<int> wholeNumber(const Json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        return u <= std::uint64_t(INT_MAX) ? std::optional<int>(int(u)) : std::nullopt;
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        return i >= INT_MIN && i <= INT_MAX ? std::optional<int>(int(i)) : std::nullopt;
-    }
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX) return int(d);
-    }
-    return std::nullopt;
 }
 
 // A count read from a preset, kept to 1..64: below 1 the grid has no cells, above the

@@ -1,5 +1,7 @@
 #include "daemon/playback/RecallPlan.h"
 
+#include "core/base/JsonReaders.h"
+
 namespace orvane::daemon {
 
 using Json = nlohmann::ordered_json;
@@ -29,8 +31,9 @@ Result<SuperSourceBoxes> readLayout(const Json& body) {
     if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
     if (!ss->is_object()) return Error{"superSource must be an object"};
     if (auto id = ss->find("id"); id != ss->end() && !id->is_null()) {
-        if (!id->is_number_integer() && !id->is_number_unsigned()) return Error{"superSource.id must be a whole number"};
-        if (id->get<std::int64_t>() != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
+        const auto number = wholeNumber(*id);
+        if (!number) return Error{"superSource.id must be a whole number"};
+        if (*number != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
     }
     const auto boxes = ss->find("boxes");
     if (boxes == ss->end() || !boxes->is_array()) return Error{"superSource.boxes must be an array"};
