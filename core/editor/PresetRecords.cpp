@@ -3,10 +3,10 @@
 #include "core/base/JsonReaders.h"
 #include "core/editor/CropAspect.h"
 #include "core/records/PresetFields.h"
+#include "core/records/StoredLayout.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace orvane::presets {
 
@@ -66,23 +66,8 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     if (!superSource || !superSource->is_object() || !superSource->contains("boxes") ||
         !superSource->at("boxes").is_array() || superSource->at("boxes").empty())
         return Error{kNoSuperSourceBox};
-    const Json& boxes = superSource->at("boxes");
-    // The editor always holds four boxes: a block of another count cannot be placed
-    // without dropping or inventing a box.
-    if (boxes.size() != std::size_t(kBoxCount))
-        return Error{"Preset holds " + std::to_string(boxes.size()) +
-                     " SuperSource boxes; a layout needs exactly 4"};
-
-    std::vector<geometry::SuperSourceBox> sorted;
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
-        Result<geometry::SuperSourceBox> box =
-            motion::readSuperSourceBox(boxes[k], "superSource.boxes[" + std::to_string(k) + "]");
-        if (!box) return Error{box.error()};
-        sorted.push_back(*box);
-    }
-    // Equal ids keep their stored order.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.id < b.id; });
+    Result<records::StoredLayout> layout = records::readStoredLayout(*superSource);
+    if (!layout) return Error{layout.error()};
 
     motion::MotionSettings motion;
     motion.masterDurationMs = kDefaultTransitionDurationMs;
@@ -96,7 +81,7 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     state.transitionDurationMs = motion.masterDurationMs;
     const double D = std::max(1.0, state.transitionDurationMs);
     for (int i = 0; i < kBoxCount; ++i) {
-        state.poses[i] = geometry::toPose(sorted[i]);
+        state.poses[i] = geometry::toPose(layout.value()[i]);
         const motion::BoxMotion* m = motion.forBox(i);
         const motion::BoxMotion defaults;
         const motion::BoxMotion& entry = m ? *m : defaults;

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/motion/MotionSettings.h"
 #include "core/records/PresetSummary.h"
+#include "core/records/StoredLayout.h"
 
 namespace orvane::daemon {
 
@@ -13,18 +13,10 @@ std::string compactText(const Json& json) {
 
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
     const auto ss = record.find("superSource");
-    if (ss == record.end() || !ss->is_object()) return std::nullopt;
-    const auto boxes = ss->find("boxes");
-    if (boxes == ss->end() || !boxes->is_array() || boxes->size() != 4) return std::nullopt;
-    SuperSourceBoxes out;
-    bool seen[4] = {false, false, false, false};
-    for (const Json& item : *boxes) {
-        auto box = motion::readSuperSourceBox(item, "box", true);
-        if (!box || box->id < 0 || box->id > 3 || seen[box->id]) return std::nullopt;
-        seen[box->id] = true;
-        out[box->id] = box.value();
-    }
-    return out;
+    if (ss == record.end()) return std::nullopt;
+    auto layout = records::readStoredLayout(*ss);
+    if (!layout) return std::nullopt;
+    return layout.value();
 }
 
 PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}
