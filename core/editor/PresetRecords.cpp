@@ -1,11 +1,12 @@
 #include "core/editor/PresetRecords.h"
 
+#include "core/base/JsonReaders.h"
 #include "core/editor/CropAspect.h"
+#include "core/records/PresetFields.h"
+#include "core/records/StoredLayout.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <vector>
 
 namespace orvane::presets {
 
@@ -65,23 +66,8 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     if (!superSource || !superSource->is_object() || !superSource->contains("boxes") ||
         !superSource->at("boxes").is_array() || superSource->at("boxes").empty())
         return Error{kNoSuperSourceBox};
-    const Json& boxes = superSource->at("boxes");
-    // The editor always holds four boxes: a block of another count cannot be placed
-    // without dropping or inventing a box.
-    if (boxes.size() != std::size_t(kBoxCount))
-        return Error{"Preset holds " + std::to_string(boxes.size()) +
-                     " SuperSource boxes; a layout needs exactly 4"};
-
-    std::vector<geometry::SuperSourceBox> sorted;
-    for (std::size_t k = 0; k < boxes.size(); ++k) {
-        Result<geometry::SuperSourceBox> box =
-            motion::readSuperSourceBox(boxes[k], "superSource.boxes[" + std::to_string(k) + "]");
-        if (!box) return Error{box.error()};
-        sorted.push_back(*box);
-    }
-    // Equal ids keep their stored order.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.id < b.id; });
+    Result<records::StoredLayout> layout = records::readStoredLayout(*superSource);
+    if (!layout) return Error{layout.error()};
 
     motion::MotionSettings motion;
     motion.masterDurationMs = kDefaultTransitionDurationMs;
@@ -95,7 +81,7 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     state.transitionDurationMs = motion.masterDurationMs;
     const double D = std::max(1.0, state.transitionDurationMs);
     for (int i = 0; i < kBoxCount; ++i) {
-        state.poses[i] = geometry::toPose(sorted[i]);
+        state.poses[i] = geometry::toPose(layout.value()[i]);
         const motion::BoxMotion* m = motion.forBox(i);
         const motion::BoxMotion defaults;
         const motion::BoxMotion& entry = m ? *m : defaults;
@@ -123,22 +109,6 @@ namespace {
 
 bool present(const Json& record, const char* key) {
     return record.is_object() && record.contains(key) && !record.at(key).is_null();
-}
-
-std::optional<int> wholeNumber(const Json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        return u <= std::uint64_t(INT_MAX) ? std::optional<int>(int(u)) : std::nullopt;
-    }
-    if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        return i >= INT_MIN && i <= INT_MAX ? std::optional<int>(int(i)) : std::nullopt;
-    }
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX) return int(d);
-    }
-    return std::nullopt;
 }
 
 // A count read from a preset, kept to 1..64: below 1 the grid has no cells, above the
@@ -186,29 +156,16 @@ Result<GridSettings> presetGridSettings(const Json& preset, const GridSettings& 
 Json editedPresetRecord(const Json& stored, const EditorState& state, const GridSettings& grid,
                         const std::optional<std::string>& currentPresetName,
                         const std::string& nowIso) {
-    Json out = Json::object();
-    auto keep = [&](const char* key) {
-        if (stored.is_object() && stored.contains(key)) out[key] = stored.at(key);
-    };
-    keep("schemaVersion");
-    keep("id");
-    if (currentPresetName)
-        out["name"] = *currentPresetName;
-    else
-        keep("name");
-    keep("createdAt");
-    out["updatedAt"] = nowIso;
-    keep("source");
-    out["widescreenGridSubdivisions"] = grid.widescreenGridSubdivisions;
-    out["squareGridSubdivisions"] = grid.squareGridSubdivisions;
-    out["squareGrid"] = grid.squareGrid;
-    out["superSource"] = superSourceBlock(state.poses);
-    out["motion"] = motion::writeMotionSettings(motionBlock(state));
-    // Members this program does not know follow in their stored order; the single legacy
-    // count is superseded by the two counts above and never written.
-    if (stored.is_object())
-        for (const auto& [key, value] : stored.items())
-            if (!out.contains(key) && key != "gridSubdivisions") out[key] = value;
+    Json out = stored.is_object() ? stored : Json::object();
+    // The single legacy count is superseded by the two counts below and never written.
+    out.erase("gridSubdivisions");
+    if (currentPresetName) records::setInOrder(out, "name", *currentPresetName);
+    records::setInOrder(out, "updatedAt", nowIso);
+    records::setInOrder(out, "widescreenGridSubdivisions", grid.widescreenGridSubdivisions);
+    records::setInOrder(out, "squareGridSubdivisions", grid.squareGridSubdivisions);
+    records::setInOrder(out, "squareGrid", grid.squareGrid);
+    records::setInOrder(out, "superSource", superSourceBlock(state.poses));
+    records::setInOrder(out, "motion", motion::writeMotionSettings(motionBlock(state)));
     return out;
 }
 

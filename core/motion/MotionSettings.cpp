@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+
+#include "core/base/JsonReaders.h"
 
 namespace orvane::motion {
 
@@ -28,28 +29,6 @@ std::string named(std::string_view where, std::string_view member) {
     if (!out.empty()) out += '.';
     out += member;
     return out;
-}
-
-// A whole number held by a JSON number (16 or 16.0), within int range.
-std::optional<int> wholeNumber(const Json& value) {
-    if (value.is_number_integer()) {
-        const auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    if (value.is_number_float()) {
-        const double v = value.get<double>();
-        if (std::floor(v) != v || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-        return static_cast<int>(v);
-    }
-    return std::nullopt;
 }
 
 Result<void> readInt(const Json& object, const char* key, std::string_view where, bool required, int& out) {

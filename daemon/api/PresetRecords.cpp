@@ -1,58 +1,17 @@
 #include "daemon/api/PresetRecords.h"
 
-#include <algorithm>
-#include <array>
 #include <unordered_set>
 
+#include "core/base/JsonReaders.h"
 #include "core/motion/MotionSettings.h"
+#include "core/records/PresetFields.h"
 
 namespace orvane::daemon {
 
+using records::isPresetField;
+using records::setInOrder;
+
 namespace {
-
-// The members of a preset in the order a record keeps them.
-constexpr std::array<const char*, 11> kMemberOrder{
-    "schemaVersion", "id", "name", "createdAt", "updatedAt", "source", "widescreenGridSubdivisions",
-    "squareGridSubdivisions", "squareGrid", "superSource", "motion"};
-
-bool isKnownMember(const std::string& key) {
-    return std::find_if(kMemberOrder.begin(), kMemberOrder.end(),
-                        [&](const char* k) { return key == k; }) != kMemberOrder.end();
-}
-
-std::size_t rankOf(const std::string& key) {
-    for (std::size_t i = 0; i < kMemberOrder.size(); ++i) {
-        if (key == kMemberOrder[i]) return i;
-    }
-    return kMemberOrder.size();
-}
-
-// Sets key in place when the record has it; otherwise inserts it after the last known
-// member that comes before it, so a record keeps the usual order and its other members.
-void setInOrder(Json& record, const std::string& key, Json value) {
-    if (auto it = record.find(key); it != record.end()) {
-        *it = std::move(value);
-        return;
-    }
-    const std::size_t rank = rankOf(key);
-    Json out = Json::object();
-    bool placed = false;
-    std::size_t index = 0;
-    std::size_t insertAfter = 0;  // number of members before the insertion point
-    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (rankOf(it.key()) < rank) insertAfter = index + 1;
-    }
-    index = 0;
-    for (auto it = record.begin(); it != record.end(); ++it, ++index) {
-        if (!placed && index == insertAfter) {
-            out[key] = std::move(value);
-            placed = true;
-        }
-        out[it.key()] = std::move(*it);
-    }
-    if (!placed) out[key] = std::move(value);
-    record = std::move(out);
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -61,18 +20,22 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-Result<void> checkGridMembers(const Json& body) {
+// The grid members the body gives, in record order: each count as a whole number (16.0
+// is 16), squareGrid as true or false.
+Result<Json> gridMembersOf(const Json& body) {
+    Json grid = Json::object();
     for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
         if (auto it = body.find(key); it != body.end() && !it->is_null()) {
-            if (!it->is_number_integer() && !it->is_number_unsigned()) {
-                return Error{std::string(key) + " must be a whole number"};
-            }
+            const auto count = wholeNumber(*it);
+            if (!count) return Error{std::string(key) + " must be a whole number"};
+            grid[key] = *count;
         }
     }
-    if (auto it = body.find("squareGrid"); it != body.end() && !it->is_null() && !it->is_boolean()) {
-        return Error{"squareGrid must be true or false"};
+    if (auto it = body.find("squareGrid"); it != body.end() && !it->is_null()) {
+        if (!it->is_boolean()) return Error{"squareGrid must be true or false"};
+        grid["squareGrid"] = *it;
     }
-    return {};
+    return grid;
 }
 
 Result<void> checkSuperSource(const Json& body, bool required) {
@@ -110,7 +73,8 @@ Result<std::string> nameOf(const Json& body, bool required) {
 
 // A new record: daemon members first, then the body's content members given, then the
 // body's other members in their order.
-Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& name, Json superSource) {
+Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& name, const Json& grid,
+               Json superSource) {
     Json record;
     record["schemaVersion"] = 1;
     record["id"] = stamp.id;
@@ -118,13 +82,11 @@ Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& na
     record["createdAt"] = stamp.now;
     record["updatedAt"] = stamp.now;
     record["source"] = stamp.source;
-    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions", "squareGrid"}) {
-        if (auto it = body.find(key); it != body.end() && !it->is_null()) record[key] = *it;
-    }
+    for (const auto& [key, value] : grid.items()) record[key] = value;
     record["superSource"] = std::move(superSource);
     if (auto it = body.find("motion"); it != body.end() && !it->is_null()) record["motion"] = *it;
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (!isKnownMember(it.key())) record[it.key()] = *it;
+        if (!isPresetField(it.key())) record[it.key()] = *it;
     }
     return record;
 }
@@ -152,28 +114,32 @@ Result<Json> createdPreset(const Json& body, const RecordStamp& stamp) {
     if (!body.is_object()) return Error{"The preset must be a JSON object"};
     auto name = nameOf(body, true);
     if (!name) return Error{name.error()};
-    for (auto check : {checkSuperSource(body, true), checkMotion(body), checkGridMembers(body)}) {
+    for (auto check : {checkSuperSource(body, true), checkMotion(body)}) {
         if (!check) return Error{check.error()};
     }
-    return newRecord(body, stamp, name.value(), body.at("superSource"));
+    auto grid = gridMembersOf(body);
+    if (!grid) return Error{grid.error()};
+    return newRecord(body, stamp, name.value(), grid.value(), body.at("superSource"));
 }
 
 Result<Json> updatedPreset(const Json& stored, const Json& body, const std::string& now) {
     if (!body.is_object()) return Error{"The preset must be a JSON object"};
     auto name = nameOf(body, false);
     if (!name) return Error{name.error()};
-    for (auto check : {checkSuperSource(body, false), checkMotion(body), checkGridMembers(body)}) {
+    for (auto check : {checkSuperSource(body, false), checkMotion(body)}) {
         if (!check) return Error{check.error()};
     }
+    auto grid = gridMembersOf(body);
+    if (!grid) return Error{grid.error()};
     Json record = stored;
     if (body.contains("name") && !body.at("name").is_null()) setInOrder(record, "name", name.value());
     setInOrder(record, "updatedAt", now);
-    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions", "squareGrid", "superSource",
-                            "motion"}) {
+    for (const auto& [key, value] : grid->items()) setInOrder(record, key, value);
+    for (const char* key : {"superSource", "motion"}) {
         if (auto it = body.find(key); it != body.end() && !it->is_null()) setInOrder(record, key, *it);
     }
     for (auto it = body.begin(); it != body.end(); ++it) {
-        if (!isKnownMember(it.key())) record[it.key()] = *it;
+        if (!isPresetField(it.key())) record[it.key()] = *it;
     }
     return record;
 }
@@ -182,10 +148,12 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
     if (!body.is_object()) return Error{"The capture request must be a JSON object"};
     auto name = nameOf(body, false);
     if (!name) return Error{name.error()};
-    if (auto check = checkGridMembers(body); !check) return Error{check.error()};
+    auto grid = gridMembersOf(body);
+    if (!grid) return Error{grid.error()};
     Json content = body;
     content.erase("motion");  // a capture holds the layout only
-    return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), superSourceBlock(boxes));
+    return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), grid.value(),
+                     superSourceBlock(boxes));
 }
 
 Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId) {

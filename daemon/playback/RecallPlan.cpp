@@ -1,5 +1,8 @@
 #include "daemon/playback/RecallPlan.h"
 
+#include "core/base/JsonReaders.h"
+#include "core/records/StoredLayout.h"
+
 namespace orvane::daemon {
 
 using Json = nlohmann::ordered_json;
@@ -29,31 +32,22 @@ Result<SuperSourceBoxes> readLayout(const Json& body) {
     if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
     if (!ss->is_object()) return Error{"superSource must be an object"};
     if (auto id = ss->find("id"); id != ss->end() && !id->is_null()) {
-        if (!id->is_number_integer() && !id->is_number_unsigned()) return Error{"superSource.id must be a whole number"};
-        if (id->get<std::int64_t>() != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
+        const auto number = wholeNumber(*id);
+        if (!number) return Error{"superSource.id must be a whole number"};
+        if (*number != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
     }
-    const auto boxes = ss->find("boxes");
-    if (boxes == ss->end() || !boxes->is_array()) return Error{"superSource.boxes must be an array"};
-    if (boxes->size() != 4) return Error{"superSource.boxes must hold four boxes, ids 0 to 3"};
-    SuperSourceBoxes out{};
-    bool seen[4] = {false, false, false, false};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::string where = "superSource.boxes[" + std::to_string(i) + "]";
-        auto box = motion::readSuperSourceBox((*boxes)[i], where, true);
-        if (!box) return Error{box.error()};
-        if (box->id < 0 || box->id > 3) return Error{where + ".id must be from 0 to 3"};
-        if (seen[box->id]) return Error{where + ".id repeats box " + std::to_string(box->id)};
+    auto layout = records::readStoredLayout(*ss, true);
+    if (!layout) return Error{layout.error()};
+    for (const SuperSourceBox& box : layout.value()) {
         for (const Range& range : kRanges) {
-            const int value = box.value().*range.field;
+            const int value = box.*range.field;
             if (value < range.lo || value > range.hi) {
-                return Error{where + "." + range.member + " must be from " + std::to_string(range.lo) + " to " +
-                             std::to_string(range.hi)};
+                return Error{"superSource.boxes[" + std::to_string(box.id) + "]." + range.member + " must be from " +
+                             std::to_string(range.lo) + " to " + std::to_string(range.hi)};
             }
         }
-        seen[box->id] = true;
-        out[box->id] = box.value();
     }
-    return out;
+    return layout.value();
 }
 
 }  // namespace

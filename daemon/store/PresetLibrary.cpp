@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "core/motion/MotionSettings.h"
+#include "core/records/PresetSummary.h"
+#include "core/records/StoredLayout.h"
 
 namespace orvane::daemon {
 
@@ -10,33 +11,12 @@ std::string compactText(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json summarizePreset(const Json& record) {
-    Json summary = Json::object();
-    for (const char* key : {"id", "name", "createdAt", "source"}) {
-        if (auto it = record.find(key); it != record.end()) summary[key] = *it;
-    }
-    Json boxes = Json::array();
-    if (auto ss = record.find("superSource"); ss != record.end() && ss->is_object()) {
-        if (auto b = ss->find("boxes"); b != ss->end() && b->is_array()) boxes = *b;
-    }
-    summary["boxes"] = std::move(boxes);
-    return summary;
-}
-
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
     const auto ss = record.find("superSource");
-    if (ss == record.end() || !ss->is_object()) return std::nullopt;
-    const auto boxes = ss->find("boxes");
-    if (boxes == ss->end() || !boxes->is_array() || boxes->size() != 4) return std::nullopt;
-    SuperSourceBoxes out;
-    bool seen[4] = {false, false, false, false};
-    for (const Json& item : *boxes) {
-        auto box = motion::readSuperSourceBox(item, "box", true);
-        if (!box || box->id < 0 || box->id > 3 || seen[box->id]) return std::nullopt;
-        seen[box->id] = true;
-        out[box->id] = box.value();
-    }
-    return out;
+    if (ss == record.end()) return std::nullopt;
+    auto layout = records::readStoredLayout(*ss);
+    if (!layout) return std::nullopt;
+    return layout.value();
 }
 
 PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}
@@ -45,7 +25,7 @@ LibraryEntry PresetLibrary::entryOf(const Json& record, std::string text) {
     LibraryEntry entry;
     entry.id = record.at("id").get<std::string>();
     entry.text = std::move(text);
-    entry.summaryText = compactText(summarizePreset(record));
+    entry.summaryText = compactText(records::summarizePreset(record));
     entry.boxes = layoutOf(record);
     return entry;
 }

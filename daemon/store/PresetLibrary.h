@@ -22,14 +22,10 @@ struct LibraryEntry {
     std::string id;
     std::string text;         // the full record, compact JSON
     std::string summaryText;  // its summary, compact JSON
-    std::optional<SuperSourceBoxes> boxes;  // when its layout has exactly boxes 0 to 3
+    std::optional<SuperSourceBoxes> boxes;  // when its layout reads as boxes 0 to 3
 };
 
-// The summary of a full record: id, name, createdAt, source and a copy of
-// superSource.boxes, each when the record has it (boxes always, empty when none).
-Json summarizePreset(const Json& record);
-
-// The layout of a record as four boxes by id, or nothing when it is not exactly that.
+// The layout of a record as four boxes by id, or nothing when it does not read as one.
 std::optional<SuperSourceBoxes> layoutOf(const Json& record);
 
 // Compact JSON text; invalid UTF-8 is replaced rather than refused.

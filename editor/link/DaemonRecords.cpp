@@ -1,7 +1,6 @@
 #include "editor/link/DaemonRecords.h"
 
-#include <cmath>
-#include <limits>
+#include "core/base/JsonReaders.h"
 
 namespace orvane::link {
 
@@ -10,27 +9,6 @@ namespace {
 QString qstr(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 std::string str(const QString& value) { return value.toStdString(); }
-
-// An integer member that fits an int; a whole number written with a decimal point counts.
-std::optional<int> toInt(const Json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            const auto v = value.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-            return static_cast<int>(v);
-        }
-        const auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    if (value.is_number_float()) {
-        const double v = value.get<double>();
-        if (std::isfinite(v) && std::trunc(v) == v && v >= std::numeric_limits<int>::min() &&
-            v <= std::numeric_limits<int>::max())
-            return static_cast<int>(v);
-    }
-    return std::nullopt;
-}
 
 const Json* member(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -67,16 +45,6 @@ int RecallResult::changedBoxes() const {
     for (const auto& a : actions)
         if (a != QStringLiteral("unchanged")) ++changed;
     return changed;
-}
-
-Json summarizePreset(const Json& preset) {
-    Json summary = Json::object();
-    if (!preset.is_object()) return summary;
-    for (const char* key : {"id", "name", "createdAt", "source"})
-        if (const Json* v = member(preset, key)) summary[key] = *v;
-    if (const Json* superSource = member(preset, "superSource"); superSource && superSource->is_object())
-        if (const Json* boxes = member(*superSource, "boxes")) summary["boxes"] = *boxes;
-    return summary;
 }
 
 std::string compactJson(const Json& value) {
@@ -161,7 +129,7 @@ Result<CompanionStatus> readCompanionStatus(const Json& answer) {
 Result<DaemonSettings> readSettings(const Json& answer) {
     if (!answer.is_object()) return unexpected("the settings are not an object");
     const Json* rate = member(answer, "frameRateHz");
-    const auto hz = rate ? toInt(*rate) : std::nullopt;
+    const auto hz = rate ? wholeNumber(*rate) : std::nullopt;
     if (!hz) return unexpected("the settings have no whole-number frameRateHz");
     auto host = optionalString(answer, "atemHost", "the settings'");
     if (!host) return Error{host.error()};
@@ -178,7 +146,7 @@ Result<SwitcherState> readSwitcherState(const Json& answer) {
     SwitcherState state;
     for (const Json& input : *inputs) {
         const Json* id = input.is_object() ? member(input, "id") : nullptr;
-        const auto number = id ? toInt(*id) : std::nullopt;
+        const auto number = id ? wholeNumber(*id) : std::nullopt;
         if (!number) return unexpected("an input has no whole-number id");
         auto shortName = optionalString(input, "shortName", "an input's");
         if (!shortName) return Error{shortName.error()};
@@ -188,7 +156,7 @@ Result<SwitcherState> readSwitcherState(const Json& answer) {
     }
     for (const Json& s : *superSources) {
         const Json* id = s.is_object() ? member(s, "id") : nullptr;
-        const auto number = id ? toInt(*id) : std::nullopt;
+        const auto number = id ? wholeNumber(*id) : std::nullopt;
         const Json* boxes = s.is_object() ? member(s, "boxes") : nullptr;
         if (!number || !boxes || !boxes->is_array())
             return unexpected("a SuperSource has no whole-number id and boxes array");

@@ -5,6 +5,7 @@
 // and member order pass through untouched.
 
 #include "core/base/Result.h"
+#include "core/records/PresetSummary.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,9 +87,7 @@ struct RecallRequest {
     std::optional<Json> motion;
 };
 
-// A full preset reduced to what the library list shows: id, name, createdAt, source and
-// a copy of superSource.boxes. Members the preset lacks are left out.
-Json summarizePreset(const Json& preset);
+using records::summarizePreset;
 
 // Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
 std::string compactJson(const Json& value);

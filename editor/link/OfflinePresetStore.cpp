@@ -1,45 +1,10 @@
 #include "editor/link/OfflinePresetStore.h"
 
-#include <array>
-#include <string_view>
+#include "core/records/PresetFields.h"
 
 namespace orvane::link {
 
 namespace {
-
-constexpr std::array<std::string_view, 11> kFieldOrder = {
-    "schemaVersion", "id",          "name",       "createdAt",   "updatedAt", "source",
-    "widescreenGridSubdivisions",   "squareGridSubdivisions",    "squareGrid", "superSource",
-    "motion"};
-
-int fieldRank(std::string_view key) {
-    for (std::size_t i = 0; i < kFieldOrder.size(); ++i)
-        if (kFieldOrder[i] == key) return static_cast<int>(i);
-    return -1;
-}
-
-// Sets a member, placing a new one where the preset's field order puts it (before the
-// first later field present) so rewritten records keep the order a new one has.
-Json withField(const Json& record, const std::string& key, const Json& value) {
-    if (record.contains(key)) {
-        Json copy = record;
-        copy[key] = value;
-        return copy;
-    }
-    const int rank = fieldRank(key);
-    Json result = Json::object();
-    bool placed = false;
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        const int r = fieldRank(it.key());
-        if (!placed && rank >= 0 && r > rank) {
-            result[key] = value;
-            placed = true;
-        }
-        result[it.key()] = it.value();
-    }
-    if (!placed) result[key] = value;
-    return result;
-}
 
 bool hasId(const Json& preset, const std::string& id) {
     if (!preset.is_object()) return false;
@@ -105,15 +70,16 @@ Result<Json> OfflinePresetStore::update(const QString& id, const PresetContent& 
     Json list = presets();
     for (Json& stored : list) {
         if (!hasId(stored, key)) continue;
-        Json record = withField(stored, "name", content.name.trimmed().toStdString());
-        record = withField(record, "updatedAt", clock_.isoUtcNow().toStdString());
+        Json record = stored;
+        records::setInOrder(record, "name", content.name.trimmed().toStdString());
+        records::setInOrder(record, "updatedAt", clock_.isoUtcNow().toStdString());
         if (content.widescreenGridSubdivisions)
-            record = withField(record, "widescreenGridSubdivisions", *content.widescreenGridSubdivisions);
+            records::setInOrder(record, "widescreenGridSubdivisions", *content.widescreenGridSubdivisions);
         if (content.squareGridSubdivisions)
-            record = withField(record, "squareGridSubdivisions", *content.squareGridSubdivisions);
-        if (content.squareGrid) record = withField(record, "squareGrid", *content.squareGrid);
-        record = withField(record, "superSource", content.superSource);
-        if (content.motion) record = withField(record, "motion", *content.motion);
+            records::setInOrder(record, "squareGridSubdivisions", *content.squareGridSubdivisions);
+        if (content.squareGrid) records::setInOrder(record, "squareGrid", *content.squareGrid);
+        records::setInOrder(record, "superSource", content.superSource);
+        if (content.motion) records::setInOrder(record, "motion", *content.motion);
         stored = record;
         write(list);
         return record;

@@ -76,6 +76,31 @@ TEST(InMemoryApi, AStorageFailureAnswers500AndChangesNothing) {
     EXPECT_EQ(d.storage.presets.size(), 1u);
 }
 
+TEST(InMemoryApi, WholeNumbersWrittenWithADecimalPointAreWholeNumbers) {
+    InMemoryDaemon d;
+    const std::string layout = layoutText(0);
+    const HttpResponse created = d.call(
+        "POST", "/api/v1/presets",
+        R"({"name":"A","widescreenGridSubdivisions":16.0,"squareGridSubdivisions":8,"superSource":)" + layout + "}");
+    ASSERT_EQ(created.status, 201) << created.body;
+    const Json record = Json::parse(created.body);
+    EXPECT_EQ(record["widescreenGridSubdivisions"].dump(), "16") << "kept as the whole number it is";
+    EXPECT_EQ(record["squareGridSubdivisions"].dump(), "8");
+    const std::string path = "/api/v1/presets/" + record["id"].get<std::string>();
+    const HttpResponse updated = d.call("PUT", path, R"({"squareGridSubdivisions":12.0})");
+    ASSERT_EQ(updated.status, 200) << updated.body;
+    EXPECT_EQ(Json::parse(updated.body)["squareGridSubdivisions"].dump(), "12");
+    EXPECT_EQ(d.call("POST", "/api/v1/presets/capture", R"({"widescreenGridSubdivisions":6.0})").status, 201);
+    Json zeroPointZero = Json::parse(layout);
+    zeroPointZero["id"] = 0.0;
+    const HttpResponse recall = d.call("POST", "/api/v1/recalls", Json{{"superSource", zeroPointZero}}.dump());
+    EXPECT_EQ(recall.status, 200) << recall.body;
+
+    const HttpResponse fraction = d.call("PUT", path, R"({"squareGridSubdivisions":12.5})");
+    EXPECT_EQ(fraction.status, 400);
+    EXPECT_EQ(Json::parse(fraction.body)["error"], "squareGridSubdivisions must be a whole number");
+}
+
 TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
     for (const int hz : {50, 60, 25}) {
         InMemoryDaemon d;

@@ -11,9 +11,10 @@ file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/request-fuzzer)
 set(fuzz_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/RequestPathFuzzer.cpp
   ${ORVANE_DAEMON_CORE_SOURCES}
-  ${CMAKE_SOURCE_DIR}/core/motion/MotionSettings.cpp
-  ${CMAKE_SOURCE_DIR}/core/motion/MotionMath.cpp
-  ${CMAKE_SOURCE_DIR}/core/geometry/BoxModel.cpp)
+  ${ORVANE_RECORDS_SOURCES}
+  ${ORVANE_MOTION_SOURCES}
+  ${ORVANE_GEOMETRY_SOURCES}
+  ${ORVANE_CORE_BASE_SOURCES})
 add_custom_command(
   OUTPUT ${fuzzer}
   COMMAND ${ORVANE_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined

@@ -172,16 +172,13 @@ TEST(PresetContentState, BoxesSortByIdAndMotionFollowsTheLiveId) {
     EXPECT_EQ(got->transitionEasings[1], "ease-in-out-cubic");
     EXPECT_EQ(got->transitionEasings[2], "ease-in-out-quintic") << "the later entry counts";
 
-    // Equal ids keep their stored order; a box without an id counts as 0.
-    Json noIds = block({flatBox(1, true, 21, 0, 0, 400), flatBox(0, true, 20, 0, 0, 400),
-                        flatBox(0, true, 22, 0, 0, 400), flatBox(0, true, 23, 0, 0, 400)});
-    noIds["boxes"][1].erase("id");
-    const Result<EditorState> tied = presetContentState(&noIds, nullptr);
-    ASSERT_TRUE(tied);
-    EXPECT_EQ(tied->poses[0].source, 20);
-    EXPECT_EQ(tied->poses[1].source, 22);
-    EXPECT_EQ(tied->poses[2].source, 23);
-    EXPECT_EQ(tied->poses[3].source, 21);
+    // A box without an id is box 0.
+    Json noId = block({flatBox(1, true, 21, 0, 0, 400), flatBox(0, true, 20, 0, 0, 400),
+                       flatBox(3, true, 23, 0, 0, 400), flatBox(2, true, 22, 0, 0, 400)});
+    noId["boxes"][1].erase("id");
+    const Result<EditorState> placed = presetContentState(&noId, nullptr);
+    ASSERT_TRUE(placed) << placed.error();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(placed->poses[i].source, 20 + i) << "box " << i + 1;
 }
 
 TEST(PresetContentState, RefusesWhatItCannotPlace) {
@@ -197,7 +194,19 @@ TEST(PresetContentState, RefusesWhatItCannotPlace) {
         {"empty boxes", block({}), std::nullopt, kNoSuperSourceBox},
         {"three boxes",
          block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(2, true, 1, 0, 0, 400)}),
-         std::nullopt, "Preset holds 3 SuperSource boxes; a layout needs exactly 4"},
+         std::nullopt, "superSource.boxes must hold four boxes, ids 0 to 3"},
+        {"a repeated id leaves a box without its place",
+         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(1, true, 2, 0, 0, 400),
+                flatBox(3, true, 1, 0, 0, 400)}),
+         std::nullopt, "superSource.boxes[2].id repeats box 1"},
+        {"two boxes without an id are both box 0",
+         block({Json{{"enabled", true}}, Json{{"enabled", true}}, flatBox(2, true, 1, 0, 0, 400),
+                flatBox(3, true, 1, 0, 0, 400)}),
+         std::nullopt, "superSource.boxes[1].id repeats box 0"},
+        {"an id beyond the four boxes",
+         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(2, true, 1, 0, 0, 400),
+                flatBox(4, true, 1, 0, 0, 400)}),
+         std::nullopt, "superSource.boxes[3].id must be from 0 to 3"},
         {"entry without live", fine, Json{{"boxes", {Json{{"delayMs", 0}}}}}, ""},
         {"box of the wrong form", block({Json(1), Json(2), Json(3), Json(4)}), std::nullopt, ""},
     };
@@ -245,7 +254,7 @@ TEST(PresetGridSettings, CountsFromThePresetOrKept) {
     EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", 16}, {"squareGrid", 1}}, current));
 }
 
-TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersAndWritesTheEditorsContent) {
+TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersInPlaceAndWritesTheEditorsContent) {
     const Json stored = Json::parse(R"({
         "schemaVersion": 1, "id": "p-1", "name": "Stored", "createdAt": "2025-01-01T00:00:00.000Z",
         "updatedAt": "2025-01-02T00:00:00.000Z", "vendorNote": {"keep": true},
@@ -260,9 +269,9 @@ TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersAndWritesTheEditorsConten
     const Json out = editedPresetRecord(stored, state, grid, std::string("Renamed"), "2026-12-15T12:00:00.000Z");
     std::vector<std::string> keys;
     for (const auto& [k, v] : out.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "createdAt", "updatedAt", "source",
-                                              "widescreenGridSubdivisions", "squareGridSubdivisions",
-                                              "squareGrid", "superSource", "motion", "vendorNote", "trailing"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "createdAt", "updatedAt", "vendorNote",
+                                              "source", "widescreenGridSubdivisions", "squareGridSubdivisions",
+                                              "squareGrid", "superSource", "motion", "trailing"}));
     EXPECT_EQ(out["name"], "Renamed");
     EXPECT_EQ(out["createdAt"], stored["createdAt"]);
     EXPECT_EQ(out["updatedAt"], "2026-12-15T12:00:00.000Z");

@@ -9,18 +9,6 @@ namespace {
 
 Json parsed(const char* text) { return Json::parse(text); }
 
-TEST(DaemonRecords, SummaryCopiesTheListedFieldsInOrderAndTheBoxes) {
-    const Json preset = parsed(R"({"schemaVersion":1,"id":"p1","name":"Wide","createdAt":"2025-01-31T14:03:27.512Z",
-        "updatedAt":"x","source":{"mode":"mock","productIdentifier":"Offline editor","apiVersion":null},
-        "squareGrid":true,"superSource":{"id":0,"boxes":[{"id":0,"x":5}]},"motion":{"masterDurationMs":1}})");
-    EXPECT_EQ(compactJson(summarizePreset(preset)),
-              R"({"id":"p1","name":"Wide","createdAt":"2025-01-31T14:03:27.512Z",)"
-              R"("source":{"mode":"mock","productIdentifier":"Offline editor","apiVersion":null},)"
-              R"("boxes":[{"id":0,"x":5}]})");
-    EXPECT_EQ(summarizePreset(parsed("[1]")), Json::object());
-    EXPECT_EQ(summarizePreset(parsed(R"({"id":"a","superSource":7})")), parsed(R"({"id":"a"})"));
-}
-
 TEST(DaemonRecords, RequestBodiesLeaveOutWhatWasNotGiven) {
     PresetContent bare{QStringLiteral(" New "), parsed(R"({"id":0,"boxes":[]})"), {}, {}, {}, {}};
     EXPECT_EQ(compactJson(presetContentBody(bare)), R"({"name":" New ","superSource":{"id":0,"boxes":[]}})");
@@ -64,7 +52,7 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
 
     const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
     ASSERT_TRUE(summaries.ok()) << summaries.error();
-    EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B"}])"));
+    EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B","boxes":[]}])"));
 }
 
 TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {

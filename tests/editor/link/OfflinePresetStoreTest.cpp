@@ -95,7 +95,8 @@ TEST(OfflinePresetStore, LookupRemovalAndReplacement) {
     f.setEntry(QStringLiteral(R"([{"id":"x","name":"1"},7,{"id":"y","name":"2"},{"id":"x","name":"3"}])"));
     EXPECT_EQ(f.store.preset(QStringLiteral("x"))->at("name"), "1");
     // Summaries skip what is not a record; the stored list keeps it.
-    EXPECT_EQ(f.store.summaries(), parsed(R"([{"id":"x","name":"1"},{"id":"y","name":"2"},{"id":"x","name":"3"}])"));
+    EXPECT_EQ(f.store.summaries(), parsed(R"([{"id":"x","name":"1","boxes":[]},{"id":"y","name":"2","boxes":[]},)"
+                                          R"({"id":"x","name":"3","boxes":[]}])"));
 
     f.store.remove(QStringLiteral("x"));
     EXPECT_EQ(f.store.presets(), parsed(R"([7,{"id":"y","name":"2"}])"));
