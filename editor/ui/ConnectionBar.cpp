@@ -81,8 +81,6 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     dot_ = new StatusDot(stateGroup);
     indicatorText_ = new QLabel(stateGroup);
     indicatorText_->setProperty("orvaneRole", "secondaryText");
-    // The group's label look would override the secondary-text colour and size.
-    indicatorText_->setStyleSheet(QStringLiteral("color: #9db1c0; font-size: 12px;"));
     stateGroup->layout()->addWidget(dot_);
     static_cast<QHBoxLayout*>(stateGroup->layout())->addWidget(indicatorText_, 1);
 

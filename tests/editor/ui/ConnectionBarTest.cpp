@@ -3,9 +3,12 @@
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/ConnectionIndicator.h"
 #include "editor/ui/NumberField.h"
+#include "editor/ui/Theme.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +156,21 @@ TEST(ConnectionBar, TheRateInForceReplacesTheEntryAndAFailureKeepsIt) {
     QTest::keyClicks(b.rate(), QStringLiteral("12"));
     ASSERT_TRUE(waitUntil([&] { return b.f.connection.settingsError() == QStringLiteral("Daemon returned 503"); }, 5000));
     EXPECT_EQ(b.rate()->text(), QStringLiteral("12"));
+}
+
+TEST(ConnectionBar, IndicatorTextIsSecondaryTextAt12Pixels) {
+    BarFixture b;
+    b.bar.setStyleSheet(themeStyleSheet());
+    QApplication::processEvents();
+    QLabel* text = b.bar.indicatorText();
+    EXPECT_EQ(text->palette().color(text->foregroundRole()).name().toStdString(), "#9db1c0");
+    EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 12);
+    // The labels beside it keep the label look.
+    QLabel* unit = nullptr;
+    for (QLabel* label : b.bar.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Hz")) unit = label;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->palette().color(unit->foregroundRole()).name().toStdString(), "#b7c8d4");
 }
 
 TEST(ConnectionIndicator, TheConnectingFlagYieldsToAConnectedStatus) {
