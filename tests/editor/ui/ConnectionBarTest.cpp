@@ -87,6 +87,8 @@ QStringList layoutFaults(QWidget* root) {
 TEST(ConnectionBar, FitsTheWindowWithNothingClippedOrOverlapping) {
     const QByteArray longName =
         R"({"mode":"live","connection":"connected","productIdentifier":"ATEM 2 M/E Production"})";
+    const QByteArray widest = R"({"mode":"live","connection":"connected","productIdentifier":")" +
+                              QByteArray(40, 'W') + R"("})";
     struct Case {
         const char* name;
         QSize window;
@@ -98,6 +100,10 @@ TEST(ConnectionBar, FitsTheWindowWithNothingClippedOrOverlapping) {
         {"widest two-column layout", {1300, 800}, testing::kMockConnected, false},
         {"three columns", {1600, 1000}, testing::kMockConnected, false},
         {"a long product name", {800, 600}, longName, false},
+        // The longest name the daemon passes on, in wide letters, fits no arrangement: the
+        // window scrolls sideways rather than squeeze the bar. (Tall enough to need no
+        // vertical scroll bar, which the scroll area would take out of the content's width.)
+        {"the widest product name", {800, 1000}, widest, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
