@@ -3,16 +3,30 @@
 #include "editor/ui/ConnectionIndicator.h"
 #include "editor/ui/NumberField.h"
 
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace orvane::ui {
 
 namespace {
+
+constexpr int kMargin = 12;
+constexpr int kGap = 10;
+
+// How many rows the three groups need at a width: one row when their minimum widths fit
+// side by side, else the address above the other two, else one group per row.
+int rowsFor(int available, int address, int state, int rate) {
+    if (address + state + rate + 2 * kGap <= available) return 1;
+    if (address <= available && state + rate + kGap <= available) return 2;
+    return 3;
+}
 
 QFrame* fieldGroup(QWidget* parent, int spacing) {
     auto* group = new QFrame(parent);
@@ -55,14 +69,16 @@ void StatusDot::paintEvent(QPaintEvent*) {
 ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* parent)
     : QFrame(parent), connection_(connection) {
     setProperty("orvaneRole", "panel");
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid_->setSpacing(kGap);
+    // Columns auto, flexible, auto: the connection state takes the free width.
+    grid_->setColumnStretch(1, 1);
 
-    // Address: label, field, button.
-    QFrame* addressGroup = fieldGroup(this, 8);
-    auto* addressLabel = new QLabel(QStringLiteral("ATEM IP address"), addressGroup);
-    address_ = new QLineEdit(addressGroup);
+    // Address: label, field, button; the field gives way first.
+    addressGroup_ = fieldGroup(this, 8);
+    auto* addressLabel = new QLabel(QStringLiteral("ATEM IP address"), addressGroup_);
+    address_ = new QLineEdit(addressGroup_);
     address_->setAccessibleName(QStringLiteral("ATEM IP address"));
     address_->setMaxLength(15);
     address_->setInputMethodHints(Qt::ImhPreferNumbers);
@@ -71,39 +87,35 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     address_->setMinimumWidth(address_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 15 + 16);
     address_->setText(connection_.switcherAddress());
     addressLabel->setBuddy(address_);
-    connect_ = new QPushButton(QStringLiteral("Connect"), addressGroup);
-    addressGroup->layout()->addWidget(addressLabel);
-    static_cast<QHBoxLayout*>(addressGroup->layout())->addWidget(address_, 1);
-    addressGroup->layout()->addWidget(connect_);
+    connect_ = new QPushButton(QStringLiteral("Connect"), addressGroup_);
+    addressGroup_->layout()->addWidget(addressLabel);
+    static_cast<QHBoxLayout*>(addressGroup_->layout())->addWidget(address_, 1);
+    addressGroup_->layout()->addWidget(connect_);
 
     // Connection state: dot and text.
-    QFrame* stateGroup = fieldGroup(this, 7);
-    dot_ = new StatusDot(stateGroup);
-    indicatorText_ = new QLabel(stateGroup);
+    stateGroup_ = fieldGroup(this, 7);
+    dot_ = new StatusDot(stateGroup_);
+    indicatorText_ = new QLabel(stateGroup_);
     indicatorText_->setProperty("orvaneRole", "secondaryText");
-    // The group's label look would override the secondary-text colour and size.
-    indicatorText_->setStyleSheet(QStringLiteral("color: #9db1c0; font-size: 12px;"));
-    stateGroup->layout()->addWidget(dot_);
-    static_cast<QHBoxLayout*>(stateGroup->layout())->addWidget(indicatorText_, 1);
+    stateGroup_->layout()->addWidget(dot_);
+    static_cast<QHBoxLayout*>(stateGroup_->layout())->addWidget(indicatorText_, 1);
 
-    // Animation rate: label, number field, unit.
-    QFrame* rateGroup = fieldGroup(this, 6);
-    auto* rateLabel = new QLabel(QStringLiteral("Animation rate"), rateGroup);
-    rate_ = new NumberField(rateGroup);
+    // Animation rate: label, number field, unit, at their natural width.
+    rateGroup_ = fieldGroup(this, 6);
+    auto* rateLabel = new QLabel(QStringLiteral("Animation rate"), rateGroup_);
+    rate_ = new NumberField(rateGroup_);
     rate_->setAccessibleName(QStringLiteral("Animation frame rate"));
     rate_->setRange(1, 60);
     rate_->setStep(1);
     rate_->setValue(connection_.animationRate());
     rateLabel->setBuddy(rate_);
-    auto* unit = new QLabel(QStringLiteral("Hz"), rateGroup);
-    rateGroup->layout()->addWidget(rateLabel);
-    rateGroup->layout()->addWidget(rate_);
-    rateGroup->layout()->addWidget(unit);
-    rateGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* unit = new QLabel(QStringLiteral("Hz"), rateGroup_);
+    rateGroup_->layout()->addWidget(rateLabel);
+    rateGroup_->layout()->addWidget(rate_);
+    rateGroup_->layout()->addWidget(unit);
+    rateGroup_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    row->addWidget(addressGroup);
-    row->addWidget(stateGroup, 1);
-    row->addWidget(rateGroup, 0, Qt::AlignLeft);
+    arrangeRows();
 
     connect(address_, &QLineEdit::textEdited, this,
             [this](const QString& text) { connection_.editSwitcherAddress(text); });
@@ -126,6 +138,49 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
 
     showIndicator();
     updateButton();
+}
+
+QSize ConnectionBar::minimumSizeHint() const {
+    const int widest = std::max({addressGroup_->minimumSizeHint().width(), stateGroup_->minimumSizeHint().width(),
+                                 rateGroup_->minimumSizeHint().width()});
+    const QMargins frame = contentsMargins();
+    return {widest + 2 * kMargin + frame.left() + frame.right(), QFrame::minimumSizeHint().height()};
+}
+
+bool ConnectionBar::event(QEvent* event) {
+    // A group's minimum width changes with its text and look: the rows may have to change.
+    if (event->type() == QEvent::LayoutRequest) arrangeRows();
+    return QFrame::event(event);
+}
+
+void ConnectionBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    arrangeRows();
+}
+
+void ConnectionBar::arrangeRows() {
+    const int rows = rowsFor(contentsRect().width() - 2 * kMargin, addressGroup_->minimumSizeHint().width(),
+                             stateGroup_->minimumSizeHint().width(), rateGroup_->minimumSizeHint().width());
+    if (rows == rows_) return;
+    rows_ = rows;
+    for (QWidget* group : {addressGroup_, stateGroup_, rateGroup_}) grid_->removeWidget(group);
+    switch (rows) {
+    case 1:
+        grid_->addWidget(addressGroup_, 0, 0);
+        grid_->addWidget(stateGroup_, 0, 1);
+        grid_->addWidget(rateGroup_, 0, 2, Qt::AlignLeft);
+        break;
+    case 2:
+        grid_->addWidget(addressGroup_, 0, 0, 1, 3);
+        grid_->addWidget(stateGroup_, 1, 0, 1, 2);
+        grid_->addWidget(rateGroup_, 1, 2, Qt::AlignLeft);
+        break;
+    default:
+        grid_->addWidget(addressGroup_, 0, 0, 1, 3);
+        grid_->addWidget(stateGroup_, 1, 0, 1, 3);
+        grid_->addWidget(rateGroup_, 2, 0, 1, 3, Qt::AlignLeft);
+        break;
+    }
 }
 
 void ConnectionBar::showIndicator() {

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,11 +30,24 @@ public:
     StatusDot* indicatorDot() const { return dot_; }
     NumberField* rateField() const { return rate_; }
 
+    // As narrow as the widest group: the groups wrap onto more rows rather than shrink.
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showIndicator();
     void updateButton();
+    void arrangeRows();
 
     link::ConnectionController& connection_;
+    QGridLayout* grid_;
+    QFrame* addressGroup_;
+    QFrame* stateGroup_;
+    QFrame* rateGroup_;
+    int rows_ = 0;
     QLineEdit* address_;
     QPushButton* connect_;
     StatusDot* dot_;

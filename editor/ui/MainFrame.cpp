@@ -4,6 +4,7 @@
 #include "editor/ui/ErrorPanel.h"
 #include "editor/ui/UpdateNotice.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -22,6 +23,17 @@ QFrame* makePanel(QWidget* parent, const QString& name) {
     return panel;
 }
 
+// Never narrower than the minimum nor than its layout needs: a window too narrow for the
+// content scrolls sideways instead of pressing controls over each other.
+class WindowContent : public QWidget {
+public:
+    QSize minimumSizeHint() const override {
+        QSize size = QWidget::minimumSizeHint();
+        size.setWidth(std::max(size.width(), kMinimumContentWidth));
+        return size;
+    }
+};
+
 void clearWidgets(QBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -36,9 +48,8 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    content_ = new QWidget;
+    content_ = new WindowContent;
     content_->setProperty("orvaneRole", "windowContent");
-    content_->setMinimumWidth(kMinimumContentWidth);
     content_->setAttribute(Qt::WA_StyledBackground);
     contentLayout_ = new QVBoxLayout(content_);
 
@@ -126,6 +137,9 @@ void MainFrame::resizeEvent(QResizeEvent* event) {
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == content_ && event->type() == QEvent::Resize) centreWorkspace();
+    // The scroll area does not hear of its content's minimum changing: tell it.
+    if (watched == content_ && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     return QScrollArea::eventFilter(watched, event);
 }
 

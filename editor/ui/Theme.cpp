@@ -29,8 +29,12 @@ void applyTheme(QApplication& app) {
     palette.setColor(QPalette::ToolTipText, QColor(0xe5, 0xed, 0xf5));
     app.setPalette(palette);
 
+    app.setStyleSheet(themeStyleSheet());
+}
+
+QString themeStyleSheet() {
     QFile sheet(QStringLiteral(":/orvane/theme.qss"));
-    if (sheet.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
 }
 
 QLabel* makeSectionHeading(const QString& text, QWidget* parent) {

@@ -2,14 +2,21 @@
 
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/ConnectionIndicator.h"
+#include "editor/ui/ErrorSlots.h"
+#include "editor/ui/MainFrame.h"
 #include "editor/ui/NumberField.h"
+#include "editor/ui/Theme.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace orvane::ui {
@@ -41,6 +48,88 @@ struct BarFixture {
     NumberField* rate() { return findByAccessibleName<NumberField>(&bar, QStringLiteral("Animation frame rate")); }
     QPushButton* button() { return bar.connectButton(); }
 };
+
+QString describe(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return QStringLiteral("label \"%1\"").arg(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return QStringLiteral("button \"%1\"").arg(button->text());
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// What is wrong with how a widget's descendants are laid out: a label or button narrower
+// than its natural width, a child outside its parent, or two visible siblings overlapping.
+QStringList layoutFaults(QWidget* root) {
+    QStringList faults;
+    std::function<void(QWidget*)> visit = [&](QWidget* parent) {
+        QList<QWidget*> shown;
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) shown << child;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QWidget* child = shown[i];
+            const bool keepsWidth = qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child);
+            if (keepsWidth && child->width() < child->sizeHint().width())
+                faults << QStringLiteral("%1 is %2 wide, needs %3")
+                              .arg(describe(child))
+                              .arg(child->width())
+                              .arg(child->sizeHint().width());
+            if (!parent->rect().contains(child->geometry()))
+                faults << QStringLiteral("%1 leaves %2").arg(describe(child), describe(parent));
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                if (child->geometry().intersects(shown[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(describe(child), describe(shown[j]));
+            visit(child);
+        }
+    };
+    visit(root);
+    return faults;
+}
+
+TEST(ConnectionBar, FitsTheWindowWithNothingClippedOrOverlapping) {
+    const QByteArray longName =
+        R"({"mode":"live","connection":"connected","productIdentifier":"ATEM 2 M/E Production"})";
+    const QByteArray widest = R"({"mode":"live","connection":"connected","productIdentifier":")" +
+                              QByteArray(40, 'W') + R"("})";
+    struct Case {
+        const char* name;
+        QSize window;
+        QByteArray status;
+        bool scrolls;
+    };
+    const std::vector<Case> cases = {
+        {"default window", {800, 600}, testing::kMockConnected, false},
+        {"widest two-column layout", {1300, 800}, testing::kMockConnected, false},
+        {"three columns", {1600, 1000}, testing::kMockConnected, false},
+        {"a long product name", {800, 600}, longName, false},
+        // The longest name the daemon passes on, in wide letters, fits no arrangement: the
+        // window scrolls sideways rather than squeeze the bar. (Tall enough to need no
+        // vertical scroll bar, which the scroll area would take out of the content's width.)
+        {"the widest product name", {800, 1000}, widest, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDaemon daemon;
+        ConnectionFixture f{daemon.server.address()};
+        f.connection.stopPolling();
+        daemon.answers["GET /api/v1/status"] = json(200, c.status);
+        ErrorSlots errors;
+        MainFrame frame(errors);
+        frame.setStyleSheet(themeStyleSheet());
+        auto* bar = new ConnectionBar(f.connection);
+        frame.setConnectionBar(bar);
+        frame.resize(c.window);
+        frame.show();
+        run(f.connection.startStatus());
+        f.connection.stopPolling();
+        ASSERT_TRUE(bar->indicatorText()->text().startsWith(QStringLiteral("Connected: ")));
+        // Size changes travel up the widget tree as posted events; the checks below say
+        // what is wrong if the layout never settles.
+        (void)QTest::qWaitFor(
+            [&] { return layoutFaults(bar).isEmpty() && frame.horizontalScrollBar()->isVisible() == c.scrolls; }, 2000);
+
+        EXPECT_EQ(layoutFaults(bar).join(QStringLiteral("; ")).toStdString(), "");
+        EXPECT_EQ(frame.horizontalScrollBar()->isVisible(), c.scrolls);
+    }
+}
 
 TEST(ConnectionBar, ControlsCarryTheirTextsAndAccessibleNames) {
     BarFixture b;
@@ -153,6 +242,21 @@ TEST(ConnectionBar, TheRateInForceReplacesTheEntryAndAFailureKeepsIt) {
     QTest::keyClicks(b.rate(), QStringLiteral("12"));
     ASSERT_TRUE(waitUntil([&] { return b.f.connection.settingsError() == QStringLiteral("Daemon returned 503"); }, 5000));
     EXPECT_EQ(b.rate()->text(), QStringLiteral("12"));
+}
+
+TEST(ConnectionBar, IndicatorTextIsSecondaryTextAt12Pixels) {
+    BarFixture b;
+    b.bar.setStyleSheet(themeStyleSheet());
+    QApplication::processEvents();
+    QLabel* text = b.bar.indicatorText();
+    EXPECT_EQ(text->palette().color(text->foregroundRole()).name().toStdString(), "#9db1c0");
+    EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 12);
+    // The labels beside it keep the label look.
+    QLabel* unit = nullptr;
+    for (QLabel* label : b.bar.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Hz")) unit = label;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->palette().color(unit->foregroundRole()).name().toStdString(), "#b7c8d4");
 }
 
 TEST(ConnectionIndicator, TheConnectingFlagYieldsToAConnectedStatus) {

@@ -3,12 +3,18 @@
 #include "editor/ui/ErrorSlots.h"
 #include "core/editor/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/Theme.h"
 #include "editor/ui/UpdateNotice.h"
 #include "tests/support/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -73,6 +79,45 @@ TEST(MainFrame, WorkspaceIsCentredAtMost1680Wide) {
     EXPECT_EQ(workspace->width(), 1680);
     EXPECT_EQ(workspace->x(), (frame.viewport()->width() - 1680) / 2);
     EXPECT_EQ(workspace->accessibleName(), "ATEM SuperSource canvas prototype");
+}
+
+TEST(MainFrame, CanvasHeaderTextIsSecondaryTextAt12Pixels) {
+    ErrorSlots errors;
+    MainFrame frame(errors);
+    frame.setStyleSheet(themeStyleSheet());
+    // A surrounding font of another size must not show through.
+    QFont large = frame.font();
+    large.setPixelSize(20);
+    frame.setFont(large);
+    // Grouped as the grid controls group them: the header's text sits one level down.
+    auto* group = new QWidget;
+    auto* row = new QHBoxLayout(group);
+    auto* count = new QLabel(QStringLiteral("8"), group);
+    auto* snap = new QCheckBox(QStringLiteral("Snap"), group);
+    auto* undo = new QPushButton(QStringLiteral("Undo"), group);
+    row->addWidget(count);
+    row->addWidget(snap);
+    row->addWidget(undo);
+    frame.setCanvasHeader(group, nullptr, nullptr);
+    frame.show();
+    QApplication::processEvents();
+
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        QColor text;
+        int pixelSize;
+    };
+    const QColor secondary(QStringLiteral("#9db1c0"));
+    for (const Case& c : {Case{"label", count, secondary, 12}, Case{"check box", snap, secondary, 12},
+                          // Buttons keep the button look.
+                          Case{"button", undo, QColor(QStringLiteral("#111923")), -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget->palette().color(c.widget->foregroundRole()).name().toStdString(), c.text.name().toStdString());
+        if (c.pixelSize > 0) {
+            EXPECT_EQ(QFontInfo(c.widget->font()).pixelSize(), c.pixelSize);
+        }
+    }
 }
 
 TEST(ErrorPanel, ShowsTheFirstSlotAndDismissClearsAll) {
