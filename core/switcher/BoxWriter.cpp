@@ -32,8 +32,7 @@ Bytes BoxWriter::takeFrame(Generation generation) {
             const SuperSourceBox& to = entry.wanted[i];
             const std::uint16_t m = changeMask(entry.written[i], to);
             if (m == 0) continue;
-            const bool cropped = to.cropTop || to.cropBottom || to.cropLeft || to.cropRight;
-            const Bytes payload = encodeBoxChange(generation, BoxChange{m, id, cropped, to});
+            const Bytes payload = encodeBoxChange(generation, BoxChange{m, id, isCropped(to), to});
             // 32 bytes per box: four SuperSources of four boxes still fit one datagram.
             if (!appendCommand(body, "CSBP", payload)) return body;
             entry.written[i] = to;

@@ -84,7 +84,9 @@ void ClientSession::receive(std::span<const std::uint8_t> datagram, TimePoint no
     lastHeard_ = now;
 
     if (header->flags & kFlagAck) acknowledge(header->ackId);
-    if (header->flags & kFlagRetransmitRequest) resendFrom(header->resendFromId, now, out);
+    if (header->flags & kFlagRetransmitRequest) {
+        resendFrom(static_cast<std::uint16_t>(header->resendFromId & kIdMask), now, out);
+    }
     if (!(header->flags & kFlagReliable)) return;
 
     const std::uint16_t id = static_cast<std::uint16_t>(header->packetId & kIdMask);

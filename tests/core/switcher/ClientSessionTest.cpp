@@ -26,7 +26,7 @@ Bytes reliable(std::uint16_t id, const Bytes& body = {}, std::uint16_t session =
 
 Bytes boxBody(Generation g, const SuperSourceBox& box) {
     Bytes body;
-    appendCommand(body, "SSBP", encodeBoxParams(g, BoxParams{0, box}));
+    appendCommand(body, "SSBP", encodeBoxParams(g, BoxParams{0, false, box}));
     return body;
 }
 
@@ -72,8 +72,9 @@ protected:
         EXPECT_EQ(session.phase(), ClientSession::Phase::Dump);
     }
 
-    // The dump in three packets: version and product, topology with inputs and boxes, InCm.
-    void connect(Version version = {2, 30}) {
+    // The dump in three packets: version and product, topology with inputs and boxes, InCm
+    // (with the payload devices send, or none).
+    void connect(Version version = {2, 30}, const Bytes& dumpEnd = Bytes{1, 0, 0, 0}) {
         handshake();
         const Generation g = generationOf(version);
         Bytes first, second, third;
@@ -82,8 +83,8 @@ protected:
         appendCommand(second, "_top", encodeTopology(version, 1));
         appendCommand(second, "_SSC", encodeSuperSourceConfig(g, 0, 4));
         appendCommand(second, "InPr", encodeInputProperties({1, "Camera 1", "CAM1"}));
-        for (int i = 0; i < 4; ++i) appendCommand(second, "SSBP", encodeBoxParams(g, BoxParams{0, startBox(i)}));
-        appendCommand(third, "InCm", Bytes{});
+        for (int i = 0; i < 4; ++i) appendCommand(second, "SSBP", encodeBoxParams(g, BoxParams{0, false, startBox(i)}));
+        appendCommand(third, "InCm", dumpEnd);
         session.receive(reliable(1, first), t, out);
         session.receive(reliable(2, second), t, out);
         EXPECT_EQ(session.view(t), ClientSession::View::Connecting);
@@ -94,8 +95,8 @@ protected:
 };
 
 TEST_F(Session, ConnectsAfterTheDumpAndReadsTheStateForBothGenerations) {
-    for (const Version v : {Version{2, 27}, Version{2, 30}}) {
-        connect(v);
+    for (const auto& [v, dumpEnd] : {std::pair{Version{2, 27}, Bytes{1, 0, 0, 0}}, std::pair{Version{2, 30}, Bytes{}}}) {
+        connect(v, dumpEnd);
         const SwitcherModel& m = session.model();
         EXPECT_EQ(m.productName(), "ATEM Test Switcher");
         EXPECT_EQ(m.generation(), generationOf(v));
@@ -196,6 +197,31 @@ TEST_F(Session, ResendsUnackedPacketsAndAnswersRetransmitRequests) {
     EXPECT_EQ(session.inFlight(), 0u);
 }
 
+std::vector<std::uint16_t> packetIds(const std::vector<Bytes>& sent) {
+    std::vector<std::uint16_t> ids;
+    for (const Bytes& d : sent) {
+        const auto h = readHeader(d);
+        if (h && (h->flags & kFlagReliable)) ids.push_back(h->packetId);
+    }
+    return ids;
+}
+
+TEST_F(Session, ARetransmitRequestResendsFromItsFifteenBitId) {
+    struct Case {
+        std::uint16_t requested;
+        std::vector<std::uint16_t> resent;
+    };
+    const Case cases[] = {{2, {2, 3}}, {0x8002, {2, 3}}, {0x8000, {1, 2, 3}}, {3, {3}}, {9, {}}};
+    for (const Case& c : cases) {
+        connect();
+        const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.send(body, t, out));
+        take();
+        session.receive(makeDatagram(Header{kFlagRetransmitRequest, 0, kSession, 0, c.requested, 0}), t + 5ms, out);
+        EXPECT_EQ(packetIds(take()), c.resent) << c.requested;
+    }
+}
+
 TEST_F(Session, EightPacketsInFlightAtMost) {
     connect();
     const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
@@ -282,7 +308,7 @@ TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
     SwitcherModel model;
     Bytes body;
     appendCommand(body, "_ver", encodeVersion({2, 27}));
-    for (int i = 0; i < 4; ++i) appendCommand(body, "SSBP", encodeBoxParams(Generation::Before8, {0, startBox(i)}));
+    for (int i = 0; i < 4; ++i) appendCommand(body, "SSBP", encodeBoxParams(Generation::Before8, {0, false, startBox(i)}));
     for (const auto& c : readCommands(body)) model.apply(c);
 
     BoxWriter writer;
@@ -305,8 +331,10 @@ TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
     const auto second = decodeBoxChange(blocks[1].payload, Generation::Before8);
     EXPECT_EQ(first->mask, mask::kX);
     EXPECT_EQ(first->box.id, 1);
-    EXPECT_EQ(second->mask, mask::kCropped | mask::kLeft);
+    // Cropping turns on: all four sides go, since the switcher may hold others from before.
+    EXPECT_EQ(second->mask, mask::kCropped | mask::kTop | mask::kBottom | mask::kLeft | mask::kRight);
     EXPECT_TRUE(second->cropped);
+    EXPECT_EQ(second->box, cropped);
     EXPECT_FALSE(writer.pending());
     EXPECT_TRUE(writer.takeFrame(Generation::Before8).empty());
 }
