@@ -1,5 +1,7 @@
 #include "core/switcher/ClientSession.h"
 
+#include <algorithm>
+
 #include "core/switcher/AtemIds.h"
 
 namespace orvane::switcher {
@@ -134,18 +136,13 @@ void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
         return;
     }
     if (now - lastHeard_ >= timing_.silence) return lose(now, out);
-    if (phase_ == Phase::Connected && inFlight_.empty() && now - lastSent_ >= timing_.idlePing) {
-        send({}, now, out);
+    if (inFlight_.empty()) {
+        if (phase_ == Phase::Connected && now - lastSent_ >= timing_.idlePing) send({}, now, out);
         return;
     }
-    for (Outgoing& packet : inFlight_) {
-        if (now - packet.sentAt < timing_.resendAfter) continue;
-        if (packet.resends >= timing_.maxResends) return lose(now, out);
-        ++packet.resends;
-        packet.datagram[0] |= kFlagRetransmission;
-        out.push_back(packet.datagram);
-        packet.sentAt = now;
-    }
+    const Outgoing& oldest = inFlight_.front();
+    if (now - std::max(lastHeard_, oldest.firstSentAt) >= timing_.unanswered) return lose(now, out);
+    if (now - oldest.sentAt >= timing_.resendAfter) resendFrom(oldest.id, now, out);
 }
 
 bool ClientSession::send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out) {
@@ -159,7 +156,7 @@ bool ClientSession::send(std::span<const std::uint8_t> body, TimePoint now, std:
     lastLocalId_ = h.packetId;
     lastSent_ = now;
     out.push_back(datagram);
-    inFlight_.push_back({h.packetId, std::move(datagram), now, 0});
+    inFlight_.push_back({h.packetId, std::move(datagram), now, now});
     return true;
 }
 

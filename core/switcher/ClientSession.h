@@ -18,11 +18,16 @@ namespace orvane::switcher {
 
 struct SessionTiming {
     std::chrono::milliseconds helloResend{200};
+    // The switcher takes only the next packet in sequence, so a resend goes from the oldest
+    // unacknowledged packet onward, in order.
     std::chrono::milliseconds resendAfter{40};
-    int maxResends = 10;
+    // The link is lost when the switcher says nothing for this long...
     std::chrono::milliseconds silence{4500};
-    // An idle link sends an empty packet this often, so a switcher that restarted (and so
-    // forgot us) shows as failed resends within a second or two, not after the silence.
+    // ...or for this long while it owes an acknowledgement: each resend asks for one, and a
+    // switcher that restarted (and so forgot us) never answers.
+    std::chrono::milliseconds unanswered{500};
+    // An idle link sends an empty packet this often, so a restart shows within a second or
+    // two even when nothing is playing.
     std::chrono::milliseconds idlePing{1000};
     // How long a handshake counts as "connecting" before the link reads as disconnected.
     std::chrono::milliseconds connectingFor{3000};
@@ -62,8 +67,8 @@ private:
     struct Outgoing {
         std::uint16_t id;
         Bytes datagram;
+        TimePoint firstSentAt;
         TimePoint sentAt;
-        int resends = 0;
     };
 
     void lose(TimePoint now, std::vector<Bytes>& out);

@@ -6,8 +6,10 @@ namespace orvane::atemsim {
 
 namespace {
 
+// A client takes only the next packet in sequence, so resends go from the oldest
+// unacknowledged packet onward, in order.
 constexpr auto kResendAfter = std::chrono::milliseconds(60);
-constexpr int kMaxResends = 30;
+constexpr int kMaxHelloAnswers = 30;
 constexpr auto kKeepAlive = std::chrono::milliseconds(500);
 constexpr auto kSilence = std::chrono::milliseconds(5000);
 constexpr int kCommandsPerDumpPacket = 8;
@@ -60,7 +62,7 @@ void SimSwitcher::sendReliable(std::uint64_t peer, Session& s, const Bytes& body
     s.lastLocalId = nextId(s.lastLocalId);
     Bytes d = makeDatagram(Header{kFlagReliable, 0, s.id, 0, 0, s.lastLocalId}, body);
     out.push_back({peer, d});
-    s.unacked.push_back({s.lastLocalId, std::move(d), now, 0});
+    s.unacked.push_back({s.lastLocalId, std::move(d), now});
     s.lastKeepAlive = now;
 }
 
@@ -180,24 +182,21 @@ void SimSwitcher::panelChange(const BoxChange& change, TimePoint now, std::vecto
 void SimSwitcher::tick(TimePoint now, std::vector<Outgoing>& out) {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         Session& s = it->second;
-        bool drop = now - s.lastHeard > kSilence;
-        for (Sent& sent : s.unacked) {
-            if (drop || now - sent.sentAt < kResendAfter) continue;
-            if (++sent.resends > kMaxResends) {
-                drop = true;
-                break;
-            }
-            sent.datagram[0] |= kFlagRetransmission;
-            sent.sentAt = now;
-            out.push_back({it->first, sent.datagram});
-        }
-        if (drop) {
+        // A client is gone when it has said nothing for a while.
+        if (now - s.lastHeard > kSilence) {
             it = sessions_.erase(it);
             continue;
         }
+        if (!s.unacked.empty() && now - s.unacked.front().sentAt >= kResendAfter) {
+            for (Sent& sent : s.unacked) {
+                sent.datagram[0] |= kFlagRetransmission;
+                sent.sentAt = now;
+                out.push_back({it->first, sent.datagram});
+            }
+        }
         if (!s.established && now - s.lastHelloAnswer >= kResendAfter) {
             // The client's ack of the answer may have been lost: answer again until it comes.
-            if (++s.helloAnswers > kMaxResends) {
+            if (++s.helloAnswers > kMaxHelloAnswers) {
                 it = sessions_.erase(it);
                 continue;
             }

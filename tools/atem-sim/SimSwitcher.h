@@ -68,7 +68,6 @@ private:
         std::uint16_t id;
         Bytes datagram;
         TimePoint sentAt;
-        int resends = 0;
     };
     struct Session {
         std::uint16_t helloId = 0;

@@ -1,6 +1,6 @@
 // The client state machine on a hand-moved clock: handshake and state dump, packet ids
-// across the wrap, gaps, duplicates, retransmit requests, resends, the window, losing
-// the link, and the box writer that fills each frame.
+// across the wrap, gaps, duplicates, retransmit requests, resends in order, the window,
+// losing the link from silence, and the box writer that fills each frame.
 
 #include <gtest/gtest.h>
 
@@ -174,29 +174,6 @@ TEST_F(Session, MalformedOrForeignDatagramsChangeNothing) {
     EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
 }
 
-TEST_F(Session, ResendsUnackedPacketsAndAnswersRetransmitRequests) {
-    connect();
-    const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.send(body, t, out));
-    take();
-    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 1, 0, 0}), t, out);
-    EXPECT_EQ(session.inFlight(), 2u);
-
-    session.receive(makeDatagram(Header{kFlagRetransmitRequest, 0, kSession, 0, 2, 0}), t + 5ms, out);
-    auto resent = take();
-    ASSERT_EQ(resent.size(), 2u);
-    EXPECT_EQ(readHeader(resent[0])->packetId, 2);
-    EXPECT_EQ(readHeader(resent[1])->packetId, 3);
-    EXPECT_TRUE(readHeader(resent[0])->flags & kFlagRetransmission);
-
-    session.tick(t + 44ms, out);
-    EXPECT_TRUE(take().empty());
-    session.tick(t + 46ms, out);
-    EXPECT_EQ(take().size(), 2u);
-    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 3, 0, 0}), t + 50ms, out);
-    EXPECT_EQ(session.inFlight(), 0u);
-}
-
 std::vector<std::uint16_t> packetIds(const std::vector<Bytes>& sent) {
     std::vector<std::uint16_t> ids;
     for (const Bytes& d : sent) {
@@ -204,6 +181,30 @@ std::vector<std::uint16_t> packetIds(const std::vector<Bytes>& sent) {
         if (h && (h->flags & kFlagReliable)) ids.push_back(h->packetId);
     }
     return ids;
+}
+
+TEST_F(Session, ResendsFromTheOldestUnackedPacketOnwardInOrder) {
+    connect();
+    const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
+    // Sent 10 ms apart; the switcher takes only the next in sequence, so once the first is
+    // due all go again behind it.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.send(body, t + i * 10ms, out));
+    take();
+    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 1, 0, 0}), t + 5ms, out);
+    EXPECT_EQ(session.inFlight(), 3u);
+
+    session.tick(t + 49ms, out);
+    EXPECT_TRUE(take().empty());
+    session.tick(t + 50ms, out);
+    auto resent = take();
+    EXPECT_EQ(packetIds(resent), (std::vector<std::uint16_t>{2, 3, 4}));
+    for (const Bytes& d : resent) EXPECT_TRUE(readHeader(d)->flags & kFlagRetransmission);
+    session.tick(t + 70ms, out);  // each packet's own first send is long past: still nothing
+    EXPECT_TRUE(take().empty());
+    session.tick(t + 90ms, out);
+    EXPECT_EQ(packetIds(take()), (std::vector<std::uint16_t>{2, 3, 4}));
+    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 4, 0, 0}), t + 95ms, out);
+    EXPECT_EQ(session.inFlight(), 0u);
 }
 
 TEST_F(Session, ARetransmitRequestResendsFromItsFifteenBitId) {
@@ -249,18 +250,30 @@ TEST_F(Session, OwnIdsWrapAndAcksAcrossTheWrapCount) {
     EXPECT_EQ(session.inFlight(), 3u);  // an old ack releases nothing
 }
 
-TEST_F(Session, TheLinkIsLostAfterTenFailedResendsOrSilence) {
+TEST_F(Session, TheLinkIsLostOnlyWhenTheSwitcherFallsSilent) {
     connect();
     ASSERT_TRUE(session.send(Bytes{0, 8, 0, 0, 'T', 'e', 's', 't'}, t, out));
+    // The packet is never acknowledged, but the switcher goes on talking: resends go on
+    // and the link holds, however many there were.
     TimePoint now = t;
-    for (int i = 0; i < 10; ++i) {
-        now += 41ms;
+    TimePoint heard = t;
+    std::uint16_t id = 4;
+    int resends = 0;
+    for (; now < t + 3000ms; now += 5ms) {
         session.tick(now, out);
-        session.receive(reliable(static_cast<std::uint16_t>(4 + i)), now, out);  // the switcher still talks
+        resends += static_cast<int>(packetIds(take()).size());
+        if (now - heard >= 200ms) {
+            session.receive(reliable(id++), now, out);
+            heard = now;
+        }
     }
+    EXPECT_GT(resends, 50);
     EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
-    now += 41ms;
-    session.tick(now, out);
+
+    // Once it owes an acknowledgement and says nothing for half a second, the link is lost.
+    for (; now < heard + 500ms; now += 5ms) session.tick(now, out);
+    EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
+    session.tick(heard + 500ms, out);
     EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
     EXPECT_EQ(session.linksLost(), 1);
     EXPECT_EQ(readHeader(out.back())->flags, kFlagHello);
@@ -294,14 +307,14 @@ TEST_F(Session, AnIdleLinkPingsAndAnUnansweredPingLosesItWithinHalfASecond) {
     ASSERT_EQ(ping.size(), 1u);
     EXPECT_EQ(ping[0].size(), 12u);
     EXPECT_EQ(readHeader(ping[0])->flags, kFlagReliable);
-    // A switcher that restarted answers nothing: ten resends, then a new handshake.
+    // A switcher that restarted answers nothing: resends, then a new handshake.
     TimePoint now = t + 1000ms;
-    while (session.phase() == ClientSession::Phase::Connected && now < t + 2000ms) {
+    while (session.phase() == ClientSession::Phase::Connected && now < t + 3000ms) {
         now += 5ms;
         session.tick(now, out);
     }
     EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
-    EXPECT_LT(now - (t + 1000ms), 500ms);
+    EXPECT_EQ(now - (t + 1000ms), 500ms);
 }
 
 TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {

@@ -1,6 +1,6 @@
 // The client session against the simulator's switcher side, wired together in memory on a
 // hand-moved clock with a lossy wire: both generations, a recall frame by frame, loss,
-// and a switcher restart.
+// the simulator's resends, and a switcher restart.
 
 #include <gtest/gtest.h>
 
@@ -147,8 +147,64 @@ TEST_P(SimLoopback, ConnectsPlaysARecallOnePacketPerFrameAndEndsOnTheLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, SimLoopback,
                          ::testing::Values(Case{"before_8_0", 7, 0}, Case{"from_8_0", 8, 0},
-                                           Case{"before_8_0_lossy", 7, 5}, Case{"from_8_0_lossy", 8, 5}),
+                                           Case{"before_8_0_lossy", 7, 5}, Case{"from_8_0_lossy", 8, 5},
+                                           Case{"from_8_0_at_20_percent_loss", 8, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimSession, ResendsFromTheOldestUnackedPacketInOrderAndKeepsAClientThatTalks) {
+    SimSwitcher sim(SimConfig{});
+    std::vector<Outgoing> out;
+    TimePoint now{std::chrono::seconds(100)};
+    const auto reliableIds = [&] {
+        std::vector<std::uint16_t> ids;
+        for (const Outgoing& o : std::exchange(out, {})) {
+            if (const auto h = readHeader(o.datagram); h && (h->flags & kFlagReliable)) ids.push_back(h->packetId);
+        }
+        return ids;
+    };
+    sim.receive(kClient, makeDatagram(Header{kFlagHello, 0, 0x1234, 0, 0, 0}, Bytes{1, 0, 0, 0, 0, 0, 0, 0}), now, out);
+    ASSERT_EQ(out.size(), 1u);
+    const auto session = static_cast<std::uint16_t>(0x8000 | u16At(std::span(out[0].datagram).subspan(kHeaderSize), 2));
+    out.clear();
+    sim.receive(kClient, makeDatagram(Header{kFlagAck, 0, 0x1234, 0, 0, 0}), now, out);
+    const auto dump = reliableIds();
+    ASSERT_GE(dump.size(), 3u);
+    const auto ack = [&](std::uint16_t id) { sim.receive(kClient, makeDatagram(Header{kFlagAck, 0, session, id, 0, 0}), now, out); };
+
+    // The first packet is through; the rest wait, and a keep-alive goes out behind them.
+    // Every resend round starts at the oldest unacknowledged packet and goes on in order.
+    ack(dump[0]);
+    std::vector<std::uint16_t> waiting(dump.begin() + 1, dump.end());
+    const std::uint16_t keepAlive = static_cast<std::uint16_t>(dump.back() + 1);
+    int rounds = 0;
+    for (int i = 0; i < 90; ++i) {
+        now += 10ms;
+        sim.tick(now, out);
+        const auto ids = reliableIds();
+        if (ids.empty()) continue;
+        if (ids == std::vector<std::uint16_t>{keepAlive}) {
+            waiting.push_back(keepAlive);
+            continue;
+        }
+        EXPECT_EQ(ids, waiting) << i;
+        ++rounds;
+    }
+    EXPECT_EQ(waiting.back(), keepAlive);
+    EXPECT_EQ(rounds, 15);  // one each 60 ms
+
+    // The client never takes the second packet but keeps talking: the session stays.
+    for (int i = 0; i < 600; ++i) {
+        now += 10ms;
+        if (i % 20 == 0) ack(dump[0]);
+        sim.tick(now, out);
+    }
+    EXPECT_EQ(sim.sessions(), 1u);
+    out.clear();
+    // A client silent for five seconds is gone.
+    now += 5001ms;
+    sim.tick(now, out);
+    EXPECT_EQ(sim.sessions(), 0u);
+}
 
 TEST(SimRestart, AClientSendingFramesNoticesARestartAndReconnects) {
     SimSwitcher sim(SimConfig{});
