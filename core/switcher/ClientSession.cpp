@@ -129,6 +129,13 @@ void ClientSession::resendFrom(std::uint16_t first, TimePoint now, std::vector<B
     }
 }
 
+bool ClientSession::awaitingAck(std::uint16_t id) const {
+    for (const Outgoing& packet : inFlight_) {
+        if (packet.id == id) return true;
+    }
+    return false;
+}
+
 void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
     if (phase_ == Phase::Idle) return;
     if (phase_ == Phase::Hello) {
@@ -145,19 +152,20 @@ void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
     if (now - oldest.sentAt >= timing_.resendAfter) resendFrom(oldest.id, now, out);
 }
 
-bool ClientSession::send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out) {
-    if (!canSend()) return false;
+std::optional<std::uint16_t> ClientSession::send(std::span<const std::uint8_t> body, TimePoint now,
+                                                 std::vector<Bytes>& out) {
+    if (!canSend()) return std::nullopt;
     Header h;
     h.flags = kFlagReliable;
     h.sessionId = sessionId_;
     h.packetId = nextId(lastLocalId_);
     Bytes datagram = makeDatagram(h, body);
-    if (datagram.empty()) return false;
+    if (datagram.empty()) return std::nullopt;
     lastLocalId_ = h.packetId;
     lastSent_ = now;
     out.push_back(datagram);
     inFlight_.push_back({h.packetId, std::move(datagram), now, now});
-    return true;
+    return h.packetId;
 }
 
 }  // namespace orvane::switcher

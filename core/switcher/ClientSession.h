@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,12 +51,15 @@ public:
     void receive(std::span<const std::uint8_t> datagram, TimePoint now, std::vector<Bytes>& out);
     // Resends, hello retries and the silence check; call every few milliseconds.
     void tick(TimePoint now, std::vector<Bytes>& out);
-    // Sends one reliable packet holding body (command blocks). False when the link is not
-    // connected, the window of unacknowledged packets is full or body does not fit.
-    bool send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out);
+    // Sends one reliable packet holding body (command blocks) and gives its id. Nothing when
+    // the link is not connected, the window of unacknowledged packets is full or body does
+    // not fit.
+    std::optional<std::uint16_t> send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out);
 
     bool canSend() const { return phase_ == Phase::Connected && inFlight_.size() < kMaxInFlight; }
     std::size_t inFlight() const { return inFlight_.size(); }
+    // Whether the packet of this session with that id still waits for its acknowledgement.
+    bool awaitingAck(std::uint16_t id) const;
     Phase phase() const { return phase_; }
     View view(TimePoint now) const;
     const SwitcherModel& model() const { return model_; }

@@ -326,17 +326,20 @@ TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
 
     BoxWriter writer;
     writer.reset(model);
-    EXPECT_TRUE(writer.want(0, startBox(1)));
+    const SuperSourceBox same[] = {startBox(1)};
+    EXPECT_TRUE(writer.want(0, same));
     EXPECT_FALSE(writer.pending());
-    EXPECT_FALSE(writer.want(1, startBox(1)));
-    EXPECT_FALSE(writer.want(0, SuperSourceBox{4, true, 1, 0, 0, 500, 0, 0, 0, 0}));
-
+    EXPECT_FALSE(writer.want(1, same));
     SuperSourceBox moved = startBox(1);
     moved.x += 10;
+    const SuperSourceBox withUnknown[] = {moved, SuperSourceBox{4, true, 1, 0, 0, 500, 0, 0, 0, 0}};
+    EXPECT_FALSE(writer.want(0, withUnknown));
+    EXPECT_FALSE(writer.pending());  // all or nothing
+
     SuperSourceBox cropped = startBox(3);
     cropped.cropLeft = 500;
-    writer.want(0, moved);
-    writer.want(0, cropped);
+    const SuperSourceBox both[] = {moved, cropped};
+    EXPECT_TRUE(writer.want(0, both));
     const Bytes frame = writer.takeFrame(Generation::Before8);
     const auto blocks = readCommands(frame);
     ASSERT_EQ(blocks.size(), 2u);
@@ -350,6 +353,17 @@ TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
     EXPECT_EQ(second->box, cropped);
     EXPECT_FALSE(writer.pending());
     EXPECT_TRUE(writer.takeFrame(Generation::Before8).empty());
+
+    // A whole box goes out with every field even where it seems written already: what the
+    // writer believes the switcher shows may lag behind it.
+    const SuperSourceBox again[] = {moved};
+    EXPECT_TRUE(writer.want(0, again, true));
+    EXPECT_TRUE(writer.pending());
+    const Bytes wholeFrame = writer.takeFrame(Generation::Before8);
+    const auto whole = readCommands(wholeFrame);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(decodeBoxChange(whole[0].payload, Generation::Before8), (BoxChange{mask::kAll, 0, false, moved}));
+    EXPECT_FALSE(writer.pending());
 }
 
 }  // namespace
