@@ -8,6 +8,7 @@ packets and bytes per recall; and the time from a simulator restart to "connecte
 usage: wire_figures.py BUILD_DIR [--runs N]
 """
 
+import contextlib
 import json
 import os
 import signal
@@ -87,16 +88,20 @@ def pct(values, p):
     return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
 
 
-def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    build = sys.argv[1]
-    runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 10
+def option(name, default):
+    """The whole number after name on the command line, or default."""
+    return int(sys.argv[sys.argv.index(name) + 1]) if name in sys.argv else default
+
+
+@contextlib.contextmanager
+def simulator_and_daemon(build, sim_args):
+    """atem-sim (with sim_args, logging to a new temporary folder) and orvane-daemon connected
+    to it, both on free ports; gives the simulator, the daemon's port and the log's path, and
+    ends both afterwards."""
     work = tempfile.mkdtemp(prefix="orvane-atem-bench-")
     log_path = os.path.join(work, "sim.log")
-    sim = subprocess.Popen([f"{build}/bin/atem-sim", "--port", "0", "--duration", "600", "--log", log_path,
-                            "--reboot-silence", "500"], stdout=subprocess.PIPE, text=True)
+    sim = subprocess.Popen([f"{build}/bin/atem-sim", "--port", "0", "--duration", "900", "--log", log_path]
+                           + sim_args, stdout=subprocess.PIPE, text=True)
     sim_port = int(sim.stdout.readline())
     env = dict(os.environ, ORVANE_ATEM_PORT=str(sim_port), ORVANE_DATA_DIR=os.path.join(work, "data"),
                ORVANE_SETTINGS_PATH=os.path.join(work, "settings.json"))
@@ -104,7 +109,21 @@ def main():
     port = int(daemon.stdout.readline())
     try:
         request(port, "POST", "/connection", {"host": "127.0.0.1"})
-        assert wait_for(lambda: connection(port) == "connected", 5)
+        assert wait_for(lambda: connection(port) == "connected", 15)
+        yield sim, port, log_path
+    finally:
+        daemon.send_signal(signal.SIGTERM)
+        sim.send_signal(signal.SIGTERM)
+        daemon.wait(10)
+        sim.wait(10)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    runs = option("--runs", 10)
+    with simulator_and_daemon(sys.argv[1], ["--reboot-silence", "500"]) as (sim, port, log_path):
         for hz in (50, 60):
             request(port, "PUT", "/settings", {"frameRateHz": hz})
             intervals, packets, sizes, commands = [], [], [], []
@@ -155,7 +174,7 @@ def main():
                     request(port, "POST", "/recalls", {"live": True, "superSource": LAYOUTS[run % 2],
                                                        "motion": motion(3000)})
                 except urllib.error.HTTPError:
-                    pass  # the restart cut the recall short, which the daemon reports as an error
+                    pass  # a switcher that stays away is reported as an error
             t = threading.Thread(target=recall)
             t.start()
             time.sleep(0.4)
@@ -165,11 +184,6 @@ def main():
             time.sleep(1.5)
         print("simulator restart (500 ms silent) during a recall: back in session after " +
               ", ".join(f"{t:.2f}" for t in busy) + " s")
-    finally:
-        daemon.send_signal(signal.SIGTERM)
-        sim.send_signal(signal.SIGTERM)
-        daemon.wait(10)
-        sim.wait(10)
     return 0
 
 

@@ -21,8 +21,6 @@ constexpr BoxLayout kChangeFrom8{24, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22};
 const BoxLayout& paramsLayout(Generation g) { return g == Generation::From8 ? kParamsFrom8 : kParamsBefore8; }
 const BoxLayout& changeLayout(Generation g) { return g == Generation::From8 ? kChangeFrom8 : kChangeBefore8; }
 
-bool anyCrop(const SuperSourceBox& b) { return b.cropTop || b.cropBottom || b.cropLeft || b.cropRight; }
-
 // Reads the box fields; values outside the switcher's ranges are brought into them.
 SuperSourceBox readBox(Payload p, const BoxLayout& l, bool* cropped) {
     SuperSourceBox b;
@@ -109,10 +107,7 @@ std::optional<BoxParams> decodeBoxParams(Payload p, Generation g) {
     if (p.size() < l.size) return std::nullopt;
     BoxParams params;
     params.superSource = l.superSource >= 0 ? p[static_cast<std::size_t>(l.superSource)] : 0;
-    bool cropped = false;
-    params.box = readBox(p, l, &cropped);
-    // An uncropped box shows no crop, whatever values the switcher keeps for later.
-    if (!cropped) params.box.cropTop = params.box.cropBottom = params.box.cropLeft = params.box.cropRight = 0;
+    params.box = readBox(p, l, &params.cropped);
     return params;
 }
 
@@ -170,7 +165,7 @@ Bytes encodeInputProperties(const InputProperties& input) {
 Bytes encodeBoxParams(Generation g, const BoxParams& params) {
     const BoxLayout& l = paramsLayout(g);
     Bytes out(l.size, 0);
-    writeBox(out, l, params.superSource, params.box, anyCrop(params.box));
+    writeBox(out, l, params.superSource, params.box, params.cropped);
     return out;
 }
 
@@ -182,6 +177,14 @@ Bytes encodeBoxChange(Generation g, const BoxChange& change) {
     return out;
 }
 
+bool isCropped(const SuperSourceBox& b) { return b.cropTop || b.cropBottom || b.cropLeft || b.cropRight; }
+
+SuperSourceBox shownBox(const BoxParams& params) {
+    SuperSourceBox b = params.box;
+    if (!params.cropped) b.cropTop = b.cropBottom = b.cropLeft = b.cropRight = 0;
+    return b;
+}
+
 std::uint16_t changeMask(const SuperSourceBox& from, const SuperSourceBox& to) {
     std::uint16_t m = 0;
     if (from.enabled != to.enabled) m |= mask::kEnabled;
@@ -189,15 +192,17 @@ std::uint16_t changeMask(const SuperSourceBox& from, const SuperSourceBox& to) {
     if (from.x != to.x) m |= mask::kX;
     if (from.y != to.y) m |= mask::kY;
     if (from.size != to.size) m |= mask::kSize;
-    if (anyCrop(from) != anyCrop(to)) m |= mask::kCropped;
+    if (isCropped(from) != isCropped(to)) m |= mask::kCropped;
     if (from.cropTop != to.cropTop) m |= mask::kTop;
     if (from.cropBottom != to.cropBottom) m |= mask::kBottom;
     if (from.cropLeft != to.cropLeft) m |= mask::kLeft;
     if (from.cropRight != to.cropRight) m |= mask::kRight;
+    if (!isCropped(from) && isCropped(to)) m |= mask::kTop | mask::kBottom | mask::kLeft | mask::kRight;
     return m;
 }
 
-SuperSourceBox applyChange(SuperSourceBox b, const BoxChange& c) {
+BoxParams applyChange(BoxParams current, const BoxChange& c) {
+    SuperSourceBox& b = current.box;
     const SuperSourceBox& v = c.box;
     if (c.mask & mask::kEnabled) b.enabled = v.enabled;
     if (c.mask & mask::kSource) b.source = v.source;
@@ -208,8 +213,8 @@ SuperSourceBox applyChange(SuperSourceBox b, const BoxChange& c) {
     if (c.mask & mask::kBottom) b.cropBottom = v.cropBottom;
     if (c.mask & mask::kLeft) b.cropLeft = v.cropLeft;
     if (c.mask & mask::kRight) b.cropRight = v.cropRight;
-    if ((c.mask & mask::kCropped) && !c.cropped) b.cropTop = b.cropBottom = b.cropLeft = b.cropRight = 0;
-    return b;
+    if (c.mask & mask::kCropped) current.cropped = c.cropped;
+    return current;
 }
 
 std::string cleanText(std::span<const std::uint8_t> bytes) {

@@ -32,9 +32,11 @@ struct InputProperties {
     friend bool operator==(const InputProperties&, const InputProperties&) = default;
 };
 
-// One SuperSource box as the switcher reports it; box.id is the box index.
+// One SuperSource box as the switcher holds and reports it; box.id is the box index. The
+// switcher keeps its crop values while cropping is off, so they may be set while not shown.
 struct BoxParams {
     int superSource = 0;
+    bool cropped = false;
     SuperSourceBox box;
     friend bool operator==(const BoxParams&, const BoxParams&) = default;
 };
@@ -81,10 +83,17 @@ Bytes encodeInputProperties(const InputProperties& input);
 Bytes encodeBoxParams(Generation generation, const BoxParams& params);
 Bytes encodeBoxChange(Generation generation, const BoxChange& change);
 
-// The mask of the fields in which to differs from from.
+// Whether a box we write is cropped: a crop of zero on every side is no crop.
+bool isCropped(const SuperSourceBox& box);
+// The box as it shows: without its crop while cropping is off.
+SuperSourceBox shownBox(const BoxParams& params);
+
+// The mask of the fields in which the shown box to differs from from. Turning the crop on
+// carries all four sides: the switcher may hold other values from before.
 std::uint16_t changeMask(const SuperSourceBox& from, const SuperSourceBox& to);
-// current with the masked fields of change applied. The crop stays only while cropped.
-SuperSourceBox applyChange(SuperSourceBox current, const BoxChange& change);
+// The switcher's box with the masked fields of change applied, as a switcher applies them:
+// the crop values stay while cropping is off.
+BoxParams applyChange(BoxParams current, const BoxChange& change);
 
 // Text from the switcher as valid UTF-8: bytes that do not form a character become '?',
 // so that a name can always be written as JSON.

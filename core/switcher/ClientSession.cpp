@@ -1,5 +1,7 @@
 #include "core/switcher/ClientSession.h"
 
+#include <algorithm>
+
 #include "core/switcher/AtemIds.h"
 
 namespace orvane::switcher {
@@ -84,7 +86,9 @@ void ClientSession::receive(std::span<const std::uint8_t> datagram, TimePoint no
     lastHeard_ = now;
 
     if (header->flags & kFlagAck) acknowledge(header->ackId);
-    if (header->flags & kFlagRetransmitRequest) resendFrom(header->resendFromId, now, out);
+    if (header->flags & kFlagRetransmitRequest) {
+        resendFrom(static_cast<std::uint16_t>(header->resendFromId & kIdMask), now, out);
+    }
     if (!(header->flags & kFlagReliable)) return;
 
     const std::uint16_t id = static_cast<std::uint16_t>(header->packetId & kIdMask);
@@ -125,6 +129,13 @@ void ClientSession::resendFrom(std::uint16_t first, TimePoint now, std::vector<B
     }
 }
 
+bool ClientSession::awaitingAck(std::uint16_t id) const {
+    for (const Outgoing& packet : inFlight_) {
+        if (packet.id == id) return true;
+    }
+    return false;
+}
+
 void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
     if (phase_ == Phase::Idle) return;
     if (phase_ == Phase::Hello) {
@@ -132,33 +143,29 @@ void ClientSession::tick(TimePoint now, std::vector<Bytes>& out) {
         return;
     }
     if (now - lastHeard_ >= timing_.silence) return lose(now, out);
-    if (phase_ == Phase::Connected && inFlight_.empty() && now - lastSent_ >= timing_.idlePing) {
-        send({}, now, out);
+    if (inFlight_.empty()) {
+        if (phase_ == Phase::Connected && now - lastSent_ >= timing_.idlePing) send({}, now, out);
         return;
     }
-    for (Outgoing& packet : inFlight_) {
-        if (now - packet.sentAt < timing_.resendAfter) continue;
-        if (packet.resends >= timing_.maxResends) return lose(now, out);
-        ++packet.resends;
-        packet.datagram[0] |= kFlagRetransmission;
-        out.push_back(packet.datagram);
-        packet.sentAt = now;
-    }
+    const Outgoing& oldest = inFlight_.front();
+    if (now - std::max(lastHeard_, oldest.firstSentAt) >= timing_.unanswered) return lose(now, out);
+    if (now - oldest.sentAt >= timing_.resendAfter) resendFrom(oldest.id, now, out);
 }
 
-bool ClientSession::send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out) {
-    if (!canSend()) return false;
+std::optional<std::uint16_t> ClientSession::send(std::span<const std::uint8_t> body, TimePoint now,
+                                                 std::vector<Bytes>& out) {
+    if (!canSend()) return std::nullopt;
     Header h;
     h.flags = kFlagReliable;
     h.sessionId = sessionId_;
     h.packetId = nextId(lastLocalId_);
     Bytes datagram = makeDatagram(h, body);
-    if (datagram.empty()) return false;
+    if (datagram.empty()) return std::nullopt;
     lastLocalId_ = h.packetId;
     lastSent_ = now;
     out.push_back(datagram);
-    inFlight_.push_back({h.packetId, std::move(datagram), now, 0});
-    return true;
+    inFlight_.push_back({h.packetId, std::move(datagram), now, now});
+    return h.packetId;
 }
 
 }  // namespace orvane::switcher

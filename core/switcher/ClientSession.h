@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,11 +19,16 @@ namespace orvane::switcher {
 
 struct SessionTiming {
     std::chrono::milliseconds helloResend{200};
+    // The switcher takes only the next packet in sequence, so a resend goes from the oldest
+    // unacknowledged packet onward, in order.
     std::chrono::milliseconds resendAfter{40};
-    int maxResends = 10;
+    // The link is lost when the switcher says nothing for this long...
     std::chrono::milliseconds silence{4500};
-    // An idle link sends an empty packet this often, so a switcher that restarted (and so
-    // forgot us) shows as failed resends within a second or two, not after the silence.
+    // ...or for this long while it owes an acknowledgement: each resend asks for one, and a
+    // switcher that restarted (and so forgot us) never answers.
+    std::chrono::milliseconds unanswered{500};
+    // An idle link sends an empty packet this often, so a restart shows within a second or
+    // two even when nothing is playing.
     std::chrono::milliseconds idlePing{1000};
     // How long a handshake counts as "connecting" before the link reads as disconnected.
     std::chrono::milliseconds connectingFor{3000};
@@ -45,12 +51,15 @@ public:
     void receive(std::span<const std::uint8_t> datagram, TimePoint now, std::vector<Bytes>& out);
     // Resends, hello retries and the silence check; call every few milliseconds.
     void tick(TimePoint now, std::vector<Bytes>& out);
-    // Sends one reliable packet holding body (command blocks). False when the link is not
-    // connected, the window of unacknowledged packets is full or body does not fit.
-    bool send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out);
+    // Sends one reliable packet holding body (command blocks) and gives its id. Nothing when
+    // the link is not connected, the window of unacknowledged packets is full or body does
+    // not fit.
+    std::optional<std::uint16_t> send(std::span<const std::uint8_t> body, TimePoint now, std::vector<Bytes>& out);
 
     bool canSend() const { return phase_ == Phase::Connected && inFlight_.size() < kMaxInFlight; }
     std::size_t inFlight() const { return inFlight_.size(); }
+    // Whether the packet of this session with that id still waits for its acknowledgement.
+    bool awaitingAck(std::uint16_t id) const;
     Phase phase() const { return phase_; }
     View view(TimePoint now) const;
     const SwitcherModel& model() const { return model_; }
@@ -62,8 +71,8 @@ private:
     struct Outgoing {
         std::uint16_t id;
         Bytes datagram;
+        TimePoint firstSentAt;
         TimePoint sentAt;
-        int resends = 0;
     };
 
     void lose(TimePoint now, std::vector<Bytes>& out);

@@ -44,8 +44,9 @@ bool SwitcherModel::apply(const CommandBlock& c) {
         if (params->superSource >= limit) return false;
         SuperSource& ss = superSources_[params->superSource];
         const auto index = static_cast<std::size_t>(params->box.id);
-        if (ss.seen[index] && ss.boxes[index] == params->box) return false;
-        ss.boxes[index] = params->box;
+        const SuperSourceBox shown = shownBox(*params);
+        if (ss.seen[index] && ss.boxes[index] == shown) return false;
+        ss.boxes[index] = shown;
         ss.seen[index] = true;
         return true;
     }

@@ -10,6 +10,12 @@ namespace orvane::daemon {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono;
 
+namespace {
+// How long after its last frame a recall waits for the switcher to confirm the layout.
+constexpr auto kConfirmWithin = seconds(10);
+constexpr auto kConfirmPoll = milliseconds(5);
+}  // namespace
+
 Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const std::optional<PlaybackReport>& playback) {
     Json answer;
     if (request.presetId) answer["presetId"] = *request.presetId;
@@ -30,6 +36,7 @@ Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const st
         else report["durationMs"] = ms;
         report["framesSent"] = playback->framesSent;
         report["completed"] = playback->completed;
+        if (playback->linkLost) report["linkLost"] = true;
         answer["playback"] = std::move(report);
     }
     return answer;
@@ -51,19 +58,17 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respon
     job.frameRateHz = std::clamp(frameRateHz, 1, 60);
     job.generation = switchers_.generation();
     job.lastSent = *current;
+    job.deliveredBefore = job.deliveredLast = link.delivery();
 
     if (!request.motion) {
         // Without motion the layout is applied in one step.
-        std::vector<SuperSourceBox> changed;
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (job.plan[i] != PlanAction::Unchanged) changed.push_back(request.target[i]);
-        }
-        int frames = 0;
-        if (!changed.empty()) {
-            if (auto sent = link.applyBoxes(0, changed); !sent) return respond(errorResponse(503, sent.error()));
-            frames = 1;
-        }
-        return respond(jsonResponse(200, recallAnswer(request, job.plan, PlaybackReport{job.frameRateHz, 0, frames, true})));
+        if (auto sent = link.applyLayout(0, request.target); !sent) return respond(errorResponse(503, sent.error()));
+        job.framesHanded = 1;
+        job.request = std::move(request);
+        job.respond = std::move(respond);
+        job.start = frames_.now();
+        current_ = std::move(job);
+        return awaitConfirmation();
     }
 
     const motion::MotionSettings& m = *request.motion;
@@ -101,42 +106,69 @@ void RecallPlayer::frame() {
     const double elapsedMs = duration<double, std::milli>(elapsed).count();
 
     std::vector<SuperSourceBox> changed;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4 && !last; ++i) {
         if (!job.animations[i]) continue;
-        SuperSourceBox box = job.request.target[i];
-        bool moving = false;
-        if (!last) {
-            const auto& animation = *job.animations[i];
-            const double p = motion::animationProgress(animation, elapsedMs);
-            moving = p > 0 && p < 1;
-            box = geometry::toStoredBox(static_cast<int>(i), motion::animatedPose(animation, p));
-        }
-        // Every box inside its window, and every animated box in the last frame, goes into
-        // the frame, even where rounding left it still.
-        if (last || moving || box != job.lastSent[i]) changed.push_back(box);
+        const auto& animation = *job.animations[i];
+        const double p = motion::animationProgress(animation, elapsedMs);
+        const SuperSourceBox box = geometry::toStoredBox(static_cast<int>(i), motion::animatedPose(animation, p));
+        // Every box inside its window goes into the frame, even where rounding left it still.
+        if ((p > 0 && p < 1) || box != job.lastSent[i]) changed.push_back(box);
     }
+    // The last frame is the whole layout, every field of every box, so that the switcher
+    // ends exactly on it whatever the daemon believed it showed when the recall began.
+    if (last) changed.assign(job.request.target.begin(), job.request.target.end());
     if (!changed.empty()) {
-        if (auto sent = switchers_.link().applyBoxes(0, changed); !sent) {
+        SwitcherLink& link = switchers_.link();
+        if (auto sent = last ? link.applyLayout(0, job.request.target) : link.applyBoxes(0, changed); !sent) {
             Responder respond = std::move(job.respond);
             current_.reset();
             return respond(errorResponse(503, sent.error()));
         }
         for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
-        ++job.framesSent;
+        ++job.framesHanded;
+        job.deliveredLast = link.delivery();
     }
-    if (last) return finish(true);
+    if (last) return awaitConfirmation();
     // A late frame skips ahead to the next frame still to come; it never slows the move.
     const auto due = elapsed.count() * job.frameRateHz / 1'000'000'000LL + 1;
     job.nextFrame = std::max(job.nextFrame + 1, static_cast<std::int64_t>(due));
     scheduleNext();
 }
 
+void RecallPlayer::awaitConfirmation() {
+    if (!current_) return;
+    if (switchers_.generation() != current_->generation) return finish(false);
+    const SwitcherLink& link = switchers_.link();
+    const auto delivery = current_->deliveredLast = link.delivery();
+    if (!delivery || delivery->confirmed) return finish(true);
+    // The link sends the layout again when it is back; the answer waits for that while the
+    // link is being made again, within a bound, and otherwise says the layout is not shown.
+    const auto waited = frames_.now() - (current_->start + current_->end);
+    const bool lost = link.status().connection == ConnectionState::Disconnected;
+    if (lost || waited >= kConfirmWithin) {
+        Responder respond = std::move(current_->respond);
+        current_.reset();
+        frames_.cancel();
+        return respond(errorResponse(
+            503, lost ? "The switcher link was lost before the switcher confirmed the layout; the layout is sent "
+                        "again as soon as the link is back"
+                      : "The switcher has not confirmed the layout"));
+    }
+    frames_.at(frames_.now() + kConfirmPoll, [this] { awaitConfirmation(); });
+}
+
 void RecallPlayer::finish(bool completed) {
     Job job = std::move(*current_);
     current_.reset();
     frames_.cancel();
-    const PlaybackReport report{job.frameRateHz, duration<double, std::milli>(job.end).count(), job.framesSent,
-                                completed};
+    PlaybackReport report{job.frameRateHz, duration<double, std::milli>(job.end).count(), job.framesHanded, completed};
+    // A link that sends over a network counts the packets that went out, which may be fewer
+    // than the frames handed to it; a link left behind counts no more.
+    if (switchers_.generation() == job.generation) job.deliveredLast = switchers_.link().delivery();
+    if (job.deliveredBefore && job.deliveredLast) {
+        report.framesSent = static_cast<int>(job.deliveredLast->packetsSent - job.deliveredBefore->packetsSent);
+        report.linkLost = job.deliveredLast->linksLost != job.deliveredBefore->linksLost;
+    }
     job.respond(jsonResponse(200, recallAnswer(job.request, job.plan, report)));
 }
 

@@ -2,8 +2,9 @@
 
 // Plays a live recall onto the switcher: one batched update of the moving boxes per
 // frame, frames timed from the steady clock so that a late frame skips ahead, the last
-// frame exactly on the layout. One recall plays at a time; a new one takes over from
-// wherever the boxes then are.
+// frame exactly on the layout. The recall is complete when the switcher has acknowledged
+// that frame. One recall plays at a time; a new one takes over from wherever the boxes
+// then are.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,7 @@ struct PlaybackReport {
     double durationMs = 0;
     int framesSent = 0;
     bool completed = false;
+    bool linkLost = false;  // the link was lost and made again before the switcher confirmed the layout
 };
 
 // The answer to a recall: presetId (when given), live, plan.actions per box and, for a
@@ -36,8 +38,9 @@ public:
     RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames);
     ~RecallPlayer();
 
-    // Plays request (live) at frameRateHz and answers through respond when it has ended,
-    // or when another recall or a change of switcher cuts it short.
+    // Plays request (live) at frameRateHz and answers through respond when the switcher
+    // has confirmed the layout, when the link is lost without coming back in reach, or when
+    // another recall or a change of switcher cuts it short.
     void play(RecallRequest request, int frameRateHz, Responder respond);
     // Ends the recall in progress, answering it with its plan as it stands.
     void interrupt();
@@ -53,13 +56,18 @@ private:
         std::chrono::nanoseconds end{};
         int frameRateHz = 50;
         std::int64_t nextFrame = 1;
-        int framesSent = 0;
+        int framesHanded = 0;
+        std::optional<Delivery> deliveredBefore;
+        std::optional<Delivery> deliveredLast;  // as last seen while the recall's switcher was in use
         std::uint64_t generation = 0;
         Responder respond;
     };
 
     void frame();
     void scheduleNext();
+    // After the last frame: answers once the switcher confirms the layout, or fails when the
+    // link stays lost.
+    void awaitConfirmation();
     void finish(bool completed);
     std::chrono::nanoseconds frameOffset(std::int64_t k) const;
 

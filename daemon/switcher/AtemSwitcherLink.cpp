@@ -1,6 +1,5 @@
 #include "daemon/switcher/AtemSwitcherLink.h"
 
-#include <algorithm>
 #include <array>
 #include <random>
 
@@ -8,8 +7,7 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "core/switcher/BoxWriter.h"
-#include "core/switcher/ClientSession.h"
+#include "core/switcher/SwitcherClient.h"
 
 namespace orvane::daemon {
 
@@ -20,14 +18,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr auto kTick = std::chrono::milliseconds(5);
-// After this long without a frame and with nothing in flight, the switcher's own report
-// becomes the base for the next change, so changes made elsewhere are not missed.
-constexpr auto kIdleResync = std::chrono::milliseconds(300);
 }  // namespace
 
 struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
     Impl(asio::io_context& ioc, std::string h, std::uint16_t p)
-        : host(std::move(h)), port(p), socket(ioc), timer(ioc), session(firstHelloId()) {}
+        : host(std::move(h)), port(p), socket(ioc), timer(ioc), client(firstHelloId()) {}
 
     static std::uint16_t firstHelloId() {
         std::random_device random;
@@ -41,10 +36,7 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
     udp::endpoint switcher;
     udp::endpoint sender;
     std::array<std::uint8_t, 2048> buffer{};
-    ClientSession session;
-    BoxWriter writer;
-    ClientSession::Phase lastPhase = ClientSession::Phase::Idle;
-    Clock::time_point lastFrame{};
+    SwitcherClient client;
     bool closed = false;
 
     void sendAll(std::vector<Bytes>& out) {
@@ -55,30 +47,13 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
         out.clear();
     }
 
-    // Runs after every input: a newly connected link starts from the switcher's boxes, and
-    // frames held back by a full window go out as soon as there is room.
-    void settle(Clock::time_point now, std::vector<Bytes>& out) {
-        const auto phase = session.phase();
-        if (phase == ClientSession::Phase::Connected && lastPhase != phase) writer.reset(session.model());
-        lastPhase = phase;
-        if (phase != ClientSession::Phase::Connected) return;
-        if (writer.pending() && session.canSend()) {
-            session.send(writer.takeFrame(session.model().generation()), now, out);
-            lastFrame = now;
-        } else if (!writer.pending() && session.inFlight() == 0 && now - lastFrame > kIdleResync) {
-            writer.reset(session.model());
-        }
-    }
-
     void receive() {
         socket.async_receive_from(asio::buffer(buffer), sender,
                                   [self = shared_from_this()](boost::system::error_code ec, std::size_t n) {
             if (self->closed || ec == asio::error::operation_aborted) return;
             if (!ec && self->sender == self->switcher) {
                 std::vector<Bytes> out;
-                const auto now = Clock::now();
-                self->session.receive(std::span<const std::uint8_t>(self->buffer.data(), n), now, out);
-                self->settle(now, out);
+                self->client.receive(std::span<const std::uint8_t>(self->buffer.data(), n), Clock::now(), out);
                 self->sendAll(out);
             }
             self->receive();
@@ -89,13 +64,25 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
         timer.expires_after(kTick);
         timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
             if (self->closed || ec) return;
-            std::vector<Bytes> out;
-            const auto now = Clock::now();
-            self->session.tick(now, out);
-            self->settle(now, out);
-            self->sendAll(out);
+            // The session judges the switcher by its silence: what has already arrived is
+            // read first, so a loop that was held up does not take the wait for silence.
+            boost::system::error_code ignored;
+            if (self->socket.available(ignored) == 0) {
+                std::vector<Bytes> out;
+                self->client.tick(Clock::now(), out);
+                self->sendAll(out);
+            }
             self->tick();
         });
+    }
+
+    Result<void> want(int superSource, std::span<const SuperSourceBox> boxes, bool whole) {
+        std::vector<Bytes> out;
+        const bool taken = client.want(superSource, boxes, whole, Clock::now(), out);
+        sendAll(out);
+        if (taken) return {};
+        if (client.session().phase() != ClientSession::Phase::Connected) return Error{"The ATEM switcher is not connected"};
+        return Error{"The switcher has no such SuperSource box"};
     }
 
     void close() {
@@ -121,7 +108,7 @@ Result<void> AtemSwitcherLink::connect() {
     if (!ec) s.socket.bind(udp::endpoint(udp::v4(), 0), ec);
     if (ec) return Error{"Cannot open a UDP socket for the switcher: " + ec.message()};
     std::vector<Bytes> out;
-    s.session.start(Clock::now(), out);
+    s.client.start(Clock::now(), out);
     s.sendAll(out);
     s.receive();
     s.tick();
@@ -129,46 +116,47 @@ Result<void> AtemSwitcherLink::connect() {
 }
 
 SwitcherStatus AtemSwitcherLink::status() const {
-    const auto view = impl_->session.view(Clock::now());
+    const auto view = impl_->client.session().view(Clock::now());
     SwitcherStatus status;
     status.mode = "atem";
     status.connection = view == ClientSession::View::Connected    ? ConnectionState::Connected
                         : view == ClientSession::View::Connecting ? ConnectionState::Connecting
                                                                   : ConnectionState::Disconnected;
-    status.productIdentifier = impl_->session.model().productName();
+    status.productIdentifier = impl_->client.session().model().productName();
     return status;
 }
 
 std::vector<SwitcherInput> AtemSwitcherLink::inputs() const {
     std::vector<SwitcherInput> list;
-    for (const auto& [id, input] : impl_->session.model().inputs()) list.push_back({id, input.shortName, input.longName});
+    for (const auto& [id, input] : impl_->client.session().model().inputs()) {
+        list.push_back({id, input.shortName, input.longName});
+    }
     return list;
 }
 
 std::vector<int> AtemSwitcherLink::superSourceIds() const {
-    if (impl_->session.phase() != ClientSession::Phase::Connected) return {};
-    return impl_->session.model().superSourceIds();
+    const ClientSession& session = impl_->client.session();
+    if (session.phase() != ClientSession::Phase::Connected) return {};
+    return session.model().superSourceIds();
 }
 
 std::optional<SuperSourceBoxes> AtemSwitcherLink::superSourceBoxes(int superSourceId) const {
-    if (impl_->session.phase() != ClientSession::Phase::Connected) return std::nullopt;
-    return impl_->session.model().boxes(superSourceId);
+    const ClientSession& session = impl_->client.session();
+    if (session.phase() != ClientSession::Phase::Connected) return std::nullopt;
+    return session.model().boxes(superSourceId);
 }
 
 Result<void> AtemSwitcherLink::applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) {
-    Impl& s = *impl_;
-    if (s.session.phase() != ClientSession::Phase::Connected) return Error{"The ATEM switcher is not connected"};
-    const auto ids = s.session.model().superSourceIds();
-    for (const SuperSourceBox& box : boxes) {
-        if (std::find(ids.begin(), ids.end(), superSourceId) == ids.end() || box.id < 0 || box.id >= kBoxesPerSuperSource) {
-            return Error{"The switcher has no such SuperSource box"};
-        }
-    }
-    for (const SuperSourceBox& box : boxes) s.writer.want(superSourceId, box);
-    std::vector<Bytes> out;
-    s.settle(Clock::now(), out);
-    s.sendAll(out);
-    return {};
+    return impl_->want(superSourceId, boxes, false);
+}
+
+Result<void> AtemSwitcherLink::applyLayout(int superSourceId, const SuperSourceBoxes& boxes) {
+    return impl_->want(superSourceId, boxes, true);
+}
+
+std::optional<Delivery> AtemSwitcherLink::delivery() const {
+    const SwitcherClient& client = impl_->client;
+    return Delivery{client.packetsSent(), client.session().linksLost(), client.confirmed()};
 }
 
 }  // namespace orvane::daemon

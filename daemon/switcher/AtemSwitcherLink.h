@@ -1,8 +1,8 @@
 #pragma once
 
-// The link to a real switcher over UDP, on the daemon's event loop: it runs the client
-// session, reconnects by itself after a lost link, and sends each batched box update as
-// one packet of box change commands.
+// The link to a real switcher over UDP, on the daemon's event loop: it runs the switcher
+// client, which reconnects by itself after a lost link and sends each batched box update
+// as one packet of box change commands.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,8 @@ public:
     std::vector<int> superSourceIds() const override;
     std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const override;
     Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) override;
+    Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) override;
+    std::optional<Delivery> delivery() const override;
 
     struct Impl;
 

@@ -4,6 +4,7 @@
 // network protocol link sits behind the same interface.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,13 @@ struct SwitcherInput {
 
 enum class ConnectionState { Connected, Connecting, Disconnected };
 
+// What became of the box updates handed to a link that sends them over a network.
+struct Delivery {
+    std::uint64_t packetsSent = 0;  // packets of box changes that went out, each counted once
+    int linksLost = 0;              // times the link was lost since it was made
+    bool confirmed = false;         // the switcher acknowledged every box handed over
+};
+
 struct SwitcherStatus {
     std::string mode;  // "mock" for the simulated switcher
     ConnectionState connection = ConnectionState::Disconnected;
@@ -44,8 +52,16 @@ public:
     virtual std::vector<int> superSourceIds() const = 0;
     // The four boxes of that SuperSource, or nothing when it has none or is unreachable.
     virtual std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const = 0;
-    // One batched update: every box given changes at once.
+    // One batched update: every box given changes at once. A link that is lost keeps the
+    // update and sends it as soon as it is back.
     virtual Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) = 0;
+    // The whole layout as one update, every field of every box sent even where the link
+    // believes the switcher shows it already, so that the switcher ends exactly on it.
+    virtual Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) {
+        return applyBoxes(superSourceId, boxes);
+    }
+    // Nothing for a link that takes every update at once, as the simulated switcher does.
+    virtual std::optional<Delivery> delivery() const { return std::nullopt; }
 
     bool connected() const { return status().connection == ConnectionState::Connected; }
 };

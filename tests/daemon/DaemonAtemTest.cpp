@@ -1,6 +1,8 @@
 // The real orvane-daemon against the atem-sim process on loopback: connecting, the state
-// read back, live recalls at 50 and 60 Hz with one packet per frame, loss, a switcher
-// restart in the middle of a show, and the HTTP status following the link.
+// read back, live recalls at 50 and 60 Hz with one packet per frame, loss both ways, a
+// switcher restart in the middle of a show and at the end of a recall, and the HTTP status
+// following the link. Waits are for events (the simulator's log, the status) with generous
+// bounds, never for a time.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,22 @@ public:
     int port() const { return port_; }
     std::filesystem::path logPath() const { return folder_ / "sim.log"; }
 
+    // The log's lines of one kind, each split into its fields after the kind.
+    std::vector<std::vector<long long>> logLines(const std::string& kind) const {
+        std::vector<std::vector<long long>> lines;
+        std::ifstream in(logPath());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string first;
+            if (!(fields >> first) || first != kind) continue;
+            std::vector<long long> values;
+            for (long long v = 0; fields >> v;) values.push_back(v);
+            lines.push_back(std::move(values));
+        }
+        return lines;
+    }
+
     // The packets with box changes the simulator took, as "changes" lines: time (us), id,
     // commands, bytes.
     struct Packet {
@@ -75,16 +93,25 @@ public:
     };
     std::vector<Packet> changePackets() const {
         std::vector<Packet> packets;
-        std::ifstream in(logPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string kind;
-            Packet p{};
-            int id = 0, bytes = 0;
-            if (fields >> kind && kind == "changes" && fields >> p.us >> id >> p.commands >> bytes) packets.push_back(p);
+        for (const auto& f : logLines("changes")) {
+            if (f.size() == 4) packets.push_back({f[0], static_cast<int>(f[2])});
         }
         return packets;
+    }
+
+    // The boxes of SuperSource 0 as the simulator shows them after the last change it took.
+    Json boxes() const {
+        const auto layouts = logLines("layout");
+        if (layouts.empty() || layouts.back().size() != 1 + 4 * 9) return {};
+        const auto& f = layouts.back();
+        Json list = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            const auto at = [&](int k) { return static_cast<int>(f[static_cast<std::size_t>(1 + 9 * i + k)]); };
+            list.push_back(Json{{"id", i}, {"enabled", at(0) != 0}, {"source", at(1)}, {"x", at(2)}, {"y", at(3)},
+                                {"size", at(4)}, {"cropTop", at(5)}, {"cropRight", at(6)}, {"cropBottom", at(7)},
+                                {"cropLeft", at(8)}});
+        }
+        return list;
     }
 
 private:
@@ -118,8 +145,9 @@ std::string connectionOf(const DaemonProcess& d) {
     return status.is_object() ? status.value("connection", "") : "";
 }
 
+// Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
         if (done()) return true;
     }
     return done();
@@ -148,7 +176,28 @@ protected:
         ASSERT_EQ(r.status, 200) << r.body;
         EXPECT_EQ(r.json()["mode"], "atem");
         EXPECT_NE(r.json()["connection"], "disconnected");
-        ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 3000ms));
+        ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 15s));
+    }
+
+    Reply recall(const Json& layout, int durationMs) const {
+        return daemon.send("POST", "/api/v1/recalls",
+                           {{"live", true}, {"superSource", layout}, {"motion", motionBlock(durationMs)}});
+    }
+
+    // A recall of 1 s to otherLayout(), with the simulator restarted once the packets it
+    // took show the recall in its last 200 ms; the recall's answer.
+    Reply recallRestartedAtTheEnd() {
+        const std::size_t before = sim.changePackets().size();
+        auto answer = std::async(std::launch::async, [&] { return recall(otherLayout(), 1000); });
+        const bool late = waitFor(
+            [&] {
+                const auto packets = sim.changePackets();
+                return packets.size() > before && packets.back().us - packets[before].us >= 800'000;
+            },
+            20s);
+        sim.signal(SIGUSR1);
+        EXPECT_TRUE(late);
+        return answer.get();
     }
 };
 
@@ -167,18 +216,18 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
 
     // The switcher goes away: connecting while the link retries, disconnected after 3 s.
     sim.stop();
-    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "connecting"; }, 8000ms));
-    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "disconnected"; }, 5000ms));
+    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "connecting"; }, 15s));
+    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "disconnected"; }, 15s));
     EXPECT_EQ(daemon.get("/api/v1/state").status, 409);
     // It comes back on the same port: the link finds it by itself.
     const int port = sim.port();
     ASSERT_TRUE(sim.start({}, port));
-    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 3000ms));
+    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 15s));
 
     // A daemon that starts with the saved address connects by itself.
     EXPECT_EQ(daemon.stop(SIGTERM), 0);
     ASSERT_TRUE(daemon.start());
-    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 3000ms));
+    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 15s));
     EXPECT_EQ(daemon.get("/api/v1/status").json()["mode"], "atem");
 
     const Reply mock = daemon.send("POST", "/api/v1/connection", {{"host", "mock"}});
@@ -195,7 +244,7 @@ TEST_F(DaemonWithSimulator, ANoAnswerReadsDisconnectedAfterThreeSeconds) {
     const Reply r = daemon.send("POST", "/api/v1/connection", {{"host", "127.0.0.1"}});
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.json()["connection"], "connecting");
-    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "disconnected"; }, 6000ms));
+    ASSERT_TRUE(waitFor([&] { return connectionOf(daemon) == "disconnected"; }, 15s));
     EXPECT_GE(Clock::now() - started, 2900ms);
 }
 
@@ -208,58 +257,100 @@ struct RecallCase {
 
 class LiveRecall : public DaemonWithSimulator, public ::testing::WithParamInterface<RecallCase> {};
 
-TEST_P(LiveRecall, EndsExactlyOnTheLayoutWithOnePacketPerFrame) {
+TEST_P(LiveRecall, EachRecallAnswersOnceTheSwitcherShowsItsLayoutWithOnePacketPerFrame) {
     const RecallCase c = GetParam();
     startBoth({"--generation", c.generation, "--loss", c.lossPercent, "--seed", "3"});
     connect();
     ASSERT_EQ(daemon.send("PUT", "/api/v1/settings", {{"frameRateHz", c.frameRateHz}}).status, 200);
-    const Reply r = daemon.send("POST", "/api/v1/recalls",
-                                {{"live", true}, {"superSource", otherLayout()}, {"motion", motionBlock(1000)}});
-    ASSERT_EQ(r.status, 200) << r.body;
-    const Json playback = r.json()["playback"];
-    EXPECT_EQ(playback["completed"], true);
-    const int frames = playback["framesSent"].get<int>();
-    EXPECT_LE(frames, c.frameRateHz);
-    EXPECT_GE(frames, c.frameRateHz / 4);  // late frames under sanitizers skip ahead
-
-    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 3000ms)) << switcherLayout(daemon);
-    // Never more than one packet per frame. A frame in which rounding left every box where
-    // it was sends nothing, and frames held back while lost packets are resent go out
-    // together, so there may be fewer.
-    const auto packets = sim.changePackets();
-    EXPECT_LE(static_cast<int>(packets.size()), frames);
-    EXPECT_GE(static_cast<int>(packets.size()), c.lossPercent == "0" ? frames * 4 / 5 : frames / 2);
-    for (const auto& p : packets) EXPECT_LE(p.commands, 4);
+    // Back to back, each starting as soon as the one before has answered.
+    const int recalls = c.lossPercent == "0" ? 2 : 6;
+    for (int run = 0; run < recalls; ++run) {
+        const Json layout = run % 2 == 0 ? otherLayout() : startLayout();
+        const std::size_t before = sim.changePackets().size();
+        const Reply r = recall(layout, 1000);
+        ASSERT_EQ(r.status, 200) << r.body;
+        const Json playback = r.json()["playback"];
+        EXPECT_EQ(playback["completed"], true);
+        EXPECT_FALSE(playback.contains("linkLost")) << playback;
+        // Complete means the switcher has taken the last frame: it shows the layout now.
+        EXPECT_EQ(sim.boxes(), layout["boxes"]) << run;
+        const int frames = playback["framesSent"].get<int>();
+        EXPECT_LE(frames, c.frameRateHz);
+        EXPECT_GE(frames, c.frameRateHz / 4);  // late frames under sanitizers skip ahead
+        // framesSent counts the packets that went out, and the switcher took each once. A
+        // frame in which rounding left every box where it was sends nothing, and frames held
+        // back while lost packets are resent go out together.
+        const auto packets = sim.changePackets();
+        EXPECT_EQ(static_cast<int>(packets.size() - before), frames) << run;
+        for (std::size_t i = before; i < packets.size(); ++i) EXPECT_LE(packets[i].commands, 4);
+        EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == layout; }, 15s)) << switcherLayout(daemon);
+    }
+    EXPECT_EQ(connectionOf(daemon), "connected");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AtRates, LiveRecall,
     ::testing::Values(RecallCase{"from_8_0_at_50_hz", "8", 50, "0"}, RecallCase{"from_8_0_at_60_hz", "8", 60, "0"},
                       RecallCase{"before_8_0_at_50_hz", "7", 50, "0"},
-                      RecallCase{"five_percent_loss_at_50_hz", "8", 50, "5"}),
+                      RecallCase{"five_percent_loss_each_way_at_50_hz", "8", 50, "5"},
+                      RecallCase{"twenty_percent_loss_each_way_at_50_hz", "8", 50, "20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DaemonWithSimulator, ARestartMidShowIsNoticedAndTheLinkIsBackWithinThreeSeconds) {
-    startBoth({"--reboot-silence", "800"});
+TEST_F(DaemonWithSimulator, ARestartMidShowIsNoticedAndTheShowEndsOnItsLayout) {
+    startBoth({"--reboot-silence", "1500"});
     connect();
-    auto show = std::async(std::launch::async, [&] {
-        return daemon.send("POST", "/api/v1/recalls",
-                           {{"live", true}, {"superSource", otherLayout()}, {"motion", motionBlock(3000)}});
-    });
-    std::this_thread::sleep_for(500ms);
-    const auto restarted = Clock::now();
+    auto show = std::async(std::launch::async, [&] { return recall(otherLayout(), 3000); });
+    // The show is under way once the simulator has taken some of its frames.
+    ASSERT_TRUE(waitFor([&] { return sim.changePackets().size() >= 10; }, 20s));
     sim.signal(SIGUSR1);
-    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) != "connected"; }, 2000ms));
-    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 3000ms));
-    EXPECT_LT(Clock::now() - restarted, 3000ms);
+    ASSERT_TRUE(waitFor([&] { return !sim.logLines("reboot").empty(); }, 20s));
+    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) != "connected"; }, 20s));
+    // Back by itself: a new session after the restart, and the status follows.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto sessions = sim.logLines("session");
+            return !sessions.empty() && sessions.back().at(0) > sim.logLines("reboot").back().at(0);
+        },
+        20s));
+    EXPECT_TRUE(waitFor([&] { return connectionOf(daemon) == "connected"; }, 20s));
+
+    // Frames during the outage were kept; once back the show went on to its layout.
     const Reply cut = show.get();
-    EXPECT_TRUE(cut.status == 200 || cut.status == 503) << cut.status << cut.body;
+    ASSERT_EQ(cut.status, 200) << cut.body;
+    EXPECT_EQ(cut.json()["playback"]["completed"], true);
+    EXPECT_EQ(cut.json()["playback"]["linkLost"], true);
+    EXPECT_EQ(sim.boxes(), otherLayout()["boxes"]);
 
     // The show goes on: the next recall ends on its layout.
-    const Reply again = daemon.send("POST", "/api/v1/recalls",
-                                    {{"live", true}, {"superSource", otherLayout()}, {"motion", motionBlock(300)}});
+    const Reply again = recall(startLayout(), 300);
     ASSERT_EQ(again.status, 200) << again.body;
-    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 3000ms));
+    EXPECT_EQ(sim.boxes(), startLayout()["boxes"]);
+}
+
+TEST_F(DaemonWithSimulator, ARestartInTheLastMomentsOfARecallEndsWithTheRecalledLayout) {
+    startBoth({"--reboot-silence", "800"});
+    connect();
+    const Reply r = recallRestartedAtTheEnd();
+    // The switcher is back within the recall's reach: the last frames go again and the
+    // answer comes once it has taken them.
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["playback"]["completed"], true);
+    EXPECT_EQ(sim.boxes(), otherLayout()["boxes"]);
+    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
+}
+
+TEST_F(DaemonWithSimulator, ASwitcherGoneAtTheEndOfARecallIsNoCompletionAndGetsTheLayoutWhenBack) {
+    startBoth({"--reboot-silence", "6000"});
+    connect();
+    const Reply r = recallRestartedAtTheEnd();
+    // The link reads disconnected before the switcher returns: the answer says the layout
+    // is not shown.
+    EXPECT_EQ(r.status, 503) << r.body;
+    EXPECT_NE(r.error().find("sent again as soon as the link is back"), std::string::npos) << r.body;
+    EXPECT_NE(sim.boxes(), otherLayout()["boxes"]);
+    // Once the switcher is back, the daemon sends the layout without being asked again.
+    EXPECT_TRUE(waitFor([&] { return sim.boxes() == otherLayout()["boxes"]; }, 30s)) << sim.boxes();
+    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
 }
 
 }  // namespace

@@ -6,17 +6,21 @@ namespace orvane::atemsim {
 
 namespace {
 
+// A client takes only the next packet in sequence, so resends go from the oldest
+// unacknowledged packet onward, in order.
 constexpr auto kResendAfter = std::chrono::milliseconds(60);
-constexpr int kMaxResends = 30;
+constexpr int kMaxHelloAnswers = 30;
 constexpr auto kKeepAlive = std::chrono::milliseconds(500);
 constexpr auto kSilence = std::chrono::milliseconds(5000);
 constexpr int kCommandsPerDumpPacket = 8;
 
-Boxes startBoxes() {
-    Boxes boxes;
+std::array<BoxParams, kBoxesPerSuperSource> startBoxes(int superSource) {
+    std::array<BoxParams, kBoxesPerSuperSource> boxes;
     const int xs[4] = {-800, 800, -800, 800};
     const int ys[4] = {450, 450, -450, -450};
-    for (int i = 0; i < 4; ++i) boxes[static_cast<std::size_t>(i)] = SuperSourceBox{i, true, i + 1, xs[i], ys[i], 500, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        boxes[static_cast<std::size_t>(i)] = {superSource, false, SuperSourceBox{i, true, i + 1, xs[i], ys[i], 500, 0, 0, 0, 0}};
+    }
     return boxes;
 }
 
@@ -24,7 +28,14 @@ Boxes startBoxes() {
 
 SimSwitcher::SimSwitcher(SimConfig config) : config_(std::move(config)) {
     if (generation() == Generation::Before8) config_.superSources = 1;
-    for (int i = 0; i < config_.superSources; ++i) boxes_[i] = startBoxes();
+    for (int i = 0; i < config_.superSources; ++i) boxes_[i] = startBoxes(i);
+}
+
+Boxes SimSwitcher::boxes(int superSource) const {
+    Boxes shown;
+    const auto& held = boxes_.at(superSource);
+    for (std::size_t i = 0; i < held.size(); ++i) shown[i] = shownBox(held[i]);
+    return shown;
 }
 
 std::vector<InputProperties> SimSwitcher::inputList() {
@@ -51,7 +62,7 @@ void SimSwitcher::sendReliable(std::uint64_t peer, Session& s, const Bytes& body
     s.lastLocalId = nextId(s.lastLocalId);
     Bytes d = makeDatagram(Header{kFlagReliable, 0, s.id, 0, 0, s.lastLocalId}, body);
     out.push_back({peer, d});
-    s.unacked.push_back({s.lastLocalId, std::move(d), now, 0});
+    s.unacked.push_back({s.lastLocalId, std::move(d), now});
     s.lastKeepAlive = now;
 }
 
@@ -64,9 +75,9 @@ void SimSwitcher::sendDump(std::uint64_t peer, Session& s, TimePoint now, std::v
     for (const auto& [id, boxes] : boxes_) commands.emplace_back("_SSC", encodeSuperSourceConfig(g, id, 4));
     for (const InputProperties& input : inputList()) commands.emplace_back("InPr", encodeInputProperties(input));
     for (const auto& [id, boxes] : boxes_) {
-        for (const SuperSourceBox& box : boxes) commands.emplace_back("SSBP", encodeBoxParams(g, {id, box}));
+        for (const BoxParams& box : boxes) commands.emplace_back("SSBP", encodeBoxParams(g, box));
     }
-    commands.emplace_back("InCm", Bytes{});
+    commands.emplace_back("InCm", Bytes{1, 0, 0, 0});
     // The version goes alone in the first packet: the box commands depend on it.
     Bytes body;
     appendCommand(body, commands[0].first, commands[0].second);
@@ -136,48 +147,56 @@ void SimSwitcher::receive(std::uint64_t peer, std::span<const std::uint8_t> data
 
 void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t packetId, TimePoint now,
                                std::vector<Outgoing>& out) {
-    const Generation g = generation();
     Bytes echo;
     int changes = 0;
     for (const CommandBlock& c : readCommands(body)) {
         if (c.name != "CSBP") continue;
-        const auto change = decodeBoxChange(c.payload, g);
-        if (!change) continue;
-        const auto ss = boxes_.find(change->superSource);
-        if (ss == boxes_.end() || change->box.id < 0 || change->box.id >= kBoxesPerSuperSource) continue;
-        ++changes;
-        SuperSourceBox& box = ss->second[static_cast<std::size_t>(change->box.id)];
-        box = applyChange(box, *change);
-        appendCommand(echo, "SSBP", encodeBoxParams(g, {change->superSource, box}));
+        const auto change = decodeBoxChange(c.payload, generation());
+        if (change && apply(*change, echo)) ++changes;
     }
     if (changes == 0) return;
     if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize});
+    report(echo, now, out);
+}
+
+bool SimSwitcher::apply(const BoxChange& change, Bytes& echo) {
+    const auto ss = boxes_.find(change.superSource);
+    if (ss == boxes_.end() || change.box.id < 0 || change.box.id >= kBoxesPerSuperSource) return false;
+    BoxParams& box = ss->second[static_cast<std::size_t>(change.box.id)];
+    box = applyChange(box, change);
+    appendCommand(echo, "SSBP", encodeBoxParams(generation(), box));
+    return true;
+}
+
+void SimSwitcher::report(const Bytes& echo, TimePoint now, std::vector<Outgoing>& out) {
     for (auto& [peer, s] : sessions_) {
         if (s.established) sendReliable(peer, s, echo, now, out);
     }
 }
 
+void SimSwitcher::panelChange(const BoxChange& change, TimePoint now, std::vector<Outgoing>& out) {
+    Bytes echo;
+    if (apply(change, echo)) report(echo, now, out);
+}
+
 void SimSwitcher::tick(TimePoint now, std::vector<Outgoing>& out) {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         Session& s = it->second;
-        bool drop = now - s.lastHeard > kSilence;
-        for (Sent& sent : s.unacked) {
-            if (drop || now - sent.sentAt < kResendAfter) continue;
-            if (++sent.resends > kMaxResends) {
-                drop = true;
-                break;
-            }
-            sent.datagram[0] |= kFlagRetransmission;
-            sent.sentAt = now;
-            out.push_back({it->first, sent.datagram});
-        }
-        if (drop) {
+        // A client is gone when it has said nothing for a while.
+        if (now - s.lastHeard > kSilence) {
             it = sessions_.erase(it);
             continue;
         }
+        if (!s.unacked.empty() && now - s.unacked.front().sentAt >= kResendAfter) {
+            for (Sent& sent : s.unacked) {
+                sent.datagram[0] |= kFlagRetransmission;
+                sent.sentAt = now;
+                out.push_back({it->first, sent.datagram});
+            }
+        }
         if (!s.established && now - s.lastHelloAnswer >= kResendAfter) {
             // The client's ack of the answer may have been lost: answer again until it comes.
-            if (++s.helloAnswers > kMaxResends) {
+            if (++s.helloAnswers > kMaxHelloAnswers) {
                 it = sessions_.erase(it);
                 continue;
             }

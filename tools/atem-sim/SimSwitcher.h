@@ -50,9 +50,12 @@ public:
     void tick(TimePoint now, std::vector<Outgoing>& out);
     // Forgets every session, as a switcher that restarts does; the boxes stay.
     void reboot() { sessions_.clear(); }
+    // A change made at the switcher itself, reported to every client.
+    void panelChange(const BoxChange& change, TimePoint now, std::vector<Outgoing>& out);
 
     Generation generation() const { return generationOf(config_.version); }
-    const Boxes& boxes(int superSource) const { return boxes_.at(superSource); }
+    // The boxes as they show.
+    Boxes boxes(int superSource) const;
     std::size_t sessions() const { return sessions_.size(); }
     std::function<void(const ChangePacket&)> onChanges;
     // Called when a client's handshake completes, with the time it did.
@@ -65,7 +68,6 @@ private:
         std::uint16_t id;
         Bytes datagram;
         TimePoint sentAt;
-        int resends = 0;
     };
     struct Session {
         std::uint16_t helloId = 0;
@@ -85,9 +87,13 @@ private:
     Bytes helloAnswer(const Session& s) const;
     void takeCommands(std::span<const std::uint8_t> body, std::uint16_t packetId, TimePoint now,
                       std::vector<Outgoing>& out);
+    // Applies change and adds the box's report to echo; false when there is no such box.
+    bool apply(const BoxChange& change, Bytes& echo);
+    void report(const Bytes& echo, TimePoint now, std::vector<Outgoing>& out);
 
     SimConfig config_;
-    std::map<int, Boxes> boxes_;
+    // As the switcher holds them: crop values stay while cropping is off.
+    std::map<int, std::array<BoxParams, kBoxesPerSuperSource>> boxes_;
     std::map<std::uint64_t, Session> sessions_;
     std::uint16_t nextAssigned_ = 1;
 };

@@ -1,5 +1,9 @@
 // atem-sim: a switcher simulator on 127.0.0.1 for tests and for development without
-// hardware. Prints the UDP port it listens on as the first line of its output.
+// hardware. Prints the UDP port it listens on as the first line of its output. The log
+// has one line per event, times in microseconds of the steady clock: "session", "reboot",
+// "changes" (packet id, commands, bytes) with "layout" (SuperSource 0 after the change:
+// enabled, source, x, y, size, crop top, right, bottom, left per box), "drop in|out" for
+// a datagram lost on purpose, "resent" for a client's datagram marked as a resend.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,7 +44,7 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: atem-sim [--generation 7|8] [--port N (0: any free)] [--loss PERCENT] [--seed N]\n"
+    "usage: atem-sim [--generation 7|8] [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
     "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
     "                [--product NAME] [--log FILE]\n"
     "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
@@ -115,14 +119,21 @@ int main(int argc, char** argv) {
 
     std::ofstream log;
     if (!options->logPath.empty()) log.open(options->logPath, std::ios::trunc);
+    const auto micros = [](TimePoint at) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+    };
     sim.onChanges = [&](const ChangePacket& p) {
         if (!log) return;
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(p.at.time_since_epoch()).count();
-        log << "changes " << us << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << std::endl;
+        log << "changes " << micros(p.at) << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << '\n';
+        log << "layout " << micros(p.at);
+        for (const SuperSourceBox& b : sim.boxes(0)) {
+            log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' ' << b.cropTop
+                << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
+        }
+        log << std::endl;
     };
-
     sim.onSession = [&](TimePoint at) {
-        if (log) log << "session " << std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count() << std::endl;
+        if (log) log << "session " << micros(at) << std::endl;
     };
 
     struct sigaction action{};
@@ -132,9 +143,16 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    std::mt19937 random(options->seed);
+    // One stream of chances per direction, so that with a seed the n-th datagram each way
+    // meets the same fate in every run.
+    std::mt19937 inbound(options->seed);
+    std::mt19937 outbound(options->seed ^ 0x5bd1e995u);
     std::uniform_real_distribution<double> percent(0.0, 100.0);
-    const auto lost = [&] { return options->lossPercent > 0 && percent(random) < options->lossPercent; };
+    const auto lost = [&](std::mt19937& random, const char* direction, TimePoint at) {
+        if (options->lossPercent <= 0 || percent(random) >= options->lossPercent) return false;
+        if (log) log << "drop " << direction << ' ' << micros(at) << std::endl;
+        return true;
+    };
 
     const TimePoint started = Clock::now();
     std::optional<TimePoint> rebootAt;
@@ -151,7 +169,7 @@ int main(int argc, char** argv) {
             rebootAt.reset();
             sim.reboot();
             silentUntil = now + std::chrono::milliseconds(options->rebootSilenceMs);
-            if (log) log << "reboot " << std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() << std::endl;
+            if (log) log << "reboot " << micros(now) << std::endl;
         }
         pollfd p{fd, POLLIN, 0};
         ::poll(&p, 1, 5);
@@ -163,13 +181,17 @@ int main(int argc, char** argv) {
                 socklen_t fromLen = sizeof from;
                 const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
                 if (n < 0) break;
-                if (silent || lost()) continue;
-                sim.receive(peerKey(from), std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), after, out);
+                const std::span<const std::uint8_t> datagram(buffer, static_cast<std::size_t>(n));
+                if (const auto h = readHeader(datagram); h && (h->flags & kFlagRetransmission) && log) {
+                    log << "resent " << micros(after) << std::endl;
+                }
+                if (silent || lost(inbound, "in", after)) continue;
+                sim.receive(peerKey(from), datagram, after, out);
             }
         }
         if (!silent) sim.tick(after, out);
         for (const Outgoing& o : out) {
-            if (lost()) continue;
+            if (lost(outbound, "out", after)) continue;
             const sockaddr_in to = peerAddress(o.peer);
             ::sendto(fd, o.datagram.data(), o.datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         }

@@ -125,7 +125,7 @@ TEST(AtemBoxCommands, BytesForBothGenerations) {
             EXPECT_EQ(decodeBoxChange(c.bytes, c.generation), change) << c.name;
             EXPECT_FALSE(decodeBoxChange(Payload(c.bytes).first(c.bytes.size() - 1), c.generation)) << c.name;
         } else {
-            const BoxParams params{ss, sampleBox()};
+            const BoxParams params{ss, true, sampleBox()};
             EXPECT_EQ(encodeBoxParams(c.generation, params), c.bytes) << c.name;
             EXPECT_EQ(decodeBoxParams(c.bytes, c.generation), params) << c.name;
             EXPECT_FALSE(decodeBoxParams(Payload(c.bytes).first(c.bytes.size() - 1), c.generation)) << c.name;
@@ -134,7 +134,7 @@ TEST(AtemBoxCommands, BytesForBothGenerations) {
 }
 
 TEST(AtemBoxCommands, ReportedBoxesStayInTheSwitcherRanges) {
-    Bytes p = encodeBoxParams(Generation::Before8, BoxParams{0, sampleBox()});
+    Bytes p = encodeBoxParams(Generation::Before8, BoxParams{0, true, sampleBox()});
     putU16(p, 4, 32000);   // x
     putU16(p, 6, -32000);  // y
     putU16(p, 8, 5);       // size
@@ -147,12 +147,16 @@ TEST(AtemBoxCommands, ReportedBoxesStayInTheSwitcherRanges) {
     EXPECT_EQ(read->box.size, 70);
     EXPECT_EQ(read->box.cropTop, 18000);
     EXPECT_EQ(read->box.cropLeft, 32000);
-    p[10] = 0;  // not cropped: the crop values do not show
+    p[10] = 0;  // not cropped: the switcher keeps the crop values, they do not show
     const auto uncropped = decodeBoxParams(p, Generation::Before8);
-    EXPECT_EQ(uncropped->box.cropTop + uncropped->box.cropBottom + uncropped->box.cropLeft + uncropped->box.cropRight, 0);
+    EXPECT_FALSE(uncropped->cropped);
+    EXPECT_EQ(uncropped->box.cropTop, 18000);
+    const SuperSourceBox shown = shownBox(*uncropped);
+    EXPECT_EQ(shown.cropTop + shown.cropBottom + shown.cropLeft + shown.cropRight, 0);
+    EXPECT_EQ(shown.size, 70);
 }
 
-TEST(AtemBoxCommands, OnlyMaskedFieldsApply) {
+TEST(AtemBoxCommands, OnlyMaskedFieldsApplyAndTheCropIsKeptWhileOff) {
     const SuperSourceBox from{1, true, 1, 0, 0, 500, 0, 0, 0, 0};
     const SuperSourceBox to{1, false, 7, 100, -200, 300, 10, 20, 30, 40};
     struct Case {
@@ -171,13 +175,36 @@ TEST(AtemBoxCommands, OnlyMaskedFieldsApply) {
         {"everything", mask::kAll, to},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(applyChange(from, BoxChange{c.mask, 0, true, to}), c.expected) << c.name;
+        EXPECT_EQ(applyChange(BoxParams{0, true, from}, BoxChange{c.mask, 0, true, to}).box, c.expected) << c.name;
     }
-    EXPECT_EQ(changeMask(from, to), mask::kAll);
-    EXPECT_EQ(changeMask(from, from), 0);
-    EXPECT_EQ(changeMask(from, SuperSourceBox{1, true, 1, 5, 0, 500, 0, 0, 0, 0}), mask::kX);
-    // Uncropping clears the crop even where the crop fields are not in the mask.
-    EXPECT_EQ(applyChange(to, BoxChange{mask::kCropped, 0, false, from}).cropLeft, 0);
+    // Uncropping hides the crop but keeps its values, whatever the crop fields say; cropping
+    // again shows them.
+    const BoxParams off = applyChange(BoxParams{0, true, to}, BoxChange{mask::kCropped, 0, false, from});
+    EXPECT_FALSE(off.cropped);
+    EXPECT_EQ(off.box.cropLeft, 40);
+    EXPECT_EQ(shownBox(off).cropLeft, 0);
+    EXPECT_EQ(shownBox(applyChange(off, BoxChange{mask::kCropped, 0, true, from})), to);
+}
+
+TEST(AtemBoxCommands, TurningTheCropOnCarriesAllFourSides) {
+    const SuperSourceBox plain{1, true, 1, 0, 0, 500, 0, 0, 0, 0};
+    constexpr std::uint16_t kAllSides = mask::kTop | mask::kBottom | mask::kLeft | mask::kRight;
+    struct Case {
+        const char* name;
+        SuperSourceBox from;
+        SuperSourceBox to;
+        std::uint16_t mask;
+    };
+    const Case cases[] = {
+        {"everything", plain, {1, false, 7, 100, -200, 300, 10, 20, 30, 40}, mask::kAll},
+        {"same box", plain, plain, 0},
+        {"x only", plain, {1, true, 1, 5, 0, 500, 0, 0, 0, 0}, mask::kX},
+        {"crop on at one side", plain, {1, true, 1, 0, 0, 500, 0, 0, 0, 900}, mask::kCropped | kAllSides},
+        {"one side of a crop that is on", {1, true, 1, 0, 0, 500, 0, 0, 0, 900}, {1, true, 1, 0, 0, 500, 50, 0, 0, 900},
+         mask::kTop},
+        {"crop off", {1, true, 1, 0, 0, 500, 0, 0, 0, 900}, plain, mask::kCropped | mask::kLeft},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changeMask(c.from, c.to), c.mask) << c.name;
 }
 
 TEST(AtemStateCommands, ReadsVersionProductTopologyConfigAndInputs) {

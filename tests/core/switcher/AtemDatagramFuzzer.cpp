@@ -1,6 +1,6 @@
 // libFuzzer over what the client reads from the network: the header, the command blocks,
-// every command decoder of both generations, and a connected session taking the bytes
-// as datagrams (split at each "\xff\xfe\xfd" so that sequences of packets are tried).
+// every command decoder of both generations, and a connected client taking the bytes as
+// datagrams (split at each "\xff\xfe\xfd" so that sequences of packets are tried).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "core/switcher/AtemCommands.h"
 #include "core/switcher/AtemPacket.h"
-#include "core/switcher/ClientSession.h"
+#include "core/switcher/SwitcherClient.h"
 
 using namespace orvane::switcher;
 
@@ -31,19 +31,17 @@ void decodeAll(std::span<const std::uint8_t> datagram) {
     }
 }
 
-ClientSession connectedSession(std::vector<Bytes>& out) {
+void connect(SwitcherClient& client, std::vector<Bytes>& out) {
     const auto t = ClientSession::TimePoint{};
-    ClientSession session(0x0100);
-    session.start(t, out);
+    client.start(t, out);
     const auto hello = readHeader(out.back());
-    session.receive(makeDatagram(Header{kFlagHello, 0, hello->sessionId, 0, 0, 0},
+    client.receive(makeDatagram(Header{kFlagHello, 0, hello->sessionId, 0, 0, 0},
                                  std::vector<std::uint8_t>{0x02, 0, 0x01, 0x23, 0, 0, 0, 0}),
                     t, out);
     Bytes body;
     appendCommand(body, "_ver", encodeVersion({2, 30}));
-    appendCommand(body, "InCm", Bytes{});
-    session.receive(makeDatagram(Header{kFlagReliable, 0, 0x8123, 0, 0, 1}, body), t, out);
-    return session;
+    appendCommand(body, "InCm", Bytes{1, 0, 0, 0});
+    client.receive(makeDatagram(Header{kFlagReliable, 0, 0x8123, 0, 0, 1}, body), t, out);
 }
 
 }  // namespace
@@ -55,16 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeAll(input);
 
     std::vector<Bytes> out;
-    ClientSession session = connectedSession(out);
+    SwitcherClient client(0x0100);
+    connect(client, out);
     auto now = ClientSession::TimePoint{};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t end = std::min(text.find("\xff\xfe\xfd", at), text.size());
         const auto datagram = input.subspan(at, end - at);
-        session.receive(datagram, now, out);
+        client.receive(datagram, now, out);
         now += std::chrono::milliseconds(15);
-        session.tick(now, out);
+        client.tick(now, out);
         at = end + 3;
     }
     for (const Bytes& d : out) {

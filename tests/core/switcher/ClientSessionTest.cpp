@@ -1,6 +1,6 @@
 // The client state machine on a hand-moved clock: handshake and state dump, packet ids
-// across the wrap, gaps, duplicates, retransmit requests, resends, the window, losing
-// the link, and the box writer that fills each frame.
+// across the wrap, gaps, duplicates, retransmit requests, resends in order, the window,
+// losing the link from silence, and the box writer that fills each frame.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ Bytes reliable(std::uint16_t id, const Bytes& body = {}, std::uint16_t session =
 
 Bytes boxBody(Generation g, const SuperSourceBox& box) {
     Bytes body;
-    appendCommand(body, "SSBP", encodeBoxParams(g, BoxParams{0, box}));
+    appendCommand(body, "SSBP", encodeBoxParams(g, BoxParams{0, false, box}));
     return body;
 }
 
@@ -72,8 +72,9 @@ protected:
         EXPECT_EQ(session.phase(), ClientSession::Phase::Dump);
     }
 
-    // The dump in three packets: version and product, topology with inputs and boxes, InCm.
-    void connect(Version version = {2, 30}) {
+    // The dump in three packets: version and product, topology with inputs and boxes, InCm
+    // (with the payload devices send, or none).
+    void connect(Version version = {2, 30}, const Bytes& dumpEnd = Bytes{1, 0, 0, 0}) {
         handshake();
         const Generation g = generationOf(version);
         Bytes first, second, third;
@@ -82,8 +83,8 @@ protected:
         appendCommand(second, "_top", encodeTopology(version, 1));
         appendCommand(second, "_SSC", encodeSuperSourceConfig(g, 0, 4));
         appendCommand(second, "InPr", encodeInputProperties({1, "Camera 1", "CAM1"}));
-        for (int i = 0; i < 4; ++i) appendCommand(second, "SSBP", encodeBoxParams(g, BoxParams{0, startBox(i)}));
-        appendCommand(third, "InCm", Bytes{});
+        for (int i = 0; i < 4; ++i) appendCommand(second, "SSBP", encodeBoxParams(g, BoxParams{0, false, startBox(i)}));
+        appendCommand(third, "InCm", dumpEnd);
         session.receive(reliable(1, first), t, out);
         session.receive(reliable(2, second), t, out);
         EXPECT_EQ(session.view(t), ClientSession::View::Connecting);
@@ -94,8 +95,8 @@ protected:
 };
 
 TEST_F(Session, ConnectsAfterTheDumpAndReadsTheStateForBothGenerations) {
-    for (const Version v : {Version{2, 27}, Version{2, 30}}) {
-        connect(v);
+    for (const auto& [v, dumpEnd] : {std::pair{Version{2, 27}, Bytes{1, 0, 0, 0}}, std::pair{Version{2, 30}, Bytes{}}}) {
+        connect(v, dumpEnd);
         const SwitcherModel& m = session.model();
         EXPECT_EQ(m.productName(), "ATEM Test Switcher");
         EXPECT_EQ(m.generation(), generationOf(v));
@@ -173,27 +174,53 @@ TEST_F(Session, MalformedOrForeignDatagramsChangeNothing) {
     EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
 }
 
-TEST_F(Session, ResendsUnackedPacketsAndAnswersRetransmitRequests) {
+std::vector<std::uint16_t> packetIds(const std::vector<Bytes>& sent) {
+    std::vector<std::uint16_t> ids;
+    for (const Bytes& d : sent) {
+        const auto h = readHeader(d);
+        if (h && (h->flags & kFlagReliable)) ids.push_back(h->packetId);
+    }
+    return ids;
+}
+
+TEST_F(Session, ResendsFromTheOldestUnackedPacketOnwardInOrder) {
     connect();
     const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.send(body, t, out));
+    // Sent 10 ms apart; the switcher takes only the next in sequence, so once the first is
+    // due all go again behind it.
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.send(body, t + i * 10ms, out));
     take();
-    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 1, 0, 0}), t, out);
-    EXPECT_EQ(session.inFlight(), 2u);
+    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 1, 0, 0}), t + 5ms, out);
+    EXPECT_EQ(session.inFlight(), 3u);
 
-    session.receive(makeDatagram(Header{kFlagRetransmitRequest, 0, kSession, 0, 2, 0}), t + 5ms, out);
-    auto resent = take();
-    ASSERT_EQ(resent.size(), 2u);
-    EXPECT_EQ(readHeader(resent[0])->packetId, 2);
-    EXPECT_EQ(readHeader(resent[1])->packetId, 3);
-    EXPECT_TRUE(readHeader(resent[0])->flags & kFlagRetransmission);
-
-    session.tick(t + 44ms, out);
+    session.tick(t + 49ms, out);
     EXPECT_TRUE(take().empty());
-    session.tick(t + 46ms, out);
-    EXPECT_EQ(take().size(), 2u);
-    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 3, 0, 0}), t + 50ms, out);
+    session.tick(t + 50ms, out);
+    auto resent = take();
+    EXPECT_EQ(packetIds(resent), (std::vector<std::uint16_t>{2, 3, 4}));
+    for (const Bytes& d : resent) EXPECT_TRUE(readHeader(d)->flags & kFlagRetransmission);
+    session.tick(t + 70ms, out);  // each packet's own first send is long past: still nothing
+    EXPECT_TRUE(take().empty());
+    session.tick(t + 90ms, out);
+    EXPECT_EQ(packetIds(take()), (std::vector<std::uint16_t>{2, 3, 4}));
+    session.receive(makeDatagram(Header{kFlagAck, 0, kSession, 4, 0, 0}), t + 95ms, out);
     EXPECT_EQ(session.inFlight(), 0u);
+}
+
+TEST_F(Session, ARetransmitRequestResendsFromItsFifteenBitId) {
+    struct Case {
+        std::uint16_t requested;
+        std::vector<std::uint16_t> resent;
+    };
+    const Case cases[] = {{2, {2, 3}}, {0x8002, {2, 3}}, {0x8000, {1, 2, 3}}, {3, {3}}, {9, {}}};
+    for (const Case& c : cases) {
+        connect();
+        const Bytes body = {0, 8, 0, 0, 'T', 'e', 's', 't'};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.send(body, t, out));
+        take();
+        session.receive(makeDatagram(Header{kFlagRetransmitRequest, 0, kSession, 0, c.requested, 0}), t + 5ms, out);
+        EXPECT_EQ(packetIds(take()), c.resent) << c.requested;
+    }
 }
 
 TEST_F(Session, EightPacketsInFlightAtMost) {
@@ -223,18 +250,30 @@ TEST_F(Session, OwnIdsWrapAndAcksAcrossTheWrapCount) {
     EXPECT_EQ(session.inFlight(), 3u);  // an old ack releases nothing
 }
 
-TEST_F(Session, TheLinkIsLostAfterTenFailedResendsOrSilence) {
+TEST_F(Session, TheLinkIsLostOnlyWhenTheSwitcherFallsSilent) {
     connect();
     ASSERT_TRUE(session.send(Bytes{0, 8, 0, 0, 'T', 'e', 's', 't'}, t, out));
+    // The packet is never acknowledged, but the switcher goes on talking: resends go on
+    // and the link holds, however many there were.
     TimePoint now = t;
-    for (int i = 0; i < 10; ++i) {
-        now += 41ms;
+    TimePoint heard = t;
+    std::uint16_t id = 4;
+    int resends = 0;
+    for (; now < t + 3000ms; now += 5ms) {
         session.tick(now, out);
-        session.receive(reliable(static_cast<std::uint16_t>(4 + i)), now, out);  // the switcher still talks
+        resends += static_cast<int>(packetIds(take()).size());
+        if (now - heard >= 200ms) {
+            session.receive(reliable(id++), now, out);
+            heard = now;
+        }
     }
+    EXPECT_GT(resends, 50);
     EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
-    now += 41ms;
-    session.tick(now, out);
+
+    // Once it owes an acknowledgement and says nothing for half a second, the link is lost.
+    for (; now < heard + 500ms; now += 5ms) session.tick(now, out);
+    EXPECT_EQ(session.phase(), ClientSession::Phase::Connected);
+    session.tick(heard + 500ms, out);
     EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
     EXPECT_EQ(session.linksLost(), 1);
     EXPECT_EQ(readHeader(out.back())->flags, kFlagHello);
@@ -268,36 +307,39 @@ TEST_F(Session, AnIdleLinkPingsAndAnUnansweredPingLosesItWithinHalfASecond) {
     ASSERT_EQ(ping.size(), 1u);
     EXPECT_EQ(ping[0].size(), 12u);
     EXPECT_EQ(readHeader(ping[0])->flags, kFlagReliable);
-    // A switcher that restarted answers nothing: ten resends, then a new handshake.
+    // A switcher that restarted answers nothing: resends, then a new handshake.
     TimePoint now = t + 1000ms;
-    while (session.phase() == ClientSession::Phase::Connected && now < t + 2000ms) {
+    while (session.phase() == ClientSession::Phase::Connected && now < t + 3000ms) {
         now += 5ms;
         session.tick(now, out);
     }
     EXPECT_EQ(session.phase(), ClientSession::Phase::Hello);
-    EXPECT_LT(now - (t + 1000ms), 500ms);
+    EXPECT_EQ(now - (t + 1000ms), 500ms);
 }
 
 TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
     SwitcherModel model;
     Bytes body;
     appendCommand(body, "_ver", encodeVersion({2, 27}));
-    for (int i = 0; i < 4; ++i) appendCommand(body, "SSBP", encodeBoxParams(Generation::Before8, {0, startBox(i)}));
+    for (int i = 0; i < 4; ++i) appendCommand(body, "SSBP", encodeBoxParams(Generation::Before8, {0, false, startBox(i)}));
     for (const auto& c : readCommands(body)) model.apply(c);
 
     BoxWriter writer;
     writer.reset(model);
-    EXPECT_TRUE(writer.want(0, startBox(1)));
+    const SuperSourceBox same[] = {startBox(1)};
+    EXPECT_TRUE(writer.want(0, same));
     EXPECT_FALSE(writer.pending());
-    EXPECT_FALSE(writer.want(1, startBox(1)));
-    EXPECT_FALSE(writer.want(0, SuperSourceBox{4, true, 1, 0, 0, 500, 0, 0, 0, 0}));
-
+    EXPECT_FALSE(writer.want(1, same));
     SuperSourceBox moved = startBox(1);
     moved.x += 10;
+    const SuperSourceBox withUnknown[] = {moved, SuperSourceBox{4, true, 1, 0, 0, 500, 0, 0, 0, 0}};
+    EXPECT_FALSE(writer.want(0, withUnknown));
+    EXPECT_FALSE(writer.pending());  // all or nothing
+
     SuperSourceBox cropped = startBox(3);
     cropped.cropLeft = 500;
-    writer.want(0, moved);
-    writer.want(0, cropped);
+    const SuperSourceBox both[] = {moved, cropped};
+    EXPECT_TRUE(writer.want(0, both));
     const Bytes frame = writer.takeFrame(Generation::Before8);
     const auto blocks = readCommands(frame);
     ASSERT_EQ(blocks.size(), 2u);
@@ -305,10 +347,23 @@ TEST(AtemBoxWriter, OneChangeCommandPerChangedBoxWithOnlyItsFields) {
     const auto second = decodeBoxChange(blocks[1].payload, Generation::Before8);
     EXPECT_EQ(first->mask, mask::kX);
     EXPECT_EQ(first->box.id, 1);
-    EXPECT_EQ(second->mask, mask::kCropped | mask::kLeft);
+    // Cropping turns on: all four sides go, since the switcher may hold others from before.
+    EXPECT_EQ(second->mask, mask::kCropped | mask::kTop | mask::kBottom | mask::kLeft | mask::kRight);
     EXPECT_TRUE(second->cropped);
+    EXPECT_EQ(second->box, cropped);
     EXPECT_FALSE(writer.pending());
     EXPECT_TRUE(writer.takeFrame(Generation::Before8).empty());
+
+    // A whole box goes out with every field even where it seems written already: what the
+    // writer believes the switcher shows may lag behind it.
+    const SuperSourceBox again[] = {moved};
+    EXPECT_TRUE(writer.want(0, again, true));
+    EXPECT_TRUE(writer.pending());
+    const Bytes wholeFrame = writer.takeFrame(Generation::Before8);
+    const auto whole = readCommands(wholeFrame);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(decodeBoxChange(whole[0].payload, Generation::Before8), (BoxChange{mask::kAll, 0, false, moved}));
+    EXPECT_FALSE(writer.pending());
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// The client session against the simulator's switcher side, wired together in memory on a
-// hand-moved clock with a lossy wire: both generations, a recall frame by frame, loss,
-// and a switcher restart.
+// The switcher client against the simulator's switcher side, wired together in memory on a
+// hand-moved clock with a lossy wire: both generations, a recall frame by frame, loss in
+// both directions, crop values the switcher holds while cropping is off, and switcher
+// restarts, also between the last frame and its acknowledgement.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/switcher/BoxWriter.h"
-#include "core/switcher/ClientSession.h"
+#include "core/switcher/SwitcherClient.h"
 #include "tools/atem-sim/SimSwitcher.h"
 
 namespace {
@@ -21,14 +21,26 @@ class Wire {
 public:
     Wire(SimSwitcher& sim, double lossPercent) : sim_(sim), loss_(lossPercent) {}
 
-    ClientSession client{0x0200};
+    SwitcherClient client{0x0200};
     TimePoint now{std::chrono::seconds(5000)};
     bool switcherSilent = false;
+    // Counts on the wire: datagrams the client sent as resends, datagrams lost each way.
+    int clientResends = 0;
+    int lostToSwitcher = 0;
+    int lostToClient = 0;
+    // Every command block that reached the client.
+    std::function<void(const CommandBlock&)> onCommand;
 
     void deliver(std::vector<Bytes>& fromClient) {
         for (const Bytes& d : fromClient) {
-            ++clientDatagrams;
-            if (!lost() && !switcherSilent) sim_.receive(kClient, d, now, toClient_);
+            const auto h = readHeader(d);
+            if (h && (h->flags & kFlagRetransmission)) ++clientResends;
+            if (switcherSilent) continue;
+            if (lost(toSwitcherLoss_)) {
+                ++lostToSwitcher;
+                continue;
+            }
+            sim_.receive(kClient, d, now, toClient_);
         }
         fromClient.clear();
     }
@@ -42,7 +54,14 @@ public:
             deliver(out);
             auto in = std::exchange(toClient_, {});
             for (const Outgoing& o : in) {
-                if (!lost()) client.receive(o.datagram, now, out);
+                if (lost(toClientLoss_)) {
+                    ++lostToClient;
+                    continue;
+                }
+                if (onCommand && o.datagram.size() > kHeaderSize) {
+                    for (const CommandBlock& c : readCommands(std::span(o.datagram).subspan(kHeaderSize))) onCommand(c);
+                }
+                client.receive(o.datagram, now, out);
             }
             deliver(out);
         }
@@ -56,22 +75,35 @@ public:
         return done();
     }
 
+    bool connected() const { return client.session().phase() == ClientSession::Phase::Connected; }
+
     // Starts the client's handshake and carries it through; whether it connected in time.
     bool connect() {
         std::vector<Bytes> out;
         client.start(now, out);
         deliver(out);
-        return runUntil([&] { return client.phase() == ClientSession::Phase::Connected; }, 3000ms);
+        return runUntil([&] { return connected(); }, 3000ms);
     }
 
-    int clientDatagrams = 0;
+    void want(const SuperSourceBox& box) { want(std::span(&box, 1)); }
+    void want(std::span<const SuperSourceBox> boxes, bool whole = false) {
+        std::vector<Bytes> out;
+        EXPECT_TRUE(client.want(0, boxes, whole, now, out));
+        deliver(out);
+    }
+
+    // From the switcher's own panel.
+    void panelChange(const BoxChange& change) { sim_.panelChange(change, now, toClient_); }
 
 private:
-    bool lost() { return loss_ > 0 && std::uniform_real_distribution<double>(0, 100)(random_) < loss_; }
+    bool lost(std::mt19937& random) {
+        return loss_ > 0 && std::uniform_real_distribution<double>(0, 100)(random) < loss_;
+    }
 
     SimSwitcher& sim_;
     double loss_;
-    std::mt19937 random_{7};
+    std::mt19937 toSwitcherLoss_{7};
+    std::mt19937 toClientLoss_{8};
     std::vector<Outgoing> toClient_;
 };
 
@@ -91,6 +123,24 @@ SuperSourceBox between(const SuperSourceBox& a, const SuperSourceBox& b, int k, 
                           mix(a.cropLeft, b.cropLeft)};
 }
 
+// Hands frames first to last of a recall of n frames to the client, one every 20 ms, as the
+// daemon does: the boxes that differ from the start move, and the last frame is the whole
+// layout.
+void playFrames(Wire& wire, const Boxes& start, const Boxes& target, int n, int first, int last) {
+    for (int k = first; k <= last; ++k) {
+        if (k == n) {
+            wire.want(target, true);
+        } else {
+            std::vector<SuperSourceBox> moving;
+            for (std::size_t i = 0; i < 4; ++i) {
+                if (start[i] != target[i]) moving.push_back(between(start[i], target[i], k, n));
+            }
+            wire.want(moving);
+        }
+        wire.run(20ms);
+    }
+}
+
 struct Case {
     const char* name;
     int generation;
@@ -99,16 +149,21 @@ struct Case {
 
 class SimLoopback : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SimLoopback, ConnectsPlaysARecallOnePacketPerFrameAndEndsOnTheLayout) {
+TEST_P(SimLoopback, ConnectsPlaysARecallAndIsConfirmedOnlyOnTheLayout) {
     const Case c = GetParam();
     SimSwitcher sim(SimConfig{c.generation == 8 ? Version{2, 30} : Version{2, 27}, "ATEM Loop", 1});
     std::vector<ChangePacket> changes;
     sim.onChanges = [&](const ChangePacket& p) { changes.push_back(p); };
     Wire wire(sim, c.loss);
-    std::vector<Bytes> out;
+    std::vector<Bytes> dumpEnds;
+    wire.onCommand = [&](const CommandBlock& b) {
+        if (b.name == "InCm") dumpEnds.emplace_back(b.payload.begin(), b.payload.end());
+    };
     ASSERT_TRUE(wire.connect());
+    ASSERT_FALSE(dumpEnds.empty());
+    EXPECT_EQ(dumpEnds.front(), (Bytes{1, 0, 0, 0}));
 
-    const SwitcherModel& model = wire.client.model();
+    const SwitcherModel& model = wire.client.session().model();
     EXPECT_EQ(model.productName(), "ATEM Loop");
     EXPECT_EQ(model.generation(), c.generation == 8 ? Generation::From8 : Generation::Before8);
     EXPECT_EQ(model.inputs().size(), SimSwitcher::inputList().size());
@@ -116,84 +171,206 @@ TEST_P(SimLoopback, ConnectsPlaysARecallOnePacketPerFrameAndEndsOnTheLayout) {
     const Boxes start = *model.boxes(0);
     EXPECT_EQ(start, sim.boxes(0));
 
-    BoxWriter writer;
-    writer.reset(model);
-    const Boxes target = targetLayout();
+    // Recalls back and forth, each starting from the switcher's boxes as last reported, as
+    // soon as the one before is confirmed. Each is confirmed only once the switcher shows
+    // its layout, even where the reports lag behind.
+    const int recalls = 20;
     const int frames = 50;
-    int framesSent = 0;
-    for (int k = 1; k <= frames; ++k) {
-        for (std::size_t i = 0; i < 4; ++i) writer.want(0, between(start[i], target[i], k, frames));
-        if (writer.pending() && wire.client.canSend()) {
-            ASSERT_TRUE(wire.client.send(writer.takeFrame(model.generation()), wire.now, out));
-            ++framesSent;
-            wire.deliver(out);
-        }
-        wire.run(20ms);
+    const std::uint64_t sentBefore = wire.client.packetsSent();
+    for (int run = 0; run < recalls; ++run) {
+        const Boxes to = run % 2 == 0 ? targetLayout() : start;
+        playFrames(wire, *model.boxes(0), to, frames, 1, frames);
+        ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 3000ms)) << run;
+        EXPECT_EQ(sim.boxes(0), to) << run;
     }
-    while (writer.pending()) {  // frames held back by a full window go out as one
-        ASSERT_TRUE(wire.runUntil([&] { return wire.client.canSend(); }, 2000ms));
-        ASSERT_TRUE(wire.client.send(writer.takeFrame(model.generation()), wire.now, out));
-        ++framesSent;
-        wire.deliver(out);
-    }
-    ASSERT_TRUE(wire.runUntil([&] { return model.boxes(0) == target; }, 2000ms));
-    EXPECT_EQ(sim.boxes(0), target);
-    EXPECT_EQ(static_cast<int>(changes.size()), framesSent);
+    ASSERT_TRUE(wire.runUntil([&] { return model.boxes(0) == sim.boxes(0); }, 2000ms));
+    // Each packet that went out counts once however often it was resent, and the switcher
+    // took each once.
+    EXPECT_EQ(static_cast<std::uint64_t>(changes.size()), wire.client.packetsSent() - sentBefore);
     if (c.loss == 0) {
-        EXPECT_EQ(framesSent, frames);
+        EXPECT_EQ(static_cast<int>(changes.size()), recalls * frames);
+        EXPECT_EQ(wire.clientResends, 0);
+    } else {
+        // The switcher drops what follows a lost packet until it has that one, so a loss
+        // costs the lost packet and the few sent behind it before its resend; resends the
+        // switcher discarded must not pile up on top.
+        const int lost = wire.lostToSwitcher + wire.lostToClient;
+        EXPECT_GT(lost, 0);
+        EXPECT_LE(wire.clientResends, 3 * lost) << wire.lostToSwitcher << " lost to the switcher, " << wire.lostToClient
+                                                << " to the client";
     }
-    EXPECT_EQ(wire.client.linksLost(), 0);
+    EXPECT_EQ(wire.client.session().linksLost(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, SimLoopback,
                          ::testing::Values(Case{"before_8_0", 7, 0}, Case{"from_8_0", 8, 0},
-                                           Case{"before_8_0_lossy", 7, 5}, Case{"from_8_0_lossy", 8, 5}),
+                                           Case{"before_8_0_at_5_percent_loss", 7, 5},
+                                           Case{"from_8_0_at_5_percent_loss", 8, 5},
+                                           Case{"from_8_0_at_20_percent_loss", 8, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimSession, ResendsFromTheOldestUnackedPacketInOrderAndKeepsAClientThatTalks) {
+    SimSwitcher sim(SimConfig{});
+    std::vector<Outgoing> out;
+    TimePoint now{std::chrono::seconds(100)};
+    const auto reliableIds = [&] {
+        std::vector<std::uint16_t> ids;
+        for (const Outgoing& o : std::exchange(out, {})) {
+            if (const auto h = readHeader(o.datagram); h && (h->flags & kFlagReliable)) ids.push_back(h->packetId);
+        }
+        return ids;
+    };
+    sim.receive(kClient, makeDatagram(Header{kFlagHello, 0, 0x1234, 0, 0, 0}, Bytes{1, 0, 0, 0, 0, 0, 0, 0}), now, out);
+    ASSERT_EQ(out.size(), 1u);
+    const auto session = static_cast<std::uint16_t>(0x8000 | u16At(std::span(out[0].datagram).subspan(kHeaderSize), 2));
+    out.clear();
+    sim.receive(kClient, makeDatagram(Header{kFlagAck, 0, 0x1234, 0, 0, 0}), now, out);
+    const auto dump = reliableIds();
+    ASSERT_GE(dump.size(), 3u);
+    const auto ack = [&](std::uint16_t id) { sim.receive(kClient, makeDatagram(Header{kFlagAck, 0, session, id, 0, 0}), now, out); };
+
+    // The first packet is through; the rest wait, and a keep-alive goes out behind them.
+    // Every resend round starts at the oldest unacknowledged packet and goes on in order.
+    ack(dump[0]);
+    std::vector<std::uint16_t> waiting(dump.begin() + 1, dump.end());
+    const std::uint16_t keepAlive = static_cast<std::uint16_t>(dump.back() + 1);
+    int rounds = 0;
+    for (int i = 0; i < 90; ++i) {
+        now += 10ms;
+        sim.tick(now, out);
+        const auto ids = reliableIds();
+        if (ids.empty()) continue;
+        if (ids == std::vector<std::uint16_t>{keepAlive}) {
+            waiting.push_back(keepAlive);
+            continue;
+        }
+        EXPECT_EQ(ids, waiting) << i;
+        ++rounds;
+    }
+    EXPECT_EQ(waiting.back(), keepAlive);
+    EXPECT_EQ(rounds, 15);  // one each 60 ms
+
+    // The client never takes the second packet but keeps talking: the session stays.
+    for (int i = 0; i < 600; ++i) {
+        now += 10ms;
+        if (i % 20 == 0) ack(dump[0]);
+        sim.tick(now, out);
+    }
+    EXPECT_EQ(sim.sessions(), 1u);
+    out.clear();
+    // A client silent for five seconds is gone.
+    now += 5001ms;
+    sim.tick(now, out);
+    EXPECT_EQ(sim.sessions(), 0u);
+}
+
+TEST(SimCrop, TurningTheCropOnShowsExactlyTheWantedCropWhateverTheSwitcherHeld) {
+    SimSwitcher sim(SimConfig{});
+    Wire wire(sim, 0);
+    ASSERT_TRUE(wire.connect());
+    const SwitcherModel& model = wire.client.session().model();
+
+    // The switcher holds crop values from before, hidden while cropping is off.
+    SuperSourceBox held = sim.boxes(0)[1];
+    held.cropTop = 3000;
+    held.cropBottom = 2000;
+    held.cropLeft = 1000;
+    held.cropRight = 4000;
+    wire.panelChange(BoxChange{mask::kCropped | mask::kTop | mask::kBottom | mask::kLeft | mask::kRight, 0, true, held});
+    wire.panelChange(BoxChange{mask::kCropped, 0, false, held});
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 1000ms));
+    SuperSourceBox plain = held;
+    plain.cropTop = plain.cropBottom = plain.cropLeft = plain.cropRight = 0;
+    ASSERT_EQ(sim.boxes(0)[1], plain);
+    ASSERT_EQ((*model.boxes(0))[1], plain);
+
+    // The preset crops one side only.
+    SuperSourceBox wanted = plain;
+    wanted.cropLeft = 500;
+    wire.want(wanted);
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 1000ms));
+    EXPECT_EQ(sim.boxes(0)[1], wanted);
+    ASSERT_TRUE(wire.runUntil([&] { return (*model.boxes(0))[1] == wanted; }, 1000ms));
+}
 
 TEST(SimRestart, AClientSendingFramesNoticesARestartAndReconnects) {
     SimSwitcher sim(SimConfig{});
     Wire wire(sim, 0);
-    std::vector<Bytes> out;
     ASSERT_TRUE(wire.connect());
 
     sim.reboot();
     wire.switcherSilent = true;
     const TimePoint restarted = wire.now;
-    BoxWriter writer;
-    writer.reset(wire.client.model());
-    for (int k = 0; k < 50 && wire.client.phase() == ClientSession::Phase::Connected; ++k) {
-        SuperSourceBox b = (*wire.client.model().boxes(0))[0];
+    SuperSourceBox b = sim.boxes(0)[0];
+    for (int k = 0; k < 100 && wire.connected(); ++k) {
         b.x = k * 10;
-        writer.want(0, b);
-        if (wire.client.canSend()) wire.client.send(writer.takeFrame(Generation::From8), wire.now, out);
-        wire.deliver(out);
+        wire.want(b);
         wire.run(20ms);
     }
-    EXPECT_EQ(wire.client.linksLost(), 1);
-    EXPECT_LT(wire.now - restarted, 1000ms);  // noticed from the unanswered frames
+    EXPECT_EQ(wire.client.session().linksLost(), 1);
+    EXPECT_LE(wire.now - restarted, 600ms);  // noticed from the unanswered frames
     wire.run(1000ms);
     wire.switcherSilent = false;
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 2000ms));
+    ASSERT_TRUE(wire.runUntil([&] { return wire.connected(); }, 2000ms));
     EXPECT_LT(wire.now - restarted, 3000ms);
     EXPECT_EQ(sim.sessions(), 1u);
+    // The last frame handed over, which the switcher never took, goes out once it is back.
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 1000ms));
+    EXPECT_EQ(sim.boxes(0)[0], b);
 }
 
-TEST(SimRestart, AnIdleClientNoticesARestartThroughItsPing) {
+TEST(SimRestart, ARestartBeforeTheLastFrameIsAcknowledgedEndsOnTheLayoutOnceBack) {
+    struct Case {
+        const char* name;
+        int lastFramesLost;  // frames at the end the switcher never saw
+    };
+    for (const Case c : {Case{"last frame", 1}, Case{"last ten frames", 10}}) {
+        SimSwitcher sim(SimConfig{});
+        Wire wire(sim, 0);
+        ASSERT_TRUE(wire.connect());
+        const Boxes start = sim.boxes(0);
+        const int frames = 50;
+        playFrames(wire, start, targetLayout(), frames, 1, frames - c.lastFramesLost);
+        sim.reboot();
+        wire.switcherSilent = true;
+        playFrames(wire, start, targetLayout(), frames, frames - c.lastFramesLost + 1, frames);
+        EXPECT_FALSE(wire.client.confirmed()) << c.name;
+        ASSERT_TRUE(wire.runUntil([&] { return wire.client.session().linksLost() == 1; }, 2000ms)) << c.name;
+        EXPECT_FALSE(wire.client.confirmed()) << c.name;
+        EXPECT_NE(sim.boxes(0), targetLayout()) << c.name;
+        wire.run(800ms);
+        wire.switcherSilent = false;
+        ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 3000ms)) << c.name;
+        EXPECT_EQ(sim.boxes(0), targetLayout()) << c.name;
+    }
+}
+
+TEST(SimRestart, AnIdleClientNoticesARestartThroughItsPingAndLeavesTheSwitcherAsItIs) {
     SimSwitcher sim(SimConfig{});
     Wire wire(sim, 0);
     ASSERT_TRUE(wire.connect());
     wire.run(3000ms);  // keep-alives hold the link
-    EXPECT_EQ(wire.client.linksLost(), 0);
+    EXPECT_EQ(wire.client.session().linksLost(), 0);
     sim.reboot();
     const auto restarted = wire.now;
     wire.switcherSilent = true;
     // Nothing is playing: the idle ping finds the switcher gone.
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.linksLost() == 1; }, 2000ms));
-    EXPECT_EQ(wire.client.view(wire.now), ClientSession::View::Connecting);
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.session().linksLost() == 1; }, 2500ms));
+    EXPECT_EQ(wire.client.session().view(wire.now), ClientSession::View::Connecting);
     wire.run(1000ms);
+    // Meanwhile the switcher's panel moved a box: a client with nothing unconfirmed takes
+    // the switcher's boxes as they are when it is back.
+    SuperSourceBox moved = sim.boxes(0)[2];
+    moved.x = 1234;
+    std::vector<Outgoing> ignored;
+    sim.panelChange(BoxChange{mask::kX, 0, false, moved}, wire.now, ignored);
     wire.switcherSilent = false;
-    ASSERT_TRUE(wire.runUntil([&] { return wire.client.phase() == ClientSession::Phase::Connected; }, 1000ms));
-    EXPECT_LT(wire.now - restarted, 3000ms);
+    ASSERT_TRUE(wire.runUntil([&] { return wire.connected(); }, 1000ms));
+    EXPECT_LT(wire.now - restarted, 4000ms);
+    ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 1000ms));
+    wire.run(500ms);
+    EXPECT_EQ(sim.boxes(0)[2], moved);
+    EXPECT_EQ((*wire.client.session().model().boxes(0))[2], moved);
 }
 
 }  // namespace
