@@ -220,7 +220,7 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
         co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets), limits_.requestMs);
     if (alive.expired()) co_return Error{kClosed};
     if (answer.transport()) {
-        offline_.replaceAll(presets);
+        if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};
         Json summaries = Json::array();
         for (const Json& preset : presets) summaries.push_back(summarizePreset(preset));
         co_return summaries;
@@ -302,7 +302,7 @@ QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
     std::weak_ptr<int> alive = alive_;
     const Answer answer =
         co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content), limits_.requestMs);
-    if (answer.transport() && !alive.expired()) co_return summarizePreset(offline_.create(content));
+    if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.create(content));
     co_return summaryOf(read(answer, &readPreset));
 }
 
@@ -320,10 +320,7 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
         co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
-    if (answer.transport() && !alive.expired()) {
-        offline_.remove(id);
-        co_return Result<void>{};
-    }
+    if (answer.transport() && !alive.expired()) co_return offline_.remove(id);
     if (answer.kind != Answer::Kind::Http) co_return Error{answer.error};
     if (!answer.success()) co_return statusError(answer.status);
     co_return Result<void>{};

@@ -18,15 +18,33 @@
 
 namespace orvane::platform {
 
+SettingsKeyValueStore::SettingsKeyValueStore(QString path) : path_(std::move(path)) {}
+
+// A settings object for each use, so none lives on holding a value its write lost.
+std::unique_ptr<QSettings> SettingsKeyValueStore::open() const {
+    if (path_.isEmpty()) return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(path_, QSettings::IniFormat);
+}
+
 std::optional<QString> SettingsKeyValueStore::value(const QString& key) const {
-    const QVariant v = settings_.value(key);
+    const QVariant v = open()->value(key);
     if (!v.isValid()) return std::nullopt;
     return v.toString();
 }
 
-void SettingsKeyValueStore::setValue(const QString& key, const QString& value) {
-    settings_.setValue(key, value);
-    settings_.sync();
+Result<void> SettingsKeyValueStore::setValue(const QString& key, const QString& value) {
+    const auto settings = open();
+    const QVariant previous = settings->value(key);
+    settings->setValue(key, value);
+    settings->sync();
+    if (settings->status() == QSettings::NoError) return {};
+    // Settings objects on one file share what they have not written yet: put the previous
+    // value back, so no later read answers with one that never reached the disk.
+    if (previous.isValid())
+        settings->setValue(key, previous);
+    else
+        settings->remove(key);
+    return Error{"Cannot write the settings file " + settings->fileName().toStdString()};
 }
 
 SystemClock::SystemClock() { elapsed_.start(); }

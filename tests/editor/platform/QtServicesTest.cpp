@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace orvane::platform {
 namespace {
 
@@ -32,6 +36,50 @@ TEST(QtServices, TextFilesRoundTripUtf8AndReportFailures) {
     EXPECT_EQ(*files.readText(path), QString::fromUtf8("Kamera Süd – 1"));
     EXPECT_FALSE(files.readText(dir.filePath("missing")).ok());
     EXPECT_FALSE(files.writeText(dir.filePath("no/such/folder/file"), "x").ok());
+}
+
+// Runs `body` while this process cannot open one more file: every write then fails, even
+// for root, whom file permissions do not stop.
+template <typename F>
+void withNoFreeFileHandle(F body) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(probe);  // every lower descriptor is taken
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    body();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+TEST(QtServices, AFailedSettingsWriteIsReportedAndKeepsThePreviousValue) {
+    QTemporaryDir dir;
+    SettingsKeyValueStore settings(dir.filePath("orvane.conf"));
+    ASSERT_TRUE(settings.setValue("orvane.offline-presets", "[1]").ok());
+    EXPECT_EQ(settings.value("orvane.offline-presets"), QStringLiteral("[1]"));
+
+    // The file cannot be opened: the value on disk stays, and nothing unsaved is read back.
+    Result<void> written;
+    withNoFreeFileHandle([&] { written = settings.setValue("orvane.offline-presets", "[2]"); });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Cannot write the settings file " + dir.filePath("orvane.conf").toStdString());
+    EXPECT_EQ(settings.value("orvane.offline-presets"), QStringLiteral("[1]"));
+    QFile file(dir.filePath("orvane.conf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("[1]"));
+
+    // A folder that cannot exist, because a regular file holds its name.
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsKeyValueStore unwritable(dir.filePath("not-a-folder/orvane.conf"));
+    const auto refused = unwritable.setValue("orvane.offline-presets", "[3]");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "Cannot write the settings file " + dir.filePath("not-a-folder/orvane.conf").toStdString());
+    EXPECT_EQ(unwritable.value("orvane.offline-presets"), std::nullopt);
 }
 
 TEST(QtServices, ClockAndUuidFormats) {
