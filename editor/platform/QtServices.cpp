@@ -74,7 +74,9 @@ Result<QString> DiskTextFiles::readText(const QString& path) {
 Result<void> DiskTextFiles::writeText(const QString& path, const QString& text) {
     // QSaveFile writes beside the target and renames, so a failed write leaves the old file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Error{file.errorString().toStdString()};
+    // Unbuffered, so a short write (a full disk) shows in write()'s count: through the
+    // buffer, the part that fitted would be committed as if it were the whole text.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Error{file.errorString().toStdString()};
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return Error{file.errorString().toStdString()};

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -80,6 +81,25 @@ TEST(QtServices, AFailedSettingsWriteIsReportedAndKeepsThePreviousValue) {
     EXPECT_EQ(refused.error(),
               "Cannot write the settings file " + dir.filePath("not-a-folder/orvane.conf").toStdString());
     EXPECT_EQ(unwritable.value("orvane.offline-presets"), std::nullopt);
+}
+
+TEST(QtServices, ATextFileThatDoesNotFitIsNotWrittenHalf) {
+    QTemporaryDir dir;
+    DiskTextFiles files;
+    const QString path = dir.filePath("show.orvane");
+    ASSERT_TRUE(files.writeText(path, "old show").ok());
+    // A file size limit stands in for a disk that fills up during the write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto written = files.writeText(path, QString(5000, QLatin1Char('x')));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(*files.readText(path), "old show");
 }
 
 TEST(QtServices, ClockAndUuidFormats) {
