@@ -1,5 +1,7 @@
 #include "editor/link/DaemonClient.h"
 
+#include "editor/platform/ReplyLimit.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -150,13 +152,7 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     case Verb::Delete: reply = network_->deleteResource(request); break;
     }
     pending_.insert(reply);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge, limit = limits_.maxAnswerBytes](qint64 received, qint64) {
-                         if (received <= limit || *tooLarge) return;
-                         *tooLarge = true;
-                         reply->abort();
-                     });
+    const auto tooLarge = platform::abortWhenLargerThan(*reply, limits_.maxAnswerBytes);
 
     co_await reply;
 

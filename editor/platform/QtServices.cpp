@@ -1,5 +1,7 @@
 #include "editor/platform/QtServices.h"
 
+#include "editor/platform/ReplyLimit.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -135,7 +137,13 @@ bool DesktopUrlOpener::openUrl(const QString& url) { return QDesktopServices::op
 QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(10000);
-    std::unique_ptr<QNetworkReply> reply(co_await network_.get(request));
+    QNetworkReply* reply = network_.get(request);
+    const auto tooLarge = abortWhenLargerThan(*reply, kMaxManifestBytes);
+    co_await reply;
+    // The manager owns the reply; deleteLater, as this may run inside its finished signal.
+    reply->deleteLater();
+    if (*tooLarge)
+        co_return Error{"The update manifest is larger than " + std::to_string(kMaxManifestBytes) + " bytes"};
     if (reply->error() != QNetworkReply::NoError) co_return Error{reply->errorString().toStdString()};
     co_return QString::fromUtf8(reply->readAll());
 }

@@ -77,6 +77,8 @@ public:
 
 class NetworkManifestFetcher final : public ManifestFetcher {
 public:
+    // A manifest holds one version member: anything much larger is not one.
+    static constexpr qint64 kMaxManifestBytes = 64 * 1024;
     QCoro::Task<Result<QString>> fetch(const QString& url) override;
 
 private:

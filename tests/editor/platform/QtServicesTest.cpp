@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -100,6 +104,53 @@ TEST(QtServices, ATextFileThatDoesNotFitIsNotWrittenHalf) {
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(written.ok());
     EXPECT_EQ(*files.readText(path), "old show");
+}
+
+// A manifest server on a loopback port that answers every request with `body`.
+class ManifestServer {
+public:
+    explicit ManifestServer(QByteArray body) : body_(std::move(body)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body_);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/orvane/latest.json").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+    QByteArray body_;
+};
+
+Result<QString> fetchNow(NetworkManifestFetcher& fetcher, const QString& url) {
+    std::optional<Result<QString>> result;
+    QEventLoop loop;
+    auto task = fetcher.fetch(url).then([&](Result<QString> r) {
+        result.emplace(std::move(r));
+        loop.quit();
+    });
+    if (!result) loop.exec();
+    return std::move(*result);
+}
+
+TEST(QtServices, TheManifestFetchRefusesAnOversizedAnswer) {
+    NetworkManifestFetcher fetcher;
+    ManifestServer small(R"({"version":"1.0.7"})");
+    const auto fetched = fetchNow(fetcher, small.url());
+    ASSERT_TRUE(fetched.ok()) << fetched.error();
+    EXPECT_EQ(*fetched, QStringLiteral(R"({"version":"1.0.7"})"));
+
+    ManifestServer huge(QByteArray(NetworkManifestFetcher::kMaxManifestBytes + 1, ' '));
+    const auto refused = fetchNow(fetcher, huge.url());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The update manifest is larger than 65536 bytes");
 }
 
 TEST(QtServices, ClockAndUuidFormats) {
