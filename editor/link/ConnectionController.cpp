@@ -51,6 +51,7 @@ QCoro::Task<Result<void>> ConnectionController::refreshInputs() {
     const Result<SwitcherState> state = co_await client_.getState();
     if (alive.expired()) co_return Error{"The connection was closed"};
     if (!state) co_return Error{state.error()};
+    inputsAwaited_ = false;
     inputShortNames_ = shortNamesFromInputs(state->inputs);
     sourceList_ = sourceListFromInputs(state->inputs);
     emit inputsChanged();
@@ -68,12 +69,15 @@ QCoro::Task<> ConnectionController::connectSwitcher(QString host) {
     if (connected) {
         setStatus(*connected);
         setSettingsModified(true);
-        const Result<void> inputs = co_await refreshInputs();
-        if (alive.expired()) co_return;
-        if (inputs)
-            restartPolling();
-        else
-            failure = inputs.error();
+        inputsAwaited_ = true;
+        // The daemon answers while the link to the switcher is still being made; polling
+        // then reads the inputs once a status says connected.
+        if (this->connected()) {
+            const Result<void> inputs = co_await refreshInputs();
+            if (alive.expired()) co_return;
+            if (!inputs) failure = inputs.error();
+        }
+        if (!failure) restartPolling();
     } else {
         failure = connected.error();
     }
@@ -159,6 +163,11 @@ QCoro::Task<> ConnectionController::poll() {
     const Result<DaemonStatus> status = co_await client_.getStatus();
     if (alive.expired()) co_return;
     if (status) setStatus(*status);
+    // Quietly, like the rest of polling; a failed read is tried again at the next round.
+    if (inputsAwaited_ && connected()) {
+        co_await refreshInputs();
+        if (alive.expired()) co_return;
+    }
     if (withCompanion) {
         const Result<CompanionStatus> companion = co_await client_.getCompanionStatus();
         if (alive.expired()) co_return;

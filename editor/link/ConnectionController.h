@@ -53,7 +53,8 @@ public:
     // Start-up: the animation rate and switcher address from the daemon's settings; a
     // failure becomes the settings message.
     QCoro::Task<> loadSettings();
-    // Reads the switcher's inputs into the short names and the source list.
+    // Reads the switcher's inputs into the short names and the source list. Until a read
+    // succeeds, polling repeats it whenever the status says connected.
     QCoro::Task<Result<void>> refreshInputs();
     // Connects the daemon to the switcher at `host`, exactly as given.
     QCoro::Task<> connectSwitcher(QString host);
@@ -108,6 +109,9 @@ private:
     bool pollWithCompanion_ = false;
     bool pollInFlight_ = false;
     bool pollingStopped_ = false;
+    // No inputs read since start-up or the last connect: the next poll that finds the
+    // switcher connected reads them.
+    bool inputsAwaited_ = true;
     // Only the latest rate change may set the rate; earlier answers can arrive later.
     int latestRateChange_ = 0;
     // Expires when the controller is destroyed; suspended work checks it on resuming.

@@ -1,10 +1,13 @@
 #include "editor/link/DaemonClient.h"
 
+#include "editor/platform/ReplyLimit.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <limits>
 #include <string_view>
@@ -29,12 +32,13 @@ Error errorBodyOrStatus(const DaemonClient::Answer& answer) {
     return statusError(answer.status);
 }
 
-// The common checks on an answer: closed link, transport failure, failing status, and
-// a body that is not JSON. Nothing means the body parsed and is handed over in `json`.
+// The common checks on an answer: closed link, transport failure, failing status, and a
+// body that is cut off or not JSON. Nothing means the body parsed and is handed over in `json`.
 std::optional<Error> failure(const DaemonClient::Answer& answer, Json& json) {
     using Kind = DaemonClient::Answer::Kind;
     if (answer.kind != Kind::Http) return Error{answer.error};
     if (!answer.success()) return statusError(answer.status);
+    if (answer.cutOff) return Error{answer.error};
     auto parsed = parseJson(answer.body.toStdString());
     if (!parsed) return Error{"The daemon's answer is not valid JSON"};
     json = std::move(*parsed);
@@ -95,11 +99,6 @@ Result<PresetContent> contentOf(const Json& preset, std::size_t index) {
     return content;
 }
 
-bool isTransportError(QNetworkReply::NetworkError error) {
-    // Connection-level and proxy failures; content, protocol and server errors come with a status.
-    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
 }  // namespace
 
 DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonLimits limits,
@@ -131,10 +130,10 @@ DaemonStatus DaemonClient::offlineStatus() const {
 }
 
 QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
-                                                     int timeoutMs) {
+                                                     int stallMs) {
     std::weak_ptr<int> alive = alive_;
     QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
-    request.setTransferTimeout(timeoutMs);
+    request.setTransferTimeout(stallMs);
     // A redirect is an answer like any other status, not something to follow.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QByteArray data;
@@ -150,16 +149,21 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     case Verb::Delete: reply = network_->deleteResource(request); break;
     }
     pending_.insert(reply);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge, limit = limits_.maxAnswerBytes](qint64 received, qint64) {
-                         if (received <= limit || *tooLarge) return;
-                         *tooLarge = true;
-                         reply->abort();
-                     });
+    const auto tooLarge = platform::abortWhenLargerThan(*reply, limits_.maxAnswerBytes);
+    // Only reaching the daemon is bounded: the timer stops once the request is sent.
+    auto unreached = std::make_shared<bool>(false);
+    auto* reach = new QTimer(reply);
+    reach->setSingleShot(true);
+    QObject::connect(reach, &QTimer::timeout, reply, [reply, unreached] {
+        *unreached = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, reach, &QTimer::stop);
+    reach->start(limits_.reachMs);
 
     co_await reply;
 
+    reach->stop();
     // deleteLater: the reply may be inside its own finished signal here.
     reply->deleteLater();
     Answer answer;
@@ -174,15 +178,28 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
         answer.error = "The daemon's answer is too large";
         co_return answer;
     }
+    if (*unreached) {
+        answer.kind = Answer::Kind::Transport;
+        answer.error = "Cannot reach the daemon: it did not take the request within " +
+                       std::to_string(limits_.reachMs) + " ms";
+        co_return answer;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isTransportError(reply->error())) {
+    if (!status.isValid()) {
         answer.kind = Answer::Kind::Transport;
         answer.error = "Cannot reach the daemon: " + reply->errorString().toStdString();
         co_return answer;
     }
+    // Once a status has arrived the daemon has answered, even if the connection broke
+    // after it (or the network layer files the status under its own error codes): a
+    // failing status is the daemon's failure, and a success may have changed its library.
     answer.kind = Answer::Kind::Http;
     answer.status = status.toInt();
     answer.body = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError) {
+        answer.cutOff = true;
+        answer.error = "The daemon's answer was cut off: " + reply->errorString().toStdString();
+    }
     co_return answer;
 }
 
@@ -200,13 +217,13 @@ QCoro::Task<Result<CompanionStatus>> DaemonClient::getCompanionStatus() {
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::getSettings() {
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/settings"), std::nullopt, limits_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/settings"), std::nullopt);
     co_return read(answer, &readSettings);
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettings(DaemonSettings settings) {
     const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings), limits_.requestMs);
+        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings));
     co_return read(answer, &readSettings);
 }
 
@@ -217,10 +234,10 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
         if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
 
     const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets), limits_.requestMs);
+        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets));
     if (alive.expired()) co_return Error{kClosed};
     if (answer.transport()) {
-        offline_.replaceAll(presets);
+        if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};
         Json summaries = Json::array();
         for (const Json& preset : presets) summaries.push_back(summarizePreset(preset));
         co_return summaries;
@@ -272,20 +289,20 @@ QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {
 
 QCoro::Task<Result<DaemonStatus>> DaemonClient::connectSwitcher(QString host) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/connection"), connectBody(host), limits_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/connection"), connectBody(host));
     if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
     co_return read(answer, &readStatus);
 }
 
 QCoro::Task<Result<Json>> DaemonClient::listPresets() {
     std::weak_ptr<int> alive = alive_;
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt, limits_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
     if (answer.transport() && !alive.expired()) co_return offline_.summaries();
     co_return read(answer, &readSummaries);
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {
-    const Answer answer = co_await send(Verb::Get, QStringLiteral("/state"), std::nullopt, limits_.requestMs);
+    const Answer answer = co_await send(Verb::Get, QStringLiteral("/state"), std::nullopt);
     co_return read(answer, &readSwitcherState);
 }
 
@@ -293,7 +310,7 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
-        co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
+        co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt);
     if (answer.transport() && !alive.expired()) co_return offline_.preset(id);
     co_return read(answer, &readPreset);
 }
@@ -301,8 +318,8 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
 QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
     std::weak_ptr<int> alive = alive_;
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content), limits_.requestMs);
-    if (answer.transport() && !alive.expired()) co_return summarizePreset(offline_.create(content));
+        co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content));
+    if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.create(content));
     co_return summaryOf(read(answer, &readPreset));
 }
 
@@ -310,7 +327,7 @@ QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent c
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer = co_await send(Verb::Put, QStringLiteral("/presets/") + idSegment(id),
-                                        presetContentBody(content), limits_.requestMs);
+                                        presetContentBody(content));
     if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.update(id, content));
     co_return summaryOf(read(answer, &readPreset));
 }
@@ -319,11 +336,8 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
-        co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt, limits_.requestMs);
-    if (answer.transport() && !alive.expired()) {
-        offline_.remove(id);
-        co_return Result<void>{};
-    }
+        co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt);
+    if (answer.transport() && !alive.expired()) co_return offline_.remove(id);
     if (answer.kind != Answer::Kind::Http) co_return Error{answer.error};
     if (!answer.success()) co_return statusError(answer.status);
     co_return Result<void>{};
@@ -331,13 +345,13 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
 
 QCoro::Task<Result<RecallResult>> DaemonClient::recallLayout(RecallRequest request) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request), limits_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request));
     co_return read(answer, &readRecallResult);
 }
 
 QCoro::Task<Result<Json>> DaemonClient::capturePreset(CaptureRequest request) {
     const Answer answer =
-        co_await send(Verb::Post, QStringLiteral("/presets/capture"), captureBody(request), limits_.requestMs);
+        co_await send(Verb::Post, QStringLiteral("/presets/capture"), captureBody(request));
     co_return summaryOf(read(answer, &readPreset));
 }
 

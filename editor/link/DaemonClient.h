@@ -25,10 +25,14 @@ namespace orvane::link {
 inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:8090");
 
 struct DaemonLimits {
-    // Without a transfer for this long, a request counts as unanswered; a hung daemon then
-    // reads like a stopped one instead of stalling polling or an operation forever.
+    // A daemon that has not taken the whole request within this long cannot be reached.
+    // Once it has, its answer is awaited however long it takes: a live recall answers when
+    // it ends, and a write it applied must not be taken for a failure.
+    int reachMs = 3000;
+    // The two status reads that polling makes (they change nothing) count as unanswered
+    // after this long without a transfer, so a hung daemon reads like a stopped one
+    // instead of stalling polling forever.
     int statusMs = 5000;
-    int requestMs = 60000;
     // A larger answer is refused rather than held in memory.
     qint64 maxAnswerBytes = 64 * 1024 * 1024;
 };
@@ -66,19 +70,22 @@ public:
 
     // One exchange with the daemon: an HTTP status with its body, or no answer at all.
     struct Answer {
-        // Unusable: an answer arrived but cannot be read (too large, cut off).
+        // Http: a status arrived, whatever became of the body after it. Unusable: an
+        // answer too large to read.
         enum class Kind { Http, Transport, Unusable, Closed };
         Kind kind = Kind::Transport;
         int status = 0;
         QByteArray body;
-        std::string error;  // what went wrong when there is no usable answer
+        bool cutOff = false;  // the connection broke before the whole body came
+        std::string error;    // what went wrong when there is no usable answer or body
         bool transport() const { return kind == Kind::Transport; }
         bool success() const { return kind == Kind::Http && status >= 200 && status <= 299; }
     };
 
 private:
     enum class Verb { Get, Put, Post, Delete };
-    QCoro::Task<Answer> send(Verb verb, QString path, std::optional<Json> body, int timeoutMs);
+    // `stallMs`: give up after this long without a transfer; 0 waits for the answer.
+    QCoro::Task<Answer> send(Verb verb, QString path, std::optional<Json> body, int stallMs = 0);
     QCoro::Task<Result<Json>> replaceByRebuilding(Json presets);
 
     OfflinePresetStore& offline_;

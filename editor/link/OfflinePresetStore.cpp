@@ -40,7 +40,7 @@ Result<Json> OfflinePresetStore::preset(const QString& id) const {
     return Error{"Preset not found"};
 }
 
-Json OfflinePresetStore::create(const PresetContent& content) {
+Result<Json> OfflinePresetStore::create(const PresetContent& content) {
     const std::string now = clock_.isoUtcNow().toStdString();
     Json preset = Json::object();
     preset["schemaVersion"] = 1;
@@ -61,7 +61,7 @@ Json OfflinePresetStore::create(const PresetContent& content) {
 
     Json list = presets();
     list.insert(list.begin(), preset);
-    write(list);
+    if (auto written = write(list); !written) return Error{written.error()};
     return preset;
 }
 
@@ -81,27 +81,29 @@ Result<Json> OfflinePresetStore::update(const QString& id, const PresetContent& 
         records::setInOrder(record, "superSource", content.superSource);
         if (content.motion) records::setInOrder(record, "motion", *content.motion);
         stored = record;
-        write(list);
+        if (auto written = write(list); !written) return Error{written.error()};
         return record;
     }
     return Error{"Preset not found"};
 }
 
-void OfflinePresetStore::remove(const QString& id) {
+Result<void> OfflinePresetStore::remove(const QString& id) {
     const std::string key = id.toStdString();
     Json list = presets();
     Json kept = Json::array();
     for (Json& preset : list)
         if (!hasId(preset, key)) kept.push_back(std::move(preset));
-    write(kept);
+    return write(kept);
 }
 
-void OfflinePresetStore::replaceAll(const Json& presets) {
-    write(presets.is_array() ? presets : Json::array());
+Result<void> OfflinePresetStore::replaceAll(const Json& presets) {
+    return write(presets.is_array() ? presets : Json::array());
 }
 
-void OfflinePresetStore::write(const Json& presets) {
-    store_.setValue(QString::fromLatin1(kKey), QString::fromStdString(compactJson(presets)));
+Result<void> OfflinePresetStore::write(const Json& presets) {
+    const auto written = store_.setValue(QString::fromLatin1(kKey), QString::fromStdString(compactJson(presets)));
+    if (!written) return Error{"The presets could not be saved on this computer: " + written.error()};
+    return written;
 }
 
 }  // namespace orvane::link

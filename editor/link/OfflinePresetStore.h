@@ -26,19 +26,20 @@ public:
     Json summaries() const;
     // A copy of the first stored preset with that id.
     Result<Json> preset(const QString& id) const;
-    // Adds a new preset at the front and answers with a copy of it.
-    Json create(const PresetContent& content);
+    // Adds a new preset at the front and answers with a copy of it. Every change fails,
+    // leaving the stored list as it was, when the store cannot be written.
+    Result<Json> create(const PresetContent& content);
     // Rewrites the first preset with that id in place and answers with a copy of it.
     Result<Json> update(const QString& id, const PresetContent& content);
     // Removes every preset with that id; none is not an error.
-    void remove(const QString& id);
+    Result<void> remove(const QString& id);
     // Replaces the whole list with the presets given, as they stand.
-    void replaceAll(const Json& presets);
+    Result<void> replaceAll(const Json& presets);
 
     const platform::Clock& clock() const { return clock_; }
 
 private:
-    void write(const Json& presets);
+    Result<void> write(const Json& presets);
 
     platform::KeyValueStore& store_;
     const platform::Clock& clock_;

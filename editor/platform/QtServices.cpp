@@ -1,5 +1,7 @@
 #include "editor/platform/QtServices.h"
 
+#include "editor/platform/ReplyLimit.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,15 +20,33 @@
 
 namespace orvane::platform {
 
+SettingsKeyValueStore::SettingsKeyValueStore(QString path) : path_(std::move(path)) {}
+
+// A settings object for each use, so none lives on holding a value its write lost.
+std::unique_ptr<QSettings> SettingsKeyValueStore::open() const {
+    if (path_.isEmpty()) return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(path_, QSettings::IniFormat);
+}
+
 std::optional<QString> SettingsKeyValueStore::value(const QString& key) const {
-    const QVariant v = settings_.value(key);
+    const QVariant v = open()->value(key);
     if (!v.isValid()) return std::nullopt;
     return v.toString();
 }
 
-void SettingsKeyValueStore::setValue(const QString& key, const QString& value) {
-    settings_.setValue(key, value);
-    settings_.sync();
+Result<void> SettingsKeyValueStore::setValue(const QString& key, const QString& value) {
+    const auto settings = open();
+    const QVariant previous = settings->value(key);
+    settings->setValue(key, value);
+    settings->sync();
+    if (settings->status() == QSettings::NoError) return {};
+    // Settings objects on one file share what they have not written yet: put the previous
+    // value back, so no later read answers with one that never reached the disk.
+    if (previous.isValid())
+        settings->setValue(key, previous);
+    else
+        settings->remove(key);
+    return Error{"Cannot write the settings file " + settings->fileName().toStdString()};
 }
 
 SystemClock::SystemClock() { elapsed_.start(); }
@@ -56,7 +76,9 @@ Result<QString> DiskTextFiles::readText(const QString& path) {
 Result<void> DiskTextFiles::writeText(const QString& path, const QString& text) {
     // QSaveFile writes beside the target and renames, so a failed write leaves the old file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return Error{file.errorString().toStdString()};
+    // Unbuffered, so a short write (a full disk) shows in write()'s count: through the
+    // buffer, the part that fitted would be committed as if it were the whole text.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Error{file.errorString().toStdString()};
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         return Error{file.errorString().toStdString()};
@@ -115,7 +137,13 @@ bool DesktopUrlOpener::openUrl(const QString& url) { return QDesktopServices::op
 QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(10000);
-    std::unique_ptr<QNetworkReply> reply(co_await network_.get(request));
+    QNetworkReply* reply = network_.get(request);
+    const auto tooLarge = abortWhenLargerThan(*reply, kMaxManifestBytes);
+    co_await reply;
+    // The manager owns the reply; deleteLater, as this may run inside its finished signal.
+    reply->deleteLater();
+    if (*tooLarge)
+        co_return Error{"The update manifest is larger than " + std::to_string(kMaxManifestBytes) + " bytes"};
     if (reply->error() != QNetworkReply::NoError) co_return Error{reply->errorString().toStdString()};
     co_return QString::fromUtf8(reply->readAll());
 }

@@ -8,16 +8,21 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QWidget>
+#include <memory>
 
 namespace orvane::platform {
 
 class SettingsKeyValueStore final : public KeyValueStore {
 public:
+    // The settings file at `path`, or the application's own settings when empty.
+    explicit SettingsKeyValueStore(QString path = {});
     std::optional<QString> value(const QString& key) const override;
-    void setValue(const QString& key, const QString& value) override;
+    Result<void> setValue(const QString& key, const QString& value) override;
 
 private:
-    mutable QSettings settings_;
+    std::unique_ptr<QSettings> open() const;
+
+    QString path_;
 };
 
 class SystemClock final : public Clock {
@@ -72,6 +77,8 @@ public:
 
 class NetworkManifestFetcher final : public ManifestFetcher {
 public:
+    // A manifest holds one version member: anything much larger is not one.
+    static constexpr qint64 kMaxManifestBytes = 64 * 1024;
     QCoro::Task<Result<QString>> fetch(const QString& url) override;
 
 private:

@@ -19,7 +19,8 @@ class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
     virtual std::optional<QString> value(const QString& key) const = 0;
-    virtual void setValue(const QString& key, const QString& value) = 0;
+    // Written through to storage; on failure the previous value stays.
+    virtual Result<void> setValue(const QString& key, const QString& value) = 0;
 };
 
 class Clock {

@@ -90,6 +90,53 @@ TEST(ConnectionController, ConnectSuccessSetsStatusInputsAndRestartsPolling) {
     f.connection.stopPolling();
 }
 
+// A real switcher: the daemon answers the connect while the link is still being made and
+// refuses the inputs until it is up. Neither is an error; polling goes on and reads the
+// inputs once the status says connected. The same holds for a daemon found connecting
+// at start-up.
+TEST(ConnectionController, ALinkStillBeingMadeIsNoErrorAndTheInputsFollowIt) {
+    const QByteArray connecting = R"({"mode":"atem","connection":"connecting"})";
+    const QByteArray connected = R"({"mode":"atem","connection":"connected","productIdentifier":"Sim"})";
+    struct Case {
+        const char* name;
+        std::function<void(DaemonLink&)> begin;
+    };
+    const std::vector<Case> cases = {
+        {"connect", [](DaemonLink& link) { run(link.connection().connectSwitcher(QStringLiteral("127.0.0.1"))); }},
+        {"start-up", [](DaemonLink& link) { link.start(); }},
+    };
+    for (const auto& c : cases) {
+        ScriptedDaemon daemon;
+        daemon.answers["POST /api/v1/connection"] = json(200, connecting);
+        daemon.answers["GET /api/v1/status"] = json(200, connecting);
+        daemon.answers["GET /api/v1/state"] = json(409, R"({"error":"No switcher is connected"})");
+        platform::fakes::FakeServices services;
+        DaemonLink link(services.services(), daemon.server.address());
+        const ConnectionController& connection = link.connection();
+
+        c.begin(link);
+        ASSERT_TRUE(waitUntil([&] { return connection.status().has_value(); }, 10000)) << c.name;
+        EXPECT_EQ(connection.status()->connection, QStringLiteral("connecting")) << c.name;
+        const int polls = daemon.count("GET /api/v1/status");
+        ASSERT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") >= polls + 2; }, 10000)) << c.name;
+        EXPECT_EQ(connection.sourceList(), initialSourceList()) << c.name;
+
+        daemon.answers["GET /api/v1/status"] = json(200, connected);
+        daemon.answers["GET /api/v1/state"] =
+            json(200, R"({"inputs":[{"id":1,"shortName":"CAM1","longName":"Camera 1"}],"superSources":[]})");
+        ASSERT_TRUE(waitUntil([&] { return connection.sourceList().size() == 2; }, 10000)) << c.name;
+        EXPECT_TRUE(connection.connected()) << c.name;
+        EXPECT_EQ(connection.sourceLabel(1), QStringLiteral("CAM1")) << c.name;
+        EXPECT_TRUE(connection.settingsError().isEmpty()) << c.name << ": " << connection.settingsError().toStdString();
+        // Read once: polling does not repeat a read that succeeded.
+        const int reads = daemon.count("GET /api/v1/state");
+        const int after = daemon.count("GET /api/v1/status");
+        ASSERT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") >= after + 2; }, 10000)) << c.name;
+        EXPECT_EQ(daemon.count("GET /api/v1/state"), reads) << c.name;
+        link.shutdown();
+    }
+}
+
 TEST(ConnectionController, ConnectFailuresReportAndRefetchTheStatus) {
     struct Case {
         const char* name;

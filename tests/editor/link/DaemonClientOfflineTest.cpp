@@ -92,6 +92,22 @@ TEST_F(OfflineClient, ReplaceStoresTheGivenPresetsAsTheyStand) {
     EXPECT_EQ(entry(), QString::fromStdString(compactJson(given)));
 }
 
+TEST_F(OfflineClient, OfflineWritesThatCannotBeSavedFailInsteadOfReportingSaved) {
+    const QString stored = QStringLiteral(R"([{"id":"p","name":"P","superSource":{"id":0,"boxes":[]}}])");
+    setEntry(stored);
+    keyValues.failWrites = true;
+    const PresetContent content{QStringLiteral("New"), superSourceBlock(), {}, {}, {}, {}};
+    const std::vector<std::pair<const char*, std::string>> failures = {
+        {"createPreset", run(client.createPreset(content)).error()},
+        {"updatePreset", run(client.updatePreset(QStringLiteral("p"), content)).error()},
+        {"deletePreset", run(client.deletePreset(QStringLiteral("p"))).error()},
+        {"replacePresets", run(client.replacePresets(parsed("[]"))).error()},
+    };
+    for (const auto& [operation, message] : failures)
+        EXPECT_EQ(message, "The presets could not be saved on this computer: Disk full") << operation;
+    EXPECT_EQ(entry(), stored);
+}
+
 TEST_F(OfflineClient, OperationsWithoutAnOfflineBranchReportTheTransportFailure) {
     setEntry(QStringLiteral(R"([{"id":"p","name":"P"}])"));
     const QString before = entry();

@@ -6,7 +6,11 @@
 #include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -196,18 +200,154 @@ TEST(StubClientTransport, DroppedAndHungConnectionsCountAsNoAnswer) {
     EXPECT_EQ(run(dropped.listPresets())->size(), 1u);
     EXPECT_TRUE(QString::fromStdString(run(dropped.getSettings()).error()).startsWith(QStringLiteral("Cannot reach")));
 
-    // A daemon that accepts and never answers is given up on after the transfer timeout.
+    // The status reads that polling makes give up on a daemon that takes them and never
+    // answers, so the indicator falls back; other requests wait (see below).
     StubServer hanging([](const StubRequest&) { return StubResponse{200, {}, false, true}; });
-    DaemonClient patient(f.store, hanging.address(), DaemonLimits{300, 300});
-    EXPECT_EQ(run(patient.getStatus())->connection, QStringLiteral("disconnected"));
-    EXPECT_EQ(run(patient.listPresets())->size(), 1u);
+    DaemonClient polled(f.store, hanging.address(), DaemonLimits{.reachMs = 5000, .statusMs = 300});
+    EXPECT_EQ(run(polled.getStatus())->connection, QStringLiteral("disconnected"));
+    EXPECT_FALSE(run(polled.getCompanionStatus()).ok());
+}
+
+// A listener whose queue of connections is full, so a new connection is never taken: a
+// daemon that hangs before it accepts anything.
+class FullListener {
+public:
+    FullListener() {
+        server_.setListenBacklogSize(0);
+        server_.setMaxPendingConnections(0);
+        server_.listen(QHostAddress::LocalHost, 0);
+        for (QTcpSocket& filler : fillers_) filler.connectToHost(QHostAddress::LocalHost, server_.serverPort());
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+    std::array<QTcpSocket, 2> fillers_;
+};
+
+TEST(StubClientTransport, ADaemonThatDoesNotTakeTheRequestIsUnreachable) {
+    testing::StoreFixture f;
+    f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
+    FullListener listener;
+    DaemonClient client(f.store, listener.address(), DaemonLimits{.reachMs = 200, .statusMs = 60000});
+    EXPECT_EQ(run(client.listPresets())->size(), 1u);
+    EXPECT_EQ(run(client.getStatus())->connection, QStringLiteral("disconnected"));
+    const auto recall = run(client.recallLayout({{}, true, superSourceBlock(), {}}));
+    ASSERT_FALSE(recall.ok());
+    EXPECT_EQ(recall.error(), "Cannot reach the daemon: it did not take the request within 200 ms");
+}
+
+// Once the daemon has the request its answer is awaited, however long it takes: a live
+// recall answers when it ends, and a write it applied must not land in the store too.
+TEST(StubClientTransport, ATakenRequestWaitsForItsAnswerPastTheBoundOnReachingTheDaemon) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<bool>(DaemonClient&)> call;  // true when the daemon's answer came back
+        QByteArray answer;
+    };
+    const auto content = PresetContent{QStringLiteral("n"), superSourceBlock(), {}, {}, {}, {}};
+    const std::vector<Case> cases = {
+        {"recallLayout",
+         [](DaemonClient& c) -> QCoro::Task<bool> {
+             RecallRequest request{{}, true, superSourceBlock(), {}};
+             const auto r = co_await c.recallLayout(std::move(request));
+             co_return r.ok() && r->actions.size() == 1;
+         },
+         R"({"plan":{"actions":[{"action":"moved"}]}})"},
+        {"createPreset",
+         [content](DaemonClient& c) -> QCoro::Task<bool> {
+             const auto r = co_await c.createPreset(content);
+             co_return r.ok() && (*r)["id"] == "d1";
+         },
+         kPreset},
+        {"deletePreset",
+         [](DaemonClient& c) -> QCoro::Task<bool> { co_return (co_await c.deletePreset(QStringLiteral("p"))).ok(); },
+         ""},
+        {"listPresets",
+         [](DaemonClient& c) -> QCoro::Task<bool> {
+             const auto r = co_await c.listPresets();
+             co_return r.ok() && r->size() == 2;
+         },
+         "[" + kPreset + "," + kPreset + "]"},
+    };
+    constexpr int kReachMs = 100;
+    for (const auto& c : cases) {
+        testing::StoreFixture f;
+        f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
+        StubServer held([](const StubRequest&) { return StubResponse{200, {}, false, true}; });
+        DaemonClient client(f.store, held.address(), DaemonLimits{.reachMs = kReachMs, .statusMs = kReachMs});
+        std::optional<bool> answered;
+        auto call = c.call(client).then([&](bool ok) { answered = ok; });
+        ASSERT_TRUE(testing::waitUntil([&] { return held.heldCount() == 1; }, 10000)) << c.name;
+        // A timer started now with twice the bound fires after the client's own bound has
+        // run out, whatever the load: the answer is then late by that bound.
+        bool boundPassed = false;
+        QTimer::singleShot(2 * kReachMs, [&] { boundPassed = true; });
+        ASSERT_TRUE(testing::waitUntil([&] { return boundPassed; }, 10000)) << c.name;
+        EXPECT_FALSE(answered) << c.name << ": gave up before the answer";
+        held.releaseHeld(json(200, c.answer));
+        ASSERT_TRUE(testing::waitUntil([&] { return answered.has_value(); }, 10000)) << c.name;
+        EXPECT_TRUE(*answered) << c.name;
+        EXPECT_EQ(f.keyValues.writes, 0) << c.name;
+    }
+}
+
+// Any answer with a status is the daemon's, even when the connection breaks after it or
+// the network layer files the status under its own error codes: never the offline branch.
+TEST(StubClientTransport, AnswersWithAStatusAreNeverTakenForAMissingAnswer) {
+    struct Case {
+        const char* name;
+        StubResponse answer;
+        std::string textMessage;
+        std::string statusMessage;
+    };
+    auto cut = [](int status, QByteArray body) {
+        StubResponse r = json(status, std::move(body));
+        r.cutOff = true;
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"407 with an error body", json(407, R"({"error":"Switcher refused"})"), "Switcher refused",
+         "Daemon returned 407"},
+        {"500 cut off after its error text", cut(500, R"({"error":"Disk full"})"), "Disk full", "Daemon returned 500"},
+        {"413 cut off mid-body", cut(413, R"({"error":"Too)"), "Daemon returned 413", "Daemon returned 413"},
+        {"success cut off", cut(200, R"({"mode":"mock")"), "The daemon's answer was cut off",
+         "The daemon's answer was cut off"},
+    };
+    for (const auto& c : cases) {
+        testing::StoreFixture f;
+        const QString stored = QStringLiteral(R"([{"id":"p","name":"Stored"}])");
+        f.setEntry(stored);
+        StubServer server([&](const StubRequest&) { return c.answer; });
+        DaemonClient client(f.store, server.address());
+        const auto starts = [](const std::string& message, const std::string& prefix) {
+            return message.rfind(prefix, 0) == 0;
+        };
+        const auto failure = [](const auto& result) {
+            return result.ok() ? std::string("no failure") : result.error();
+        };
+        // Connect and bulk replace read the daemon's text; the others report the status.
+        for (const std::string& message :
+             {failure(run(client.connectSwitcher(QStringLiteral("10.0.0.9")))),
+              failure(run(client.replacePresets(parsed("[]"))))})
+            EXPECT_TRUE(starts(message, c.textMessage)) << c.name << ": " << message;
+        for (const std::string& message :
+             {failure(run(client.createPreset({QStringLiteral("n"), superSourceBlock(), {}, {}, {}, {}}))),
+              failure(run(client.listPresets())), failure(run(client.getStatus()))})
+            EXPECT_TRUE(starts(message, c.statusMessage)) << c.name << ": " << message;
+        // The delete answer's body is never read: a success is one, cut off or not.
+        const auto deleted = run(client.deletePreset(QStringLiteral("p")));
+        EXPECT_EQ(deleted.ok(), c.answer.status == 200) << c.name;
+        EXPECT_EQ(f.keyValues.writes, 0) << c.name;
+        EXPECT_EQ(f.entry(), stored) << c.name;
+    }
 }
 
 TEST(StubClientTransport, AnOversizedAnswerFailsWithoutAnOfflineBranch) {
     testing::StoreFixture f;
     f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
     StubServer server([](const StubRequest&) { return json(200, "[" + QByteArray(200000, ' ') + "]"); });
-    DaemonClient client(f.store, server.address(), DaemonLimits{5000, 5000, 100000});
+    DaemonClient client(f.store, server.address(), DaemonLimits{.maxAnswerBytes = 100000});
     EXPECT_EQ(run(client.listPresets()).error(), "The daemon's answer is too large");
     EXPECT_EQ(run(client.getStatus()).error(), "The daemon's answer is too large");
     EXPECT_EQ(run(client.replacePresets(parsed("[]"))).error(), "The daemon's answer is too large");

@@ -15,10 +15,12 @@ public:
     DaemonProcess() = default;
     ~DaemonProcess() { stop(); }
 
-    // Starts on `port`, or on any free port when 0; false when it did not come up.
-    bool start(quint16 port = 0) {
+    // Starts on `port`, or on any free port when 0, with `extra` added to the environment;
+    // false when it did not come up.
+    bool start(quint16 port = 0, const QProcessEnvironment& extra = {}) {
         stop();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("ORVANE_DATA_DIR"), folder_.filePath(QStringLiteral("presets")));
         env.insert(QStringLiteral("ORVANE_SETTINGS_PATH"), folder_.filePath(QStringLiteral("settings.json")));
         process_.setProcessEnvironment(env);

@@ -15,9 +15,10 @@ TEST(OfflinePresetStore, CreateWritesTheRecordInFieldOrderAtTheFront) {
     StoreFixture f;
     f.store.create({QStringLiteral("First"), superSourceBlock(), {}, {}, {}, {}});
     f.clock.iso = QStringLiteral("2026-02-03T04:05:06.789Z");
-    const Json created = f.store.create(
-        {QStringLiteral("  \tSecond \n"), parsed(R"({"id":0,"boxes":[]})"), parsed(R"({"masterDurationMs":900})"), 12,
-         8, true});
+    const Json created = f.store
+                             .create({QStringLiteral("  \tSecond \n"), parsed(R"({"id":0,"boxes":[]})"),
+                                      parsed(R"({"masterDurationMs":900})"), 12, 8, true})
+                             .value();
 
     const char* expected =
         R"({"schemaVersion":1,"id":"00000000-0000-4000-8000-000000000002","name":"Second",)"
@@ -106,6 +107,23 @@ TEST(OfflinePresetStore, LookupRemovalAndReplacement) {
     const Json replacement = parsed(R"([{"id":"k","name":"K","createdAt":"t","extra":{"a":1}}])");
     f.store.replaceAll(replacement);
     EXPECT_EQ(f.entry(), QString::fromStdString(compactJson(replacement)));
+}
+
+TEST(OfflinePresetStore, AFailedWriteFailsTheChangeAndKeepsTheStoredList) {
+    StoreFixture f;
+    const QString stored = QStringLiteral(R"([{"id":"x","name":"Kept","superSource":{"id":0,"boxes":[]}}])");
+    f.setEntry(stored);
+    f.keyValues.failWrites = true;
+    const PresetContent content{QStringLiteral("New"), superSourceBlock(), {}, {}, {}, {}};
+    const std::vector<std::pair<const char*, std::string>> failures = {
+        {"create", f.store.create(content).error()},
+        {"update", f.store.update(QStringLiteral("x"), content).error()},
+        {"remove", f.store.remove(QStringLiteral("x")).error()},
+        {"replaceAll", f.store.replaceAll(parsed("[]")).error()},
+    };
+    for (const auto& [operation, message] : failures)
+        EXPECT_EQ(message, "The presets could not be saved on this computer: Disk full") << operation;
+    EXPECT_EQ(f.entry(), stored);
 }
 
 }  // namespace

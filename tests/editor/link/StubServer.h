@@ -27,6 +27,8 @@ struct StubResponse {
     // Close the connection without answering, or keep it open without answering.
     bool drop = false;
     bool hang = false;
+    // Announce a longer body than the one sent and close: the answer is cut off.
+    bool cutOff = false;
 };
 
 inline StubResponse json(int status, QByteArray body) { return StubResponse{status, std::move(body)}; }
@@ -109,7 +111,8 @@ private:
         }
         QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + " Stub\r\n";
         if (!response.body.isEmpty()) text += "Content-Type: application/json\r\n";
-        text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+        const qsizetype announced = response.body.size() + (response.cutOff ? 100 : 0);
+        text += "Content-Length: " + QByteArray::number(announced) + "\r\nConnection: close\r\n\r\n";
         text += response.body;
         socket->write(text);
         socket->disconnectFromHost();

@@ -15,12 +15,15 @@ public:
         if (!values.contains(key)) return std::nullopt;
         return values.value(key);
     }
-    void setValue(const QString& key, const QString& value) override {
+    Result<void> setValue(const QString& key, const QString& value) override {
+        if (failWrites) return Error{"Disk full"};
         values[key] = value;
         ++writes;
+        return {};
     }
     QMap<QString, QString> values;
     int writes = 0;
+    bool failWrites = false;
 };
 
 class FakeClock final : public Clock {

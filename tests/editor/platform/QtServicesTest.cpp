@@ -2,10 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace orvane::platform {
 namespace {
@@ -32,6 +41,116 @@ TEST(QtServices, TextFilesRoundTripUtf8AndReportFailures) {
     EXPECT_EQ(*files.readText(path), QString::fromUtf8("Kamera Süd – 1"));
     EXPECT_FALSE(files.readText(dir.filePath("missing")).ok());
     EXPECT_FALSE(files.writeText(dir.filePath("no/such/folder/file"), "x").ok());
+}
+
+// Runs `body` while this process cannot open one more file: every write then fails, even
+// for root, whom file permissions do not stop.
+template <typename F>
+void withNoFreeFileHandle(F body) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(probe);  // every lower descriptor is taken
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    body();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+}
+
+TEST(QtServices, AFailedSettingsWriteIsReportedAndKeepsThePreviousValue) {
+    QTemporaryDir dir;
+    SettingsKeyValueStore settings(dir.filePath("orvane.conf"));
+    ASSERT_TRUE(settings.setValue("orvane.offline-presets", "[1]").ok());
+    EXPECT_EQ(settings.value("orvane.offline-presets"), QStringLiteral("[1]"));
+
+    // The file cannot be opened: the value on disk stays, and nothing unsaved is read back.
+    Result<void> written;
+    withNoFreeFileHandle([&] { written = settings.setValue("orvane.offline-presets", "[2]"); });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Cannot write the settings file " + dir.filePath("orvane.conf").toStdString());
+    EXPECT_EQ(settings.value("orvane.offline-presets"), QStringLiteral("[1]"));
+    QFile file(dir.filePath("orvane.conf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("[1]"));
+
+    // A folder that cannot exist, because a regular file holds its name.
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsKeyValueStore unwritable(dir.filePath("not-a-folder/orvane.conf"));
+    const auto refused = unwritable.setValue("orvane.offline-presets", "[3]");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "Cannot write the settings file " + dir.filePath("not-a-folder/orvane.conf").toStdString());
+    EXPECT_EQ(unwritable.value("orvane.offline-presets"), std::nullopt);
+}
+
+TEST(QtServices, ATextFileThatDoesNotFitIsNotWrittenHalf) {
+    QTemporaryDir dir;
+    DiskTextFiles files;
+    const QString path = dir.filePath("show.orvane");
+    ASSERT_TRUE(files.writeText(path, "old show").ok());
+    // A file size limit stands in for a disk that fills up during the write.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto written = files.writeText(path, QString(5000, QLatin1Char('x')));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(*files.readText(path), "old show");
+}
+
+// A manifest server on a loopback port that answers every request with `body`.
+class ManifestServer {
+public:
+    explicit ManifestServer(QByteArray body) : body_(std::move(body)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body_);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/orvane/latest.json").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;
+    QByteArray body_;
+};
+
+Result<QString> fetchNow(NetworkManifestFetcher& fetcher, const QString& url) {
+    std::optional<Result<QString>> result;
+    QEventLoop loop;
+    auto task = fetcher.fetch(url).then([&](Result<QString> r) {
+        result.emplace(std::move(r));
+        loop.quit();
+    });
+    if (!result) loop.exec();
+    return std::move(*result);
+}
+
+TEST(QtServices, TheManifestFetchRefusesAnOversizedAnswer) {
+    NetworkManifestFetcher fetcher;
+    ManifestServer small(R"({"version":"1.0.7"})");
+    const auto fetched = fetchNow(fetcher, small.url());
+    ASSERT_TRUE(fetched.ok()) << fetched.error();
+    EXPECT_EQ(*fetched, QStringLiteral(R"({"version":"1.0.7"})"));
+
+    ManifestServer huge(QByteArray(NetworkManifestFetcher::kMaxManifestBytes + 1, ' '));
+    const auto refused = fetchNow(fetcher, huge.url());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The update manifest is larger than 65536 bytes");
 }
 
 TEST(QtServices, ClockAndUuidFormats) {

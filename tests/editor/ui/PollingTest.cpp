@@ -6,7 +6,6 @@
 #include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/DaemonProcess.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,7 +19,7 @@ namespace {
 
 using testing::waitUntil;
 
-// Counts the status and companion-status requests under way at any moment.
+// Counts the status polls sent and those under way at any moment.
 class PollCountingNetwork : public QNetworkAccessManager {
 public:
     int outstanding = 0;
@@ -30,7 +29,7 @@ public:
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
-        if (request.url().path().endsWith(QStringLiteral("/status"))) {
+        if (request.url().path() == QStringLiteral("/api/v1/status")) {
             ++started;
             mostOutstanding = std::max(mostOutstanding, ++outstanding);
             connect(reply, &QNetworkReply::finished, this, [this] { --outstanding; });
@@ -55,20 +54,21 @@ TEST(Polling, TheIndicatorFollowsTheDaemonStoppingAndStarting) {
         testing::run(connection.startStatus());
         ASSERT_TRUE(shows(QStringLiteral("Connected: Mock ATEM"))) << bar.indicatorText()->text().toStdString();
         // Let a few rounds run while connected.
-        ASSERT_TRUE(waitUntil([&] { return network.started >= 6; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return network.started >= 3; }, 20000));
 
+        // The first poll that goes out after the daemon stopped (or started) already shows
+        // it: counted in polls, not in time, so a loaded machine cannot fail it. Stopping and
+        // starting block this thread, so no poll starts while they run.
         daemon.stop();
-        QElapsedTimer sinceStop;
-        sinceStop.start();
-        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Disconnected")); }, 5000));
-        EXPECT_LT(sinceStop.elapsed(), 1000) << "Disconnected only after " << sinceStop.elapsed() << " ms";
+        const int beforeStop = network.started;
+        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Disconnected")); }, 20000));
+        EXPECT_LE(network.started - beforeStop, 1) << "Disconnected after " << network.started - beforeStop << " polls";
         EXPECT_TRUE(connection.verifiedPresetIds().isEmpty());
 
         ASSERT_TRUE(daemon.start(port)) << "the daemon did not start again on port " << port;
-        QElapsedTimer sinceStart;
-        sinceStart.start();
-        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Connected: Mock ATEM")); }, 5000));
-        EXPECT_LT(sinceStart.elapsed(), 1000) << "Connected only after " << sinceStart.elapsed() << " ms";
+        const int beforeStart = network.started;
+        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Connected: Mock ATEM")); }, 20000));
+        EXPECT_LE(network.started - beforeStart, 1) << "Connected after " << network.started - beforeStart << " polls";
 
         connection.stopPolling();
         waitUntil([&] { return network.outstanding == 0; }, 5000);

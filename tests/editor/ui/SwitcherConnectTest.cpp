@@ -1,0 +1,132 @@
+// The editor connecting to a switcher end to end: the real daemon, the atem-sim process on
+// loopback, and the editor driven through its connection bar.
+
+#include "editor/link/DaemonLink.h"
+#include "editor/ui/ConnectionBar.h"
+#include "editor/ui/Editor.h"
+#include "editor/ui/ErrorSlots.h"
+#include "editor/ui/MainFrame.h"
+
+#include "tests/editor/link/DaemonProcess.h"
+#include "tests/editor/link/TestSupport.h"
+#include "tests/editor/platform/FakeServices.h"
+#include "tests/support/Accessibility.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include <signal.h>
+
+namespace orvane::ui {
+namespace {
+
+using link::testing::waitUntil;
+
+// atem-sim as a child process on a free loopback port (the first line it prints).
+class SimProcess {
+public:
+    ~SimProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) process_.kill();
+    }
+
+    bool start(const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(ATEM_SIM_BINARY), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+        if (!process_.waitForStarted(10000)) return false;
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(20000)) return false;
+        port_ = process_.readLine().trimmed().toUShort();
+        return port_ != 0;
+    }
+
+    // The simulated switcher restarts: it drops every session and stays silent a while.
+    void restart() const { ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1); }
+    quint16 port() const { return port_; }
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// The editor filling a window of its own. The frame goes with the editor whose state it
+// shows, before the window.
+struct EditorWindow {
+    explicit EditorWindow(const QString& daemonAddress)
+        : editor(std::make_unique<Editor>(nullptr, services.services(), EditorOptions{false, daemonAddress})) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(editor->frame());
+        window.resize(1600, 1000);
+        window.show();
+    }
+    ~EditorWindow() {
+        delete editor->frame();
+        editor.reset();
+    }
+
+    QWidget window;
+    platform::fakes::FakeServices services;
+    std::unique_ptr<Editor> editor;
+};
+
+TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
+    // Silent long enough after a restart that polling sees the link down.
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({QStringLiteral("--reboot-silence"), QStringLiteral("8000")}));
+    QProcessEnvironment simPort;
+    simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
+    link::testing::DaemonProcess daemon;
+    ASSERT_TRUE(daemon.start(0, simPort));
+
+    EditorWindow shown(daemon.address());
+    QWidget& window = shown.window;
+    Editor* editor = shown.editor.get();
+    // Every message the error panel would show, however briefly.
+    QStringList errorsShown;
+    QObject::connect(&editor->errors(), &ErrorSlots::changed, [&] {
+        if (!editor->errors().shownMessage().isEmpty()) errorsShown << editor->errors().shownMessage();
+    });
+    editor->start(&window);
+
+    auto* bar = window.findChild<ConnectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto indicator = [&] { return bar->indicatorText()->text(); };
+    const QString simulator = QStringLiteral("Connected: ATEM Simulated 4 M/E");
+    // The daemon starts on its simulated switcher.
+    ASSERT_TRUE(waitUntil([&] { return indicator() == QStringLiteral("Connected: Mock ATEM"); }, 20000))
+        << indicator().toStdString();
+
+    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
+    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(connectButton, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
+    const link::ConnectionController& connection = editor->daemonLink().connection();
+    // The simulator's fifteen inputs (Black among them) replace the simulated switcher's.
+    ASSERT_TRUE(waitUntil([&] { return connection.sourceList().size() == 15; }, 30000))
+        << connection.sourceList().size();
+    EXPECT_EQ(connection.sourceList()[11], (link::SourceEntry{3010, QStringLiteral("Media Player 1")}));
+    EXPECT_EQ(connection.sourceList().back(), (link::SourceEntry{10011, QStringLiteral("Preview")}));
+    EXPECT_EQ(connection.sourceLabel(1), QStringLiteral("CAM1"));
+    EXPECT_EQ(connection.sourceLabel(3011), QStringLiteral("IN 3011"));
+
+    sim.restart();
+    ASSERT_TRUE(waitUntil([&] { return !indicator().startsWith(QStringLiteral("Connected")); }, 30000))
+        << indicator().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
+
+    EXPECT_TRUE(errorsShown.isEmpty()) << errorsShown.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+}  // namespace orvane::ui
