@@ -10,9 +10,9 @@
 
 namespace orvane::ui {
 
-Editor::Editor(platform::Services services)
+Editor::Editor(platform::Services services, QString daemonAddress)
     : services_(services),
-      daemonLink_(std::make_unique<link::DaemonLink>(services_)),
+      daemonLink_(std::make_unique<link::DaemonLink>(services_, std::move(daemonAddress))),
       frame_(new MainFrame(errors_)) {
     auto& connection = daemonLink_->connection();
     frame_->setConnectionBar(new ConnectionBar(connection));

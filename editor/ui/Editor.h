@@ -1,11 +1,13 @@
 #pragma once
 
+#include "editor/link/DaemonClient.h"
 #include "editor/platform/Services.h"
 #include "core/editor/EditorModel.h"
 #include "editor/ui/ErrorSlots.h"
 
 #include <QObject>
 #include <memory>
+
 
 namespace orvane::link {
 class DaemonLink;
@@ -25,7 +27,8 @@ class Editor : public QObject {
     Q_OBJECT
 
 public:
-    explicit Editor(platform::Services services);
+    // The daemon at its usual address unless told another (tests run it on a free port).
+    explicit Editor(platform::Services services, QString daemonAddress = link::kDefaultDaemonAddress);
     ~Editor() override;
 
     ErrorSlots& errors() { return errors_; }

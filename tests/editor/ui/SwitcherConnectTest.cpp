@@ -60,7 +60,7 @@ private:
 // shows, before the window.
 struct EditorWindow {
     explicit EditorWindow(const QString& daemonAddress)
-        : editor(std::make_unique<Editor>(nullptr, services.services(), EditorOptions{false, daemonAddress})) {
+        : editor(std::make_unique<Editor>(services.services(), daemonAddress)) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(editor->frame());
         window.resize(1600, 1000);
