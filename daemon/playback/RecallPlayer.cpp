@@ -39,12 +39,12 @@ RecallPlayer::RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames) : swi
 
 RecallPlayer::~RecallPlayer() { frames_.cancel(); }
 
-void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respond) {
+void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done) {
     interrupt();
     SwitcherLink& link = switchers_.link();
     const auto current = link.superSourceBoxes(0);
     if (!link.connected() || !current) {
-        return respond(errorResponse(409, "No switcher is connected"));
+        return done({RecallEnd::Refusal::NoSwitcher, "No switcher is connected", {}});
     }
     Job job;
     job.plan = planRecall(*current, request.target);
@@ -60,10 +60,13 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respon
         }
         int frames = 0;
         if (!changed.empty()) {
-            if (auto sent = link.applyBoxes(0, changed); !sent) return respond(errorResponse(503, sent.error()));
+            if (auto sent = link.applyBoxes(0, changed); !sent) {
+                return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
+            }
             frames = 1;
         }
-        return respond(jsonResponse(200, recallAnswer(request, job.plan, PlaybackReport{job.frameRateHz, 0, frames, true})));
+        return done({RecallEnd::Refusal::None, {},
+                     recallAnswer(request, job.plan, PlaybackReport{job.frameRateHz, 0, frames, true})});
     }
 
     const motion::MotionSettings& m = *request.motion;
@@ -77,7 +80,7 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respon
     }
     job.end = duration_cast<nanoseconds>(duration<double, std::milli>(endMs));
     job.request = std::move(request);
-    job.respond = std::move(respond);
+    job.done = std::move(done);
     job.start = frames_.now();
     current_ = std::move(job);
     scheduleNext();
@@ -117,9 +120,9 @@ void RecallPlayer::frame() {
     }
     if (!changed.empty()) {
         if (auto sent = switchers_.link().applyBoxes(0, changed); !sent) {
-            Responder respond = std::move(job.respond);
+            RecallDone done = std::move(job.done);
             current_.reset();
-            return respond(errorResponse(503, sent.error()));
+            return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
         }
         for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
         ++job.framesSent;
@@ -137,7 +140,7 @@ void RecallPlayer::finish(bool completed) {
     frames_.cancel();
     const PlaybackReport report{job.frameRateHz, duration<double, std::milli>(job.end).count(), job.framesSent,
                                 completed};
-    job.respond(jsonResponse(200, recallAnswer(job.request, job.plan, report)));
+    job.done({RecallEnd::Refusal::None, {}, recallAnswer(job.request, job.plan, report)});
 }
 
 void RecallPlayer::interrupt() {
