@@ -77,7 +77,10 @@ struct UnitPoint {
     friend bool operator==(const UnitPoint&, const UnitPoint&) = default;
 };
 
-// Nearest integer, an exact half toward positive infinity (-0.5 -> 0, -2.5 -> -2).
+// Nearest whole number, an exact half toward positive infinity (-0.5 -> 0, -2.5 -> -2),
+// kept in double so that no finite value overflows.
+double roundHalfUpValue(double value);
+// roundHalfUpValue as an int: beyond the int range it stops at the limit; NaN counts as 0.
 int roundHalfUp(double value);
 int clampInt(int value, int lo, int hi);
 

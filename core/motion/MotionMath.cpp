@@ -59,7 +59,7 @@ BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool 
 
 namespace {
 
-int lerp(int a, int b, double f) { return roundHalfUp(a + (b - a) * f); }
+int lerp(int a, int b, double f) { return roundHalfUp(a + (double(b) - a) * f); }
 
 }  // namespace
 

@@ -10,6 +10,18 @@ namespace orvane::daemon {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono;
 
+namespace {
+
+// A length in milliseconds on the steady clock. Any stored length may arrive: beyond what
+// the clock can add to its present time it plays as the longest it can (about 146 years).
+nanoseconds clockDuration(double ms) {
+    constexpr double kLongestMs = double(nanoseconds::max().count() / 2) / 1e6;
+    if (!(ms > 0)) return nanoseconds::zero();
+    return duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, kLongestMs)));
+}
+
+}  // namespace
+
 Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const std::optional<PlaybackReport>& playback) {
     Json answer;
     if (request.presetId) answer["presetId"] = *request.presetId;
@@ -78,7 +90,7 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
             motion::makeBoxAnimation(geometry::toPose((*current)[i]), geometry::toPose(request.target[i]), transition);
         endMs = std::max(endMs, transition.delayMs + std::max(0.0, transition.durationMs));
     }
-    job.end = duration_cast<nanoseconds>(duration<double, std::milli>(endMs));
+    job.end = clockDuration(endMs);
     job.request = std::move(request);
     job.done = std::move(done);
     job.start = frames_.now();

@@ -137,6 +137,25 @@ TEST(InMemoryApi, RecallWithoutMotionAppliesInOneStep) {
     EXPECT_FALSE(d.frames.pending());
 }
 
+TEST(InMemoryApi, ARecallLongerThanTheClockHoldsKeepsPlaying) {
+    for (const double ms : {1e12, 1e300}) {
+        InMemoryDaemon d;
+        std::optional<HttpResponse> answer;
+        const Json motion{{"masterDurationMs", ms}};
+        const HttpRequest request = InMemoryDaemon::request(
+            "POST", "/api/v1/recalls", R"({"live":true,"superSource":)" + layoutText(1200) + R"(,"motion":)" + motion.dump() + "}");
+        d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
+        d.frames.runAll({}, 50);
+        ASSERT_FALSE(answer.has_value()) << ms << " ms: " << answer->body;
+        EXPECT_TRUE(d.frames.pending()) << ms;
+        EXPECT_NE(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200)) << ms;
+        // A later recall takes over and answers the long one as cut short.
+        ASSERT_EQ(d.call("POST", "/api/v1/recalls", liveRecall(0)).status, 200) << ms;
+        ASSERT_TRUE(answer.has_value()) << ms;
+        EXPECT_EQ(Json::parse(answer->body)["playback"]["completed"], false) << ms;
+    }
+}
+
 TEST(InMemoryApi, ChangingTheSwitcherEndsARecallInProgress) {
     InMemoryDaemon d;
     std::optional<HttpResponse> answer;

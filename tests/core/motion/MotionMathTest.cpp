@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,25 @@ TEST(InterpolatePose, RoundsHalfTowardPositiveInfinity) {
     EXPECT_EQ(mid.crop, (BoxCrop{1, 2, 3, 4}));
     EXPECT_EQ(mid.source, 2);
     EXPECT_FALSE(mid.enabled);
+}
+
+TEST(InterpolatePose, ComputesInDoubleBetweenPosesAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const BoxPose a = pose(true, 1, kMin, kMax, kMin, BoxCrop{kMin, kMax, kMin, kMax});
+    const BoxPose b = pose(true, 1, kMax, kMin, kMax, BoxCrop{kMax, kMin, kMax, kMin});
+    struct Row {
+        double f;
+        int low;   // where a field runs from kMin to kMax
+        int high;  // where it runs from kMax to kMin
+    } rows[] = {{0, kMin, kMax}, {0.5, 0, 0}, {1, kMax, kMin}, {2, kMax, kMin}, {-1, kMin, kMax}};
+    for (const Row& row : rows) {
+        const BoxPose p = interpolatePose(a, b, row.f);
+        EXPECT_EQ(p.x, row.low) << row.f;
+        EXPECT_EQ(p.y, row.high) << row.f;
+        EXPECT_EQ(p.size, row.low) << row.f;
+        EXPECT_EQ(p.crop, (BoxCrop{row.low, row.high, row.low, row.high})) << row.f;
+    }
 }
 
 // The preview holds the switcher's layout for 150 ms before the boxes move.
