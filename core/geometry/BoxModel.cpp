@@ -103,6 +103,19 @@ BoxPose initialBoxPose(int index) {
     return pose;
 }
 
+SuperSourceBox inSwitcherRange(const SuperSourceBox& box) {
+    SuperSourceBox out = box;
+    out.source = clampInt(box.source, 0, kSourceMax);
+    out.x = clampInt(box.x, -kXLimit, kXLimit);
+    out.y = clampInt(box.y, -kYLimit, kYLimit);
+    out.size = clampInt(box.size, kSizeMin, kSizeMax);
+    out.cropTop = clampInt(box.cropTop, 0, kVerticalCropRange);
+    out.cropRight = clampInt(box.cropRight, 0, kHorizontalCropRange);
+    out.cropBottom = clampInt(box.cropBottom, 0, kVerticalCropRange);
+    out.cropLeft = clampInt(box.cropLeft, 0, kHorizontalCropRange);
+    return out;
+}
+
 BoxPose toPose(const SuperSourceBox& box) {
     return {box.enabled, box.source, box.x, box.y, box.size,
             BoxCrop{box.cropTop, box.cropRight, box.cropBottom, box.cropLeft}};

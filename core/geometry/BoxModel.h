@@ -14,6 +14,7 @@ inline constexpr int kSizeMin = 70;
 inline constexpr int kSizeMax = 1000;
 inline constexpr int kHorizontalCropRange = 32000;
 inline constexpr int kVerticalCropRange = 18000;
+inline constexpr int kSourceMax = 65535;  // input ids are 16-bit on the switcher
 inline constexpr double kStrokeWidth = 3.0;
 
 inline constexpr double kCanvasWidth = 960.0;
@@ -93,6 +94,10 @@ CanvasRect strokeOutset(const CanvasRect& rect);
 CanvasRect thumbnailRect(const SuperSourceBox& box);
 UnitPoint visibleCentre(double x, double y, double size, const BoxCrop& crop);
 BoxPose initialBoxPose(int index);
+
+// The box as a switcher can take it: source, position, size and every crop clamped to
+// its range. Stored boxes are kept as they are; this is for what goes to the switcher.
+SuperSourceBox inSwitcherRange(const SuperSourceBox& box);
 
 BoxPose toPose(const SuperSourceBox& box);
 SuperSourceBox toStoredBox(int id, const BoxPose& pose);
