@@ -10,6 +10,7 @@ namespace {
 
 using orvane::geometry::BoxCrop;
 using orvane::geometry::BoxPose;
+using orvane::geometry::roundHalfUp;
 using namespace orvane::motion;
 
 BoxPose pose(bool enabled, int source, int x, int y, int size, BoxCrop crop = {}) {
@@ -57,7 +58,7 @@ TEST(BehaviourEndpoint, HorizontalBoxAtRightOfCentre) {
         {"sideways", 1000, 500},
     };
     for (const EndpointRow& row : rows) {
-        const BoxPose end = behaviourEndpoint(box, row.behaviour, false);
+        const MotionPose end = behaviourEndpoint(box, row.behaviour, false);
         EXPECT_EQ(end.x, row.x) << row.behaviour;
         EXPECT_EQ(end.y, row.y) << row.behaviour;
         EXPECT_EQ(end.size, 300) << row.behaviour;
@@ -71,14 +72,14 @@ TEST(BehaviourEndpoint, VerticalBoxBelowCentre) {
     const EndpointRow rows[] = {
         {"nearest-edge", 300, -1260}, {"nearest-corner", 2240, -1260}, {"nearest-centre", 0, -1260}};
     for (const EndpointRow& row : rows) {
-        const BoxPose end = behaviourEndpoint(box, row.behaviour, false);
+        const MotionPose end = behaviourEndpoint(box, row.behaviour, false);
         EXPECT_EQ(end.x, row.x) << row.behaviour;
         EXPECT_EQ(end.y, row.y) << row.behaviour;
     }
 }
 
 TEST(BehaviourEndpoint, ScaleShrinksToSmallestButKeepsDistanceOfOwnSize) {
-    const BoxPose end = behaviourEndpoint(pose(true, 1, 1000, 500, 300), "nearest-edge", true);
+    const MotionPose end = behaviourEndpoint(pose(true, 1, 1000, 500, 300), "nearest-edge", true);
     EXPECT_EQ(end.x, 2080);
     EXPECT_EQ(end.size, 70);
 }
@@ -86,7 +87,7 @@ TEST(BehaviourEndpoint, ScaleShrinksToSmallestButKeepsDistanceOfOwnSize) {
 TEST(BehaviourEndpoint, DecidesOnVisibleCentreAndPlacesUncroppedBox) {
     // Visible centre at x 300 although the box sits at -100.
     const BoxPose box = pose(true, 1, -100, 0, 500, BoxCrop{0, 0, 0, 16000});
-    const BoxPose end = behaviourEndpoint(box, "nearest-edge", false);
+    const MotionPose end = behaviourEndpoint(box, "nearest-edge", false);
     EXPECT_EQ(end.x, 2400);
     EXPECT_EQ(end.y, 0);
     EXPECT_EQ(end.crop, box.crop);
@@ -97,9 +98,16 @@ TEST(BehaviourEndpoint, TiesGoRightTopAndNotHorizontal) {
     EXPECT_EQ(behaviourEndpoint(pose(true, 1, 0, 0, 400), "nearest-edge", false).x, 0);
     EXPECT_EQ(behaviourEndpoint(pose(true, 1, 0, 0, 400), "nearest-corner", false).x, 2240);
     // Equally far from both centre lines counts as not horizontal.
-    const BoxPose end = behaviourEndpoint(pose(true, 1, 1600, 900, 400), "nearest-edge", false);
+    const MotionPose end = behaviourEndpoint(pose(true, 1, 1600, 900, 400), "nearest-edge", false);
     EXPECT_EQ(end.x, 1600);
     EXPECT_EQ(end.y, 1260);
+}
+
+TEST(BehaviourEndpoint, KeepsTheDistanceExact) {
+    // Size 333: X = 1600 x 1.333 = 2132.8 and Y = 900 x 1.333 = 1199.7, neither whole.
+    const MotionPose right = behaviourEndpoint(pose(true, 1, 1000, 0, 333), "nearest-edge", false);
+    EXPECT_DOUBLE_EQ(right.x, 2132.8);
+    EXPECT_DOUBLE_EQ(behaviourEndpoint(pose(true, 1, 0, 300, 333), "nearest-edge", false).y, 1199.7);
 }
 
 TEST(InterpolatePose, RoundsHalfTowardPositiveInfinity) {
@@ -164,6 +172,27 @@ TEST(AnimatedPose, WorkedMove) {
         EXPECT_EQ(shown.size, row.size) << "s " << row.s;
     }
     EXPECT_DOUBLE_EQ(animationProgress(a, 500 - kHold), 0.25);
+}
+
+TEST(AnimatedPose, InBetweenFramesStartFromTheExactEndpoint) {
+    struct Row {
+        const char* name;
+        BoxPose target;
+        double p;
+        int x, y;  // rounding an endpoint first gives one unit more on the moving axis
+    } rows[] = {
+        {"entering from the right, size 333", pose(true, 1, 1000, 0, 333), 0.5, 1566, 0},
+        {"entering from the top, size 335", pose(true, 1, 0, 301, 335), 0.5, 0, 751},
+    };
+    for (const Row& row : rows) {
+        const BoxAnimation a = makeBoxAnimation(pose(false, 1, 0, 0, 400), row.target, window(1000, 0, 1, "linear"));
+        const BoxPose shown = animatedPose(a, row.p);
+        EXPECT_EQ(shown.x, row.x) << row.name;
+        EXPECT_EQ(shown.y, row.y) << row.name;
+        EXPECT_EQ(shown.size, row.target.size) << row.name;
+        EXPECT_EQ(animatedPose(a, 0).x, roundHalfUp(a.from.x)) << row.name << ": the first frame rounds the endpoint";
+        EXPECT_EQ(animatedPose(a, 1), row.target) << row.name;
+    }
 }
 
 TEST(AnimatedPose, WorkedEntryWithScaleUp) {
