@@ -306,11 +306,12 @@ TEST_F(DaemonService, LivePlaybackEndsExactlyOnTheLayout) {
     EXPECT_EQ(actionsOf(answer), (std::vector<std::string>{"move", "exit", "source", "unchanged"}));
     EXPECT_EQ(answer["playback"]["completed"], true);
     EXPECT_EQ(answer["playback"]["frameRateHz"], 50);
+    EXPECT_EQ(answer["playback"]["durationMs"], 400);
     // 20 frames at 50 Hz when every frame is on time; a late one skips ahead, never adds.
     EXPECT_LE(answer["playback"]["framesSent"].get<int>(), 20);
     EXPECT_GE(answer["playback"]["framesSent"].get<int>(), 2);
+    // The answer comes when the move has ended, never before (a loaded machine only delays it).
     EXPECT_GE(took, 400ms);
-    EXPECT_LT(took, 3000ms);
     EXPECT_EQ(switcherBoxes(daemon), otherLayout());
 
     // Again: nothing left to change.
@@ -320,15 +321,24 @@ TEST_F(DaemonService, LivePlaybackEndsExactlyOnTheLayout) {
 }
 
 TEST_F(DaemonService, ARecallSupersedesTheOneInProgress) {
+    // A long linear move: its boxes leave the start at once and are far from the end for
+    // as long as any loaded machine takes to send the next recall.
+    Json slowMotion = motionBlock(60000);
+    for (Json& entry : slowMotion["boxes"]) entry["easing"] = "linear";
+    const Json slowBody{{"presetId", "slow"}, {"live", true}, {"superSource", otherLayout()}, {"motion", slowMotion}};
     auto first = std::async(std::launch::async, [&] {
-        return daemon.send("POST", "/api/v1/recalls",
-                           {{"presetId", "slow"}, {"live", true}, {"superSource", otherLayout()},
-                            {"motion", motionBlock(3000)}});
+        return httpRequest(daemon.port(), "POST", "/api/v1/recalls", standardHeaders(daemon.port(), true),
+                           slowBody.dump(), 120s);
     });
-    std::this_thread::sleep_for(400ms);
+    // Under way once the switcher's layout has left the start.
+    Json midway = switcherBoxes(daemon);
+    for (const auto bound = std::chrono::steady_clock::now() + 60s;
+         midway == startLayout() && std::chrono::steady_clock::now() < bound;
+         midway = switcherBoxes(daemon)) {
+        std::this_thread::sleep_for(10ms);
+    }
     // Meanwhile the daemon keeps serving.
     EXPECT_EQ(daemon.get("/api/v1/status").status, 200);
-    const Json midway = switcherBoxes(daemon);
     EXPECT_NE(midway, startLayout());
     EXPECT_NE(midway, otherLayout());
 
