@@ -257,7 +257,7 @@ TEST(DaemonLink, StartWithoutADaemonUsesTheStoreAndReportsOnlyTheSettings) {
     QSignalSpy read(&link, &DaemonLink::settingsAndPresetsRead);
     link.start();
     ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 5000));
-    EXPECT_EQ(link.presetList(), testing::parsed(R"([{"id":"o1","name":"Offline one"}])"));
+    EXPECT_EQ(link.presetList(), testing::parsed(R"([{"id":"o1","name":"Offline one","boxes":[]}])"));
     EXPECT_TRUE(link.connection().settingsError().startsWith(QStringLiteral("Cannot reach the daemon: ")));
     EXPECT_EQ(link.connection().animationRate(), 50);
     ASSERT_TRUE(waitUntil([&] { return link.connection().status().has_value(); }, 5000));
