@@ -9,7 +9,7 @@ using geometry::roundHalfUp;
 CropAspectTerms defaultCropAspect(const geometry::BoxPose& pose) {
     const geometry::CanvasRect r = geometry::visibleBoxRect(
         pose.x, pose.y, pose.size, pose.crop, geometry::kCanvasWidth, geometry::kCanvasHeight);
-    return {roundHalfUp(r.width / r.height * 900) / 100.0, 9};
+    return {geometry::roundHalfUpValue(r.width / r.height * 900) / 100.0, 9};
 }
 
 std::optional<double> lockedCropRatio(const EditorState& state, int box) {
@@ -49,8 +49,8 @@ void fitCropToAspect(geometry::BoxPose& pose, double ratio, CropSide side) {
     geometry::BoxCrop& crop = pose.crop;
     const double hRange = geometry::kHorizontalCropRange;
     const double vRange = geometry::kVerticalCropRange;
-    const double vw = F.width * (1 - (crop.left + crop.right) / hRange);
-    const double vh = F.height * (1 - (crop.top + crop.bottom) / vRange);
+    const double vw = F.width * (1 - (double(crop.left) + crop.right) / hRange);
+    const double vh = F.height * (1 - (double(crop.top) + crop.bottom) / vRange);
 
     auto setWidth = [&](double w) {
         const double t = std::clamp((1 - w / F.width) * hRange, 0.0, hRange);

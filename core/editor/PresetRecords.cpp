@@ -6,7 +6,6 @@
 #include "core/records/StoredLayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvane::presets {
 
@@ -26,13 +25,6 @@ Json superSourceBlock(const PerBox<BoxPose>& poses) {
     return block;
 }
 
-namespace {
-
-// Rounds like roundHalfUp but stays a double: a stored duration may exceed any int.
-double wholeMs(double value) { return std::floor(value + 0.5); }
-
-}  // namespace
-
 motion::MotionSettings motionBlock(const EditorState& state) {
     const double T = state.transitionDurationMs;
     motion::MotionSettings block;
@@ -40,8 +32,8 @@ motion::MotionSettings motionBlock(const EditorState& state) {
     for (int i = 0; i < kBoxCount; ++i) {
         motion::BoxMotion m;
         m.entry = m.live = m.exit = geometry::toStoredBox(i, state.poses[i]);
-        m.delayMs = wholeMs(T * state.transitionStarts[i]);
-        m.durationMs = wholeMs(T * std::max(0.0, state.transitionEnds[i] - state.transitionStarts[i]));
+        m.delayMs = geometry::roundHalfUpValue(T * state.transitionStarts[i]);
+        m.durationMs = geometry::roundHalfUpValue(T * std::max(0.0, state.transitionEnds[i] - state.transitionStarts[i]));
         m.easing = state.transitionEasings[i];
         m.sourceTransition = state.sourceTransitions[i];
         m.cutPoint = motion::kCutPoint;

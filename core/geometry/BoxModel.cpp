@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::geometry {
 
@@ -22,7 +23,18 @@ CropFractions fractionsOf(const BoxCrop& crop) {
 
 }  // namespace
 
-int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+double roundHalfUpValue(double value) {
+    // Comparing the fraction, not adding 0.5 first: 0.49999999999999994 + 0.5 rounds to 1.
+    const double down = std::floor(value);
+    return value - down >= 0.5 ? down + 1 : down;
+}
+
+int roundHalfUp(double value) {
+    const double whole = roundHalfUpValue(value);
+    if (std::isnan(whole)) return 0;
+    return static_cast<int>(std::clamp(whole, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
+}
 
 int clampInt(int value, int lo, int hi) { return std::min(std::max(value, lo), hi); }
 
@@ -80,8 +92,8 @@ CanvasRect thumbnailRect(const SuperSourceBox& box) {
 }
 
 UnitPoint visibleCentre(double x, double y, double size, const BoxCrop& crop) {
-    return {x + (crop.left - crop.right) * size / 20000.0,
-            y + (crop.bottom - crop.top) * size / 20000.0};
+    return {x + (double(crop.left) - crop.right) * size / 20000.0,
+            y + (double(crop.bottom) - crop.top) * size / 20000.0};
 }
 
 BoxPose initialBoxPose(int index) {
@@ -89,6 +101,19 @@ BoxPose initialBoxPose(int index) {
     pose.enabled = index == 0;
     pose.source = index + 1;
     return pose;
+}
+
+SuperSourceBox inSwitcherRange(const SuperSourceBox& box) {
+    SuperSourceBox out = box;
+    out.source = clampInt(box.source, 0, kSourceMax);
+    out.x = clampInt(box.x, -kXLimit, kXLimit);
+    out.y = clampInt(box.y, -kYLimit, kYLimit);
+    out.size = clampInt(box.size, kSizeMin, kSizeMax);
+    out.cropTop = clampInt(box.cropTop, 0, kVerticalCropRange);
+    out.cropRight = clampInt(box.cropRight, 0, kHorizontalCropRange);
+    out.cropBottom = clampInt(box.cropBottom, 0, kVerticalCropRange);
+    out.cropLeft = clampInt(box.cropLeft, 0, kHorizontalCropRange);
+    return out;
 }
 
 BoxPose toPose(const SuperSourceBox& box) {

@@ -14,6 +14,7 @@ inline constexpr int kSizeMin = 70;
 inline constexpr int kSizeMax = 1000;
 inline constexpr int kHorizontalCropRange = 32000;
 inline constexpr int kVerticalCropRange = 18000;
+inline constexpr int kSourceMax = 65535;  // input ids are 16-bit on the switcher
 inline constexpr double kStrokeWidth = 3.0;
 
 inline constexpr double kCanvasWidth = 960.0;
@@ -77,7 +78,10 @@ struct UnitPoint {
     friend bool operator==(const UnitPoint&, const UnitPoint&) = default;
 };
 
-// Nearest integer, an exact half toward positive infinity (-0.5 -> 0, -2.5 -> -2).
+// Nearest whole number, an exact half toward positive infinity (-0.5 -> 0, -2.5 -> -2),
+// kept in double so that no finite value overflows.
+double roundHalfUpValue(double value);
+// roundHalfUpValue as an int: beyond the int range it stops at the limit; NaN counts as 0.
 int roundHalfUp(double value);
 int clampInt(int value, int lo, int hi);
 
@@ -90,6 +94,10 @@ CanvasRect strokeOutset(const CanvasRect& rect);
 CanvasRect thumbnailRect(const SuperSourceBox& box);
 UnitPoint visibleCentre(double x, double y, double size, const BoxCrop& crop);
 BoxPose initialBoxPose(int index);
+
+// The box as a switcher can take it: source, position, size and every crop clamped to
+// its range. Stored boxes are kept as they are; this is for what goes to the switcher.
+SuperSourceBox inSwitcherRange(const SuperSourceBox& box);
 
 BoxPose toPose(const SuperSourceBox& box);
 SuperSourceBox toStoredBox(int id, const BoxPose& pose);

@@ -17,18 +17,21 @@ double easingCurve(double p, std::string_view easing) {
     return 1 - std::pow(2 - 2 * p, n) / 2;
 }
 
-BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool scale) {
+MotionPose::MotionPose(const BoxPose& pose)
+    : enabled(pose.enabled), source(pose.source), x(pose.x), y(pose.y), size(pose.size), crop(pose.crop) {}
+
+MotionPose behaviourEndpoint(const MotionPose& pose, std::string_view behaviour, bool scale) {
     const double g = 1 + pose.size / 1000.0;
-    const int X = roundHalfUp(geometry::kHalfWidthUnits * g);
-    const int Y = roundHalfUp(geometry::kHalfHeightUnits * g);
+    const double X = geometry::kHalfWidthUnits * g;
+    const double Y = geometry::kHalfHeightUnits * g;
     const geometry::UnitPoint centre = geometry::visibleCentre(pose.x, pose.y, pose.size, pose.crop);
-    const int across = centre.x < 0 ? -X : X;
-    const int upDown = centre.y < 0 ? -Y : Y;
+    const double across = centre.x < 0 ? -X : X;
+    const double upDown = centre.y < 0 ? -Y : Y;
     const bool horizontal =
         std::abs(centre.x / geometry::kHalfWidthUnits) > std::abs(centre.y / geometry::kHalfHeightUnits);
 
-    int x = pose.x;
-    int y = pose.y;
+    double x = pose.x;
+    double y = pose.y;
     if (behaviour == "top-left") { x = -X; y = Y; }
     else if (behaviour == "top-centre") { x = 0; y = Y; }
     else if (behaviour == "top-right") { x = X; y = Y; }
@@ -50,7 +53,7 @@ BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool 
         else { x = 0; y = upDown; }
     }
 
-    BoxPose out = pose;
+    MotionPose out = pose;
     out.x = x;
     out.y = y;
     if (scale) out.size = geometry::kSizeMin;
@@ -59,12 +62,14 @@ BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool 
 
 namespace {
 
-int lerp(int a, int b, double f) { return roundHalfUp(a + (b - a) * f); }
+int lerp(double a, double b, double f) { return roundHalfUp(a + (b - a) * f); }
 
 }  // namespace
 
-BoxPose interpolatePose(const BoxPose& a, const BoxPose& b, double f) {
-    BoxPose out = b;
+BoxPose interpolatePose(const MotionPose& a, const MotionPose& b, double f) {
+    BoxPose out;
+    out.enabled = b.enabled;
+    out.source = b.source;
     out.x = lerp(a.x, b.x, f);
     out.y = lerp(a.y, b.y, f);
     out.size = lerp(a.size, b.size, f);
@@ -118,10 +123,10 @@ double animationProgress(const BoxAnimation& animation, double elapsedMs) {
 }
 
 BoxPose animatedPose(const BoxAnimation& animation, double p) {
-    const BoxPose& a = animation.from;
-    const BoxPose& b = animation.to;
+    const MotionPose& a = animation.from;
+    const MotionPose& b = animation.to;
     const BoxTransition& t = animation.transition;
-    if (p >= 1) return b;
+    if (p >= 1) return interpolatePose(b, b, 1);  // the end pose in switcher units
     BoxPose shown;
     if (a.source == b.source) {
         shown = interpolatePose(a, b, easingCurve(p, t.easing));

@@ -14,16 +14,32 @@ namespace orvane::motion {
 
 using geometry::BoxPose;
 
+// A box on its way. Position and size stay exact (an endpoint lies at 1600 g, which need
+// not be whole) until interpolation rounds them to switcher units.
+struct MotionPose {
+    MotionPose() = default;
+    // Every box pose is a motion pose.
+    MotionPose(const BoxPose& pose);
+
+    bool enabled = false;
+    int source = 0;
+    double x = 0;
+    double y = 0;
+    double size = 400;
+    geometry::BoxCrop crop;
+    friend bool operator==(const MotionPose&, const MotionPose&) = default;
+};
+
 // The eased progress for p in 0..1. "linear" gives p; the in-out curves of power 2, 3,
 // 4 and 5 pass through 0.5 at p = 0.5; any other value eases as the cubic curve.
 double easingCurve(double p, std::string_view easing);
 
 // The pose from which a box flies in, or to which it flies out, just beyond the canvas,
 // decided from its visible centre. scale sets the size to the smallest, 70.
-BoxPose behaviourEndpoint(const BoxPose& pose, std::string_view behaviour, bool scale);
+MotionPose behaviourEndpoint(const MotionPose& pose, std::string_view behaviour, bool scale);
 
 // x, y, size and each crop rounded half-up from a + (b - a) f; enabled and source of b.
-BoxPose interpolatePose(const BoxPose& a, const BoxPose& b, double f);
+BoxPose interpolatePose(const MotionPose& a, const MotionPose& b, double f);
 
 // One box's window and style within a transition.
 struct BoxTransition {
@@ -46,8 +62,8 @@ enum class BoxMoveKind { Enter, Exit, Move };
 
 struct BoxAnimation {
     BoxMoveKind kind = BoxMoveKind::Move;
-    BoxPose from;
-    BoxPose to;
+    MotionPose from;
+    MotionPose to;
     BoxTransition transition;
 };
 
@@ -62,7 +78,7 @@ double animationProgress(const BoxAnimation& animation, double elapsedMs);
 // The pose shown at progress p. A change of input either cuts on a straight move at the
 // cut point ("cut-midpoint") or goes out to the exit point and back in from the entry
 // point with the cut at the half ("hide-cut"). Until p reaches 1 the box stays enabled
-// when either end is; at p = 1 it is exactly the end pose.
+// when either end is; at p = 1 it is the end pose in switcher units.
 BoxPose animatedPose(const BoxAnimation& animation, double p);
 
 }  // namespace orvane::motion

@@ -42,6 +42,20 @@ Result<void> readInt(const Json& object, const char* key, std::string_view where
     return {};
 }
 
+// A box value in switcher units. Any number is taken, however far out of range: only what
+// goes to the switcher is brought into range. The box holds whole units, so a fraction
+// rounds and a number beyond int stops at its limit.
+Result<void> readUnits(const Json& object, const char* key, std::string_view where, bool required, int& out) {
+    if (absent(object, key)) {
+        if (required) return Error{named(where, key) + " is missing"};
+        return {};
+    }
+    const Json& value = object.at(key);
+    if (!value.is_number()) return Error{named(where, key) + " must be a number"};
+    out = geometry::roundHalfUp(value.get<double>());
+    return {};
+}
+
 Result<void> readBool(const Json& object, const char* key, std::string_view where, bool required, bool& out) {
     if (absent(object, key)) {
         if (required) return Error{named(where, key) + " is missing"};
@@ -103,23 +117,23 @@ Result<SuperSourceBox> readSuperSourceBox(const Json& json, std::string_view whe
     SuperSourceBox box;
     ORVANE_TRY(readInt(json, "id", where, requireAll, box.id));
     ORVANE_TRY(readBool(json, "enabled", where, requireAll, box.enabled));
-    ORVANE_TRY(readInt(json, "source", where, requireAll, box.source));
-    ORVANE_TRY(readInt(json, "x", where, requireAll, box.x));
-    ORVANE_TRY(readInt(json, "y", where, requireAll, box.y));
-    ORVANE_TRY(readInt(json, "size", where, requireAll, box.size));
+    ORVANE_TRY(readUnits(json, "source", where, requireAll, box.source));
+    ORVANE_TRY(readUnits(json, "x", where, requireAll, box.x));
+    ORVANE_TRY(readUnits(json, "y", where, requireAll, box.y));
+    ORVANE_TRY(readUnits(json, "size", where, requireAll, box.size));
     if (!absent(json, "crop")) {
         const Json& crop = json.at("crop");
         const std::string cropWhere = named(where, "crop");
         if (!crop.is_object()) return Error{cropWhere + " must be an object"};
-        ORVANE_TRY(readInt(crop, "top", cropWhere, requireAll, box.cropTop));
-        ORVANE_TRY(readInt(crop, "right", cropWhere, requireAll, box.cropRight));
-        ORVANE_TRY(readInt(crop, "bottom", cropWhere, requireAll, box.cropBottom));
-        ORVANE_TRY(readInt(crop, "left", cropWhere, requireAll, box.cropLeft));
+        ORVANE_TRY(readUnits(crop, "top", cropWhere, requireAll, box.cropTop));
+        ORVANE_TRY(readUnits(crop, "right", cropWhere, requireAll, box.cropRight));
+        ORVANE_TRY(readUnits(crop, "bottom", cropWhere, requireAll, box.cropBottom));
+        ORVANE_TRY(readUnits(crop, "left", cropWhere, requireAll, box.cropLeft));
     } else {
-        ORVANE_TRY(readInt(json, "cropTop", where, requireAll, box.cropTop));
-        ORVANE_TRY(readInt(json, "cropRight", where, requireAll, box.cropRight));
-        ORVANE_TRY(readInt(json, "cropBottom", where, requireAll, box.cropBottom));
-        ORVANE_TRY(readInt(json, "cropLeft", where, requireAll, box.cropLeft));
+        ORVANE_TRY(readUnits(json, "cropTop", where, requireAll, box.cropTop));
+        ORVANE_TRY(readUnits(json, "cropRight", where, requireAll, box.cropRight));
+        ORVANE_TRY(readUnits(json, "cropBottom", where, requireAll, box.cropBottom));
+        ORVANE_TRY(readUnits(json, "cropLeft", where, requireAll, box.cropLeft));
     }
     return box;
 }
@@ -163,17 +177,14 @@ Result<BoxMotion> readBoxMotion(const Json& json, const std::string& where) {
         m.exit = exit.value();
     }
     ORVANE_TRY(readNumber(json, "delayMs", where, m.delayMs));
-    if (m.delayMs < 0) return Error{named(where, "delayMs") + " must be 0 or more"};
     if (!absent(json, "durationMs")) {
         double duration = 0;
         ORVANE_TRY(readNumber(json, "durationMs", where, duration));
-        if (duration < 0) return Error{named(where, "durationMs") + " must be 0 or more"};
         m.durationMs = duration;
     }
     ORVANE_TRY(readString(json, "easing", where, m.easing));
     ORVANE_TRY(readString(json, "sourceTransition", where, m.sourceTransition));
     ORVANE_TRY(readNumber(json, "cutPoint", where, m.cutPoint));
-    if (m.cutPoint < 0 || m.cutPoint > 1) return Error{named(where, "cutPoint") + " must be from 0 to 1"};
     ORVANE_TRY(readString(json, "entryBehavior", where, m.entryBehavior));
     ORVANE_TRY(readString(json, "exitBehavior", where, m.exitBehavior));
     ORVANE_TRY(readBool(json, "entryScaleFromZero", where, false, m.entryScaleFromZero));
@@ -199,7 +210,6 @@ Result<MotionSettings> readMotionSettings(const Json& json) {
     if (!json.is_object()) return Error{"motion must be an object"};
     MotionSettings settings;
     ORVANE_TRY(readNumber(json, "masterDurationMs", "motion", settings.masterDurationMs));
-    if (settings.masterDurationMs < 0) return Error{"motion.masterDurationMs must be 0 or more"};
     if (absent(json, "boxes")) return settings;
     const Json& boxes = json.at("boxes");
     if (!boxes.is_array()) return Error{"motion.boxes must be an array"};

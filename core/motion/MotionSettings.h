@@ -109,8 +109,10 @@ struct MotionSettings {
 
 // A stored box, flat (cropTop, ...) or with a nested crop record. Missing members take the
 // default box's values (x 0, y 0, size 400, no crop, disabled, source 0, id 0) unless
-// requireAll is set; a member of the wrong type is refused. where names the record in
-// messages, as in "superSource.boxes[2]".
+// requireAll is set; a member of the wrong type, or an id that is not a whole number, is
+// refused. Source, position, size and crops take any number without a range check (a
+// fraction rounds to the whole unit the box holds). where names the record in messages,
+// as in "superSource.boxes[2]".
 Result<SuperSourceBox> readSuperSourceBox(const nlohmann::ordered_json& json, std::string_view where,
                                           bool requireAll = false);
 // Always the flat form, in the order id, enabled, source, x, y, size, cropTop, cropRight,
@@ -118,9 +120,9 @@ Result<SuperSourceBox> readSuperSourceBox(const nlohmann::ordered_json& json, st
 nlohmann::ordered_json writeSuperSourceBox(const SuperSourceBox& box);
 
 // Reads a motion block. Missing or null members take their defaults; a member of the
-// wrong type, a negative delay or duration, a cut point outside 0..1 or an entry without
-// a live record is refused with a message naming the member. Values outside the value
-// sets are kept: the motion math gives them a meaning of their own.
+// wrong type or an entry without a live record is refused with a message naming the
+// member. Numbers are taken as they are, a negative delay or duration too, and values
+// outside the value sets are kept: the motion math gives them a meaning of their own.
 Result<MotionSettings> readMotionSettings(const nlohmann::ordered_json& json);
 // Writes the block in its member order; whole numbers are written as integers.
 nlohmann::ordered_json writeMotionSettings(const MotionSettings& settings);

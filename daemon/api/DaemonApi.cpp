@@ -37,6 +37,15 @@ HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"
 
 HttpResponse storageFailure(const std::string& message) { return errorResponse(500, message); }
 
+HttpResponse recallResponse(const RecallEnd& end) {
+    switch (end.refusal) {
+        case RecallEnd::Refusal::None: return jsonResponse(200, end.answer);
+        case RecallEnd::Refusal::NoSwitcher: return errorResponse(409, end.message);
+        case RecallEnd::Refusal::SendFailed: return errorResponse(503, end.message);
+    }
+    return errorResponse(500, end.message);
+}
+
 }  // namespace
 
 bool jsonDepthWithin(std::string_view text, int maxDepth) {
@@ -273,7 +282,8 @@ void DaemonApi::recall(const Json& body, Responder& respond) {
         const RecallPlan plan = planRecall(*current, request->target);
         return respond(jsonResponse(200, recallAnswer(request.value(), plan, std::nullopt)));
     }
-    player_.play(std::move(request).value(), settings_.frameRateHz, std::move(respond));
+    player_.play(std::move(request).value(), settings_.frameRateHz,
+                 [respond = std::move(respond)](RecallEnd end) { respond(recallResponse(end)); });
 }
 
 }  // namespace orvane::daemon

@@ -9,24 +9,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Range {
-    const char* member;
-    int SuperSourceBox::*field;
-    int lo;
-    int hi;
-};
-
-constexpr Range kRanges[] = {
-    {"source", &SuperSourceBox::source, 0, 65535},
-    {"x", &SuperSourceBox::x, -geometry::kXLimit, geometry::kXLimit},
-    {"y", &SuperSourceBox::y, -geometry::kYLimit, geometry::kYLimit},
-    {"size", &SuperSourceBox::size, geometry::kSizeMin, geometry::kSizeMax},
-    {"cropTop", &SuperSourceBox::cropTop, 0, geometry::kVerticalCropRange},
-    {"cropRight", &SuperSourceBox::cropRight, 0, geometry::kHorizontalCropRange},
-    {"cropBottom", &SuperSourceBox::cropBottom, 0, geometry::kVerticalCropRange},
-    {"cropLeft", &SuperSourceBox::cropLeft, 0, geometry::kHorizontalCropRange},
-};
-
 Result<SuperSourceBoxes> readLayout(const Json& body) {
     const auto ss = body.find("superSource");
     if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
@@ -38,16 +20,9 @@ Result<SuperSourceBoxes> readLayout(const Json& body) {
     }
     auto layout = records::readStoredLayout(*ss, true);
     if (!layout) return Error{layout.error()};
-    for (const SuperSourceBox& box : layout.value()) {
-        for (const Range& range : kRanges) {
-            const int value = box.*range.field;
-            if (value < range.lo || value > range.hi) {
-                return Error{"superSource.boxes[" + std::to_string(box.id) + "]." + range.member + " must be from " +
-                             std::to_string(range.lo) + " to " + std::to_string(range.hi)};
-            }
-        }
-    }
-    return layout.value();
+    SuperSourceBoxes target = layout.value();
+    for (SuperSourceBox& box : target) box = geometry::inSwitcherRange(box);
+    return target;
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct RecallRequest {
 };
 
 // presetId (a string, optional), live (true or false, false when missing), superSource
-// (SuperSource 0 with boxes 0 to 3, each complete and within the switcher's ranges) and
-// motion (optional). A refusal names the member at fault.
+// (SuperSource 0 with boxes 0 to 3, each complete; the target is the layout brought into
+// the switcher's ranges) and motion (optional). A refusal names the member at fault.
 Result<RecallRequest> readRecallRequest(const nlohmann::ordered_json& body);
 
 enum class PlanAction { Unchanged, Enter, Exit, Move, Source };

@@ -14,6 +14,14 @@ namespace {
 // How long after its last frame a recall waits for the switcher to confirm the layout.
 constexpr auto kConfirmWithin = seconds(10);
 constexpr auto kConfirmPoll = milliseconds(5);
+
+// A length in milliseconds on the steady clock. Any stored length may arrive: beyond what
+// the clock can add to its present time it plays as the longest it can (about 146 years).
+nanoseconds clockDuration(double ms) {
+    constexpr double kLongestMs = double(nanoseconds::max().count() / 2) / 1e6;
+    if (!(ms > 0)) return nanoseconds::zero();
+    return duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, kLongestMs)));
+}
 }  // namespace
 
 Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const std::optional<PlaybackReport>& playback) {
@@ -46,12 +54,12 @@ RecallPlayer::RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames) : swi
 
 RecallPlayer::~RecallPlayer() { frames_.cancel(); }
 
-void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respond) {
+void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done) {
     interrupt();
     SwitcherLink& link = switchers_.link();
     const auto current = link.superSourceBoxes(0);
     if (!link.connected() || !current) {
-        return respond(errorResponse(409, "No switcher is connected"));
+        return done({RecallEnd::Refusal::NoSwitcher, "No switcher is connected", {}});
     }
     Job job;
     job.plan = planRecall(*current, request.target);
@@ -62,10 +70,12 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respon
 
     if (!request.motion) {
         // Without motion the layout is applied in one step.
-        if (auto sent = link.applyLayout(0, request.target); !sent) return respond(errorResponse(503, sent.error()));
+        if (auto sent = link.applyLayout(0, request.target); !sent) {
+            return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
+        }
         job.framesHanded = 1;
         job.request = std::move(request);
-        job.respond = std::move(respond);
+        job.done = std::move(done);
         job.start = frames_.now();
         current_ = std::move(job);
         return awaitConfirmation();
@@ -80,9 +90,9 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, Responder respon
             motion::makeBoxAnimation(geometry::toPose((*current)[i]), geometry::toPose(request.target[i]), transition);
         endMs = std::max(endMs, transition.delayMs + std::max(0.0, transition.durationMs));
     }
-    job.end = duration_cast<nanoseconds>(duration<double, std::milli>(endMs));
+    job.end = clockDuration(endMs);
     job.request = std::move(request);
-    job.respond = std::move(respond);
+    job.done = std::move(done);
     job.start = frames_.now();
     current_ = std::move(job);
     scheduleNext();
@@ -120,9 +130,9 @@ void RecallPlayer::frame() {
     if (!changed.empty()) {
         SwitcherLink& link = switchers_.link();
         if (auto sent = last ? link.applyLayout(0, job.request.target) : link.applyBoxes(0, changed); !sent) {
-            Responder respond = std::move(job.respond);
+            RecallDone done = std::move(job.done);
             current_.reset();
-            return respond(errorResponse(503, sent.error()));
+            return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
         }
         for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
         ++job.framesHanded;
@@ -146,13 +156,14 @@ void RecallPlayer::awaitConfirmation() {
     const auto waited = frames_.now() - (current_->start + current_->end);
     const bool lost = link.status().connection == ConnectionState::Disconnected;
     if (lost || waited >= kConfirmWithin) {
-        Responder respond = std::move(current_->respond);
+        RecallDone done = std::move(current_->done);
         current_.reset();
         frames_.cancel();
-        return respond(errorResponse(
-            503, lost ? "The switcher link was lost before the switcher confirmed the layout; the layout is sent "
-                        "again as soon as the link is back"
-                      : "The switcher has not confirmed the layout"));
+        return done({RecallEnd::Refusal::SendFailed,
+                     lost ? "The switcher link was lost before the switcher confirmed the layout; the layout is sent "
+                            "again as soon as the link is back"
+                          : "The switcher has not confirmed the layout",
+                     {}});
     }
     frames_.at(frames_.now() + kConfirmPoll, [this] { awaitConfirmation(); });
 }
@@ -169,7 +180,7 @@ void RecallPlayer::finish(bool completed) {
         report.framesSent = static_cast<int>(job.deliveredLast->packetsSent - job.deliveredBefore->packetsSent);
         report.linkLost = job.deliveredLast->linksLost != job.deliveredBefore->linksLost;
     }
-    job.respond(jsonResponse(200, recallAnswer(job.request, job.plan, report)));
+    job.done({RecallEnd::Refusal::None, {}, recallAnswer(job.request, job.plan, report)});
 }
 
 void RecallPlayer::interrupt() {

@@ -8,11 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "daemon/api/HttpTypes.h"
 #include "daemon/playback/FrameScheduler.h"
 #include "daemon/playback/RecallPlan.h"
 #include "daemon/switcher/SwitcherHub.h"
@@ -33,15 +34,25 @@ struct PlaybackReport {
 nlohmann::ordered_json recallAnswer(const RecallRequest& request, const RecallPlan& plan,
                                     const std::optional<PlaybackReport>& playback);
 
+// How a live recall ended: it played, to its end or cut short, and answers with answer;
+// or it could not play, for the reason and with the message given.
+struct RecallEnd {
+    enum class Refusal { None, NoSwitcher, SendFailed };
+    Refusal refusal = Refusal::None;
+    std::string message;
+    nlohmann::ordered_json answer;
+};
+using RecallDone = std::function<void(RecallEnd)>;
+
 class RecallPlayer {
 public:
     RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames);
     ~RecallPlayer();
 
-    // Plays request (live) at frameRateHz and answers through respond when the switcher
-    // has confirmed the layout, when the link is lost without coming back in reach, or when
+    // Plays request (live) at frameRateHz and reports through done when the switcher has
+    // confirmed the layout, when the link is lost without coming back in reach, or when
     // another recall or a change of switcher cuts it short.
-    void play(RecallRequest request, int frameRateHz, Responder respond);
+    void play(RecallRequest request, int frameRateHz, RecallDone done);
     // Ends the recall in progress, answering it with its plan as it stands.
     void interrupt();
     bool playing() const { return current_.has_value(); }
@@ -60,7 +71,7 @@ private:
         std::optional<Delivery> deliveredBefore;
         std::optional<Delivery> deliveredLast;  // as last seen while the recall's switcher was in use
         std::uint64_t generation = 0;
-        Responder respond;
+        RecallDone done;
     };
 
     void frame();

@@ -16,7 +16,10 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
     if (ss == record.end()) return std::nullopt;
     auto layout = records::readStoredLayout(*ss);
     if (!layout) return std::nullopt;
-    return layout.value();
+    // Compared with what the switcher shows, which is the layout brought into range.
+    SuperSourceBoxes boxes = layout.value();
+    for (SuperSourceBox& box : boxes) box = geometry::inSwitcherRange(box);
+    return boxes;
 }
 
 PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}

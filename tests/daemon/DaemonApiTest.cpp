@@ -101,6 +101,39 @@ TEST(InMemoryApi, WholeNumbersWrittenWithADecimalPointAreWholeNumbers) {
     EXPECT_EQ(Json::parse(fraction.body)["error"], "squareGridSubdivisions must be a whole number");
 }
 
+TEST(InMemoryApi, StoredValuesAreKeptAsGivenAndOnlyTheSwitcherGetsThemInRange) {
+    InMemoryDaemon d;
+    Json layout = Json::parse(layoutText(0));
+    layout["boxes"][0]["x"] = 10.5;
+    layout["boxes"][1]["size"] = 5000;
+    layout["boxes"][2]["cropLeft"] = -7;
+    const Json motion{{"masterDurationMs", -300},
+                      {"boxes", {{{"live", layout["boxes"][0]}, {"delayMs", -100}, {"durationMs", -20}}}}};
+    const HttpResponse created =
+        d.call("POST", "/api/v1/presets", Json{{"name", "Far"}, {"superSource", layout}, {"motion", motion}}.dump());
+    ASSERT_EQ(created.status, 201) << created.body;
+    const Json record = Json::parse(created.body);
+    EXPECT_EQ(record["superSource"], layout);
+    EXPECT_EQ(record["motion"], motion);
+
+    const HttpResponse played = d.call(
+        "POST", "/api/v1/recalls", Json{{"live", true}, {"superSource", layout}, {"motion", motion}}.dump());
+    ASSERT_EQ(played.status, 200) << played.body;
+    const Json shown = Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]["boxes"];
+    EXPECT_EQ(shown[0]["x"], 11);
+    EXPECT_EQ(shown[1]["size"], 1000);
+    EXPECT_EQ(shown[2]["cropLeft"], 0);
+    // The switcher now shows the stored layout as far as it can: the preset counts as on air.
+    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/companion/status").body)["verifiedPresetIds"],
+              Json::array({record["id"]}));
+
+    Json text = layout;
+    text["boxes"][3]["y"] = "low";
+    const HttpResponse refused = d.call("POST", "/api/v1/recalls", Json{{"superSource", text}}.dump());
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(Json::parse(refused.body)["error"], "superSource.boxes[3].y must be a number");
+}
+
 TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
     for (const int hz : {50, 60, 25}) {
         InMemoryDaemon d;
@@ -135,6 +168,25 @@ TEST(InMemoryApi, RecallWithoutMotionAppliesInOneStep) {
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(Json::parse(r.body)["playback"]["framesSent"], 1);
     EXPECT_FALSE(d.frames.pending());
+}
+
+TEST(InMemoryApi, ARecallLongerThanTheClockHoldsKeepsPlaying) {
+    for (const double ms : {1e12, 1e300}) {
+        InMemoryDaemon d;
+        std::optional<HttpResponse> answer;
+        const Json motion{{"masterDurationMs", ms}};
+        const HttpRequest request = InMemoryDaemon::request(
+            "POST", "/api/v1/recalls", R"({"live":true,"superSource":)" + layoutText(1200) + R"(,"motion":)" + motion.dump() + "}");
+        d.api.handle(request, [&](HttpResponse r) { answer = std::move(r); });
+        d.frames.runAll({}, 50);
+        ASSERT_FALSE(answer.has_value()) << ms << " ms: " << answer->body;
+        EXPECT_TRUE(d.frames.pending()) << ms;
+        EXPECT_NE(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200)) << ms;
+        // A later recall takes over and answers the long one as cut short.
+        ASSERT_EQ(d.call("POST", "/api/v1/recalls", liveRecall(0)).status, 200) << ms;
+        ASSERT_TRUE(answer.has_value()) << ms;
+        EXPECT_EQ(Json::parse(answer->body)["playback"]["completed"], false) << ms;
+    }
 }
 
 TEST(InMemoryApi, ChangingTheSwitcherEndsARecallInProgress) {

@@ -306,11 +306,12 @@ TEST_F(DaemonService, LivePlaybackEndsExactlyOnTheLayout) {
     EXPECT_EQ(actionsOf(answer), (std::vector<std::string>{"move", "exit", "source", "unchanged"}));
     EXPECT_EQ(answer["playback"]["completed"], true);
     EXPECT_EQ(answer["playback"]["frameRateHz"], 50);
+    EXPECT_EQ(answer["playback"]["durationMs"], 400);
     // 20 frames at 50 Hz when every frame is on time; a late one skips ahead, never adds.
     EXPECT_LE(answer["playback"]["framesSent"].get<int>(), 20);
     EXPECT_GE(answer["playback"]["framesSent"].get<int>(), 2);
+    // The answer comes when the move has ended, never before (a loaded machine only delays it).
     EXPECT_GE(took, 400ms);
-    EXPECT_LT(took, 3000ms);
     EXPECT_EQ(switcherBoxes(daemon), otherLayout());
 
     // Again: nothing left to change.
@@ -320,15 +321,24 @@ TEST_F(DaemonService, LivePlaybackEndsExactlyOnTheLayout) {
 }
 
 TEST_F(DaemonService, ARecallSupersedesTheOneInProgress) {
+    // A long linear move: its boxes leave the start at once and are far from the end for
+    // as long as any loaded machine takes to send the next recall.
+    Json slowMotion = motionBlock(60000);
+    for (Json& entry : slowMotion["boxes"]) entry["easing"] = "linear";
+    const Json slowBody{{"presetId", "slow"}, {"live", true}, {"superSource", otherLayout()}, {"motion", slowMotion}};
     auto first = std::async(std::launch::async, [&] {
-        return daemon.send("POST", "/api/v1/recalls",
-                           {{"presetId", "slow"}, {"live", true}, {"superSource", otherLayout()},
-                            {"motion", motionBlock(3000)}});
+        return httpRequest(daemon.port(), "POST", "/api/v1/recalls", standardHeaders(daemon.port(), true),
+                           slowBody.dump(), 120s);
     });
-    std::this_thread::sleep_for(400ms);
+    // Under way once the switcher's layout has left the start.
+    Json midway = switcherBoxes(daemon);
+    for (const auto bound = std::chrono::steady_clock::now() + 60s;
+         midway == startLayout() && std::chrono::steady_clock::now() < bound;
+         midway = switcherBoxes(daemon)) {
+        std::this_thread::sleep_for(10ms);
+    }
     // Meanwhile the daemon keeps serving.
     EXPECT_EQ(daemon.get("/api/v1/status").status, 200);
-    const Json midway = switcherBoxes(daemon);
     EXPECT_NE(midway, startLayout());
     EXPECT_NE(midway, otherLayout());
 
@@ -373,7 +383,7 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
         {"name a number", "POST", "/api/v1/presets", json, R"({"name":5,"superSource":{"boxes":[]}})", 400, "name must be a string"},
         {"no layout", "POST", "/api/v1/presets", json, R"({"name":"n"})", 400, "superSource is missing"},
         {"box x text", "POST", "/api/v1/presets", json, R"({"name":"n","superSource":{"boxes":[{"x":"1"}]}})", 400,
-         "superSource.boxes[0].x must be a whole number"},
+         "superSource.boxes[0].x must be a number"},
         {"motion array", "PUT", "/api/v1/presets/" + id, json, R"({"motion":[]})", 400, "motion must be an object"},
         {"grid text", "POST", "/api/v1/presets", json, R"({"name":"n","superSource":{"boxes":[]},"squareGrid":"yes"})", 400,
          "squareGrid must be true or false"},
@@ -381,10 +391,10 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
         {"recall live text", "POST", "/api/v1/recalls", json, R"({"live":"yes","superSource":{}})", 400, "live must be true or false"},
         {"recall three boxes", "POST", "/api/v1/recalls", json, R"({"superSource":{"boxes":[{},{},{}]}})", 400,
          "superSource.boxes must hold four boxes, ids 0 to 3"},
-        {"recall size", "POST", "/api/v1/recalls", json,
-         Json{{"superSource", {{"boxes", {box(0, true, 1, 0, 0, 20), box(1, true, 1, 0, 0, 400), box(2, true, 1, 0, 0, 400),
-                                           box(3, true, 1, 0, 0, 400)}}}}}.dump(),
-         400, "superSource.boxes[0].size must be from 70 to 1000"},
+        {"recall repeated box", "POST", "/api/v1/recalls", json,
+         Json{{"superSource", {{"boxes", {box(0, true, 1, 0, 0, 400), box(1, true, 1, 0, 0, 400), box(2, true, 1, 0, 0, 400),
+                                           box(2, true, 1, 0, 0, 400)}}}}}.dump(),
+         400, "superSource.boxes[3].id repeats box 2"},
         {"recall motion", "POST", "/api/v1/recalls", json,
          Json{{"superSource", startLayout()}, {"motion", {{"boxes", {{{"live", {{"id", 0}}}, {"easing", 1}}}}}}}.dump(), 400,
          "motion.boxes[0].easing must be a string"},

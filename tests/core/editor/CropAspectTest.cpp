@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvane::presets {
 namespace {
 
@@ -49,6 +51,20 @@ TEST(FitCropToAspect, EditedSideKeepsItsCropAndTheOtherAxisSplits) {
         EXPECT_EQ(pose.crop, c.want) << c.name << ": got " << pose.crop.top << "," << pose.crop.right << ","
                                      << pose.crop.bottom << "," << pose.crop.left;
     }
+}
+
+TEST(CropAspect, ExtremeStoredValuesStayInDouble) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    // The largest size with every row but one cropped away: a width term far beyond int.
+    const CropAspectTerms wide = defaultCropAspect(BoxPose{true, 1, 0, 0, kIntMax, {9000, 0, 9000, 0}});
+    EXPECT_NEAR(wide.width, 960.0 * (kIntMax / 1000.0) * 9, 0.01);
+    EXPECT_EQ(defaultCropAspect(BoxPose{true, 1, kIntMax, -kIntMax, kIntMax, {}}).width, 16);
+
+    // Crops at the int limit on every side: the sums are taken in double and the fitted
+    // sides come back within their range.
+    BoxPose pose{true, 1, 0, 0, 400, {kIntMax, kIntMax, kIntMax, kIntMax}};
+    fitCropToAspect(pose, 16.0 / 9, CropSide::None);
+    EXPECT_EQ(pose.crop, (BoxCrop{kIntMax, 16000, kIntMax, 16000}));
 }
 
 TEST(CropAspectLock, LockedBoxesKeepTheirTermsAndUnlockedOnesFollow) {

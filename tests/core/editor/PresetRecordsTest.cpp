@@ -146,6 +146,27 @@ TEST(PresetContentState, WindowsFromDelaysAndDurations) {
     }
 }
 
+TEST(PresetContentState, StoredValuesLoadAsTheyAreWithoutRangeChecks) {
+    Json ss = fourBoxes();
+    ss["boxes"][2]["x"] = 10.4;
+    ss["boxes"][2]["size"] = 20;
+    ss["boxes"][2]["cropLeft"] = -500;
+    const Json motion{{"masterDurationMs", -200},
+                      {"boxes", {motionEntry(2, {{"delayMs", -100}, {"durationMs", -50}})}}};
+    const Result<EditorState> got = presetContentState(&ss, &motion);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->poses[2], (BoxPose{false, 3, 10, 0, 20, {0, 0, 0, -500}}));
+    EXPECT_EQ(got->transitionDurationMs, -200);
+    // Divided by max(1, -200) = 1.
+    EXPECT_EQ(got->transitionStarts[2], -100);
+    EXPECT_EQ(got->transitionEnds[2], -150);
+
+    ss["boxes"][1]["y"] = "up";
+    const Result<EditorState> text = presetContentState(&ss, nullptr);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error(), "superSource.boxes[1].y must be a number");
+}
+
 TEST(PresetContentState, StoredDelayRoundTripsThroughTheState) {
     const Json ss = fourBoxes();
     const Json motion{{"masterDurationMs", 700},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvane::geometry {
 namespace {
 
@@ -13,8 +15,45 @@ using orvane::testing::expectRect;
 
 TEST(RoundHalfUp, ExactHalvesGoTowardPositiveInfinity) {
     struct Case { double in; int out; } cases[] = {
-        {-0.5, 0}, {2.5, 3}, {-2.5, -2}, {0.49, 0}, {-0.51, -1}, {31.25, 31}};
+        {-0.5, 0}, {2.5, 3}, {-2.5, -2}, {0.49, 0}, {-0.51, -1}, {31.25, 31}, {0.49999999999999994, 0}};
     for (const auto& c : cases) EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
+}
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(RoundHalfUp, ComputesInDoubleAndStopsAtTheIntLimits) {
+    struct Case { double in; double whole; int out; } cases[] = {
+        {1e12, 1e12, kIntMax},
+        {-1e12, -1e12, kIntMin},
+        {1e300, 1e300, kIntMax},
+        {-1e300, -1e300, kIntMin},
+        {kIntMax, kIntMax, kIntMax},
+        {kIntMax + 0.5, kIntMax + 1.0, kIntMax},
+        {kIntMin, kIntMin, kIntMin},
+        {kIntMin - 0.5, kIntMin, kIntMin},
+        {kIntMin - 0.51, kIntMin - 1.0, kIntMin},
+        {kInf, kInf, kIntMax},
+        {-kInf, -kInf, kIntMin},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundHalfUpValue(c.in), c.whole) << c.in;
+        EXPECT_EQ(roundHalfUp(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(roundHalfUp(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(BoxModel, ExtremeValuesReadBackClampedAndCentresStayExact) {
+    for (const double far : {1e12, 1e300}) {
+        EXPECT_EQ(canvasRectToBox({far, -far, far, 10}, W, H, {}), (BoxGeometry{4800, 2700, 1000, {}})) << far;
+        EXPECT_EQ(canvasRectToBox({-far, far, 1, 10}, W, H, {}), (BoxGeometry{-4800, -2700, 70, {}})) << far;
+    }
+    // Opposite crops at the int limits: the difference is taken in double.
+    const BoxCrop crop{kIntMin, kIntMin, kIntMax, kIntMax};
+    const UnitPoint c = visibleCentre(kIntMax, kIntMin, kIntMax, crop);
+    EXPECT_DOUBLE_EQ(c.x, kIntMax + (double(kIntMax) - kIntMin) * kIntMax / 20000.0);
+    EXPECT_DOUBLE_EQ(c.y, kIntMin + (double(kIntMax) - kIntMin) * kIntMax / 20000.0);
 }
 
 struct ForwardCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace {
 
 using orvane::geometry::BoxCrop;
 using orvane::geometry::BoxPose;
+using orvane::geometry::roundHalfUp;
 using namespace orvane::motion;
 
 BoxPose pose(bool enabled, int source, int x, int y, int size, BoxCrop crop = {}) {
@@ -56,7 +58,7 @@ TEST(BehaviourEndpoint, HorizontalBoxAtRightOfCentre) {
         {"sideways", 1000, 500},
     };
     for (const EndpointRow& row : rows) {
-        const BoxPose end = behaviourEndpoint(box, row.behaviour, false);
+        const MotionPose end = behaviourEndpoint(box, row.behaviour, false);
         EXPECT_EQ(end.x, row.x) << row.behaviour;
         EXPECT_EQ(end.y, row.y) << row.behaviour;
         EXPECT_EQ(end.size, 300) << row.behaviour;
@@ -70,14 +72,14 @@ TEST(BehaviourEndpoint, VerticalBoxBelowCentre) {
     const EndpointRow rows[] = {
         {"nearest-edge", 300, -1260}, {"nearest-corner", 2240, -1260}, {"nearest-centre", 0, -1260}};
     for (const EndpointRow& row : rows) {
-        const BoxPose end = behaviourEndpoint(box, row.behaviour, false);
+        const MotionPose end = behaviourEndpoint(box, row.behaviour, false);
         EXPECT_EQ(end.x, row.x) << row.behaviour;
         EXPECT_EQ(end.y, row.y) << row.behaviour;
     }
 }
 
 TEST(BehaviourEndpoint, ScaleShrinksToSmallestButKeepsDistanceOfOwnSize) {
-    const BoxPose end = behaviourEndpoint(pose(true, 1, 1000, 500, 300), "nearest-edge", true);
+    const MotionPose end = behaviourEndpoint(pose(true, 1, 1000, 500, 300), "nearest-edge", true);
     EXPECT_EQ(end.x, 2080);
     EXPECT_EQ(end.size, 70);
 }
@@ -85,7 +87,7 @@ TEST(BehaviourEndpoint, ScaleShrinksToSmallestButKeepsDistanceOfOwnSize) {
 TEST(BehaviourEndpoint, DecidesOnVisibleCentreAndPlacesUncroppedBox) {
     // Visible centre at x 300 although the box sits at -100.
     const BoxPose box = pose(true, 1, -100, 0, 500, BoxCrop{0, 0, 0, 16000});
-    const BoxPose end = behaviourEndpoint(box, "nearest-edge", false);
+    const MotionPose end = behaviourEndpoint(box, "nearest-edge", false);
     EXPECT_EQ(end.x, 2400);
     EXPECT_EQ(end.y, 0);
     EXPECT_EQ(end.crop, box.crop);
@@ -96,9 +98,16 @@ TEST(BehaviourEndpoint, TiesGoRightTopAndNotHorizontal) {
     EXPECT_EQ(behaviourEndpoint(pose(true, 1, 0, 0, 400), "nearest-edge", false).x, 0);
     EXPECT_EQ(behaviourEndpoint(pose(true, 1, 0, 0, 400), "nearest-corner", false).x, 2240);
     // Equally far from both centre lines counts as not horizontal.
-    const BoxPose end = behaviourEndpoint(pose(true, 1, 1600, 900, 400), "nearest-edge", false);
+    const MotionPose end = behaviourEndpoint(pose(true, 1, 1600, 900, 400), "nearest-edge", false);
     EXPECT_EQ(end.x, 1600);
     EXPECT_EQ(end.y, 1260);
+}
+
+TEST(BehaviourEndpoint, KeepsTheDistanceExact) {
+    // Size 333: X = 1600 x 1.333 = 2132.8 and Y = 900 x 1.333 = 1199.7, neither whole.
+    const MotionPose right = behaviourEndpoint(pose(true, 1, 1000, 0, 333), "nearest-edge", false);
+    EXPECT_DOUBLE_EQ(right.x, 2132.8);
+    EXPECT_DOUBLE_EQ(behaviourEndpoint(pose(true, 1, 0, 300, 333), "nearest-edge", false).y, 1199.7);
 }
 
 TEST(InterpolatePose, RoundsHalfTowardPositiveInfinity) {
@@ -111,6 +120,25 @@ TEST(InterpolatePose, RoundsHalfTowardPositiveInfinity) {
     EXPECT_EQ(mid.crop, (BoxCrop{1, 2, 3, 4}));
     EXPECT_EQ(mid.source, 2);
     EXPECT_FALSE(mid.enabled);
+}
+
+TEST(InterpolatePose, ComputesInDoubleBetweenPosesAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const BoxPose a = pose(true, 1, kMin, kMax, kMin, BoxCrop{kMin, kMax, kMin, kMax});
+    const BoxPose b = pose(true, 1, kMax, kMin, kMax, BoxCrop{kMax, kMin, kMax, kMin});
+    struct Row {
+        double f;
+        int low;   // where a field runs from kMin to kMax
+        int high;  // where it runs from kMax to kMin
+    } rows[] = {{0, kMin, kMax}, {0.5, 0, 0}, {1, kMax, kMin}, {2, kMax, kMin}, {-1, kMin, kMax}};
+    for (const Row& row : rows) {
+        const BoxPose p = interpolatePose(a, b, row.f);
+        EXPECT_EQ(p.x, row.low) << row.f;
+        EXPECT_EQ(p.y, row.high) << row.f;
+        EXPECT_EQ(p.size, row.low) << row.f;
+        EXPECT_EQ(p.crop, (BoxCrop{row.low, row.high, row.low, row.high})) << row.f;
+    }
 }
 
 // The preview holds the switcher's layout for 150 ms before the boxes move.
@@ -144,6 +172,27 @@ TEST(AnimatedPose, WorkedMove) {
         EXPECT_EQ(shown.size, row.size) << "s " << row.s;
     }
     EXPECT_DOUBLE_EQ(animationProgress(a, 500 - kHold), 0.25);
+}
+
+TEST(AnimatedPose, InBetweenFramesStartFromTheExactEndpoint) {
+    struct Row {
+        const char* name;
+        BoxPose target;
+        double p;
+        int x, y;  // rounding an endpoint first gives one unit more on the moving axis
+    } rows[] = {
+        {"entering from the right, size 333", pose(true, 1, 1000, 0, 333), 0.5, 1566, 0},
+        {"entering from the top, size 335", pose(true, 1, 0, 301, 335), 0.5, 0, 751},
+    };
+    for (const Row& row : rows) {
+        const BoxAnimation a = makeBoxAnimation(pose(false, 1, 0, 0, 400), row.target, window(1000, 0, 1, "linear"));
+        const BoxPose shown = animatedPose(a, row.p);
+        EXPECT_EQ(shown.x, row.x) << row.name;
+        EXPECT_EQ(shown.y, row.y) << row.name;
+        EXPECT_EQ(shown.size, row.target.size) << row.name;
+        EXPECT_EQ(animatedPose(a, 0).x, roundHalfUp(a.from.x)) << row.name << ": the first frame rounds the endpoint";
+        EXPECT_EQ(animatedPose(a, 1), row.target) << row.name;
+    }
 }
 
 TEST(AnimatedPose, WorkedEntryWithScaleUp) {

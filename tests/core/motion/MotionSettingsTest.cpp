@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -114,24 +115,41 @@ TEST(MotionSettings, RefusesWrongFormsWithMessagesNamingTheMember) {
     const BadBlock rows[] = {
         {"not an object", R"([])", "motion must be an object"},
         {"duration text", R"({"masterDurationMs":"1s"})", "motion.masterDurationMs must be a number"},
-        {"negative duration", R"({"masterDurationMs":-5})", "motion.masterDurationMs must be 0 or more"},
         {"boxes object", R"({"boxes":{}})", "motion.boxes must be an array"},
         {"entry not object", R"({"boxes":[3]})", "motion.boxes[0] must be an object"},
         {"no live", R"({"boxes":[{"delayMs":0}]})", "motion.boxes[0].live is missing: it names the box"},
-        {"fractional x", R"({"boxes":[{"live":{"x":1.5}}]})", "motion.boxes[0].live.x must be a whole number"},
         {"enabled text", R"({"boxes":[{"live":{"enabled":"yes"}}]})", "motion.boxes[0].live.enabled must be true or false"},
         {"easing number", R"({"boxes":[{"live":{},"easing":3}]})", "motion.boxes[0].easing must be a string"},
-        {"negative delay", R"({"boxes":[{"live":{},"delayMs":-1}]})", "motion.boxes[0].delayMs must be 0 or more"},
-        {"cut point", R"({"boxes":[{"live":{},"cutPoint":2}]})", "motion.boxes[0].cutPoint must be from 0 to 1"},
         {"aspect", R"({"boxes":[{"live":{},"cropAspect":[]}]})", "motion.boxes[0].cropAspect must be an object"},
         {"scale", R"({"boxes":[{"live":{},"exitScaleToZero":1}]})", "motion.boxes[0].exitScaleToZero must be true or false"},
-        {"crop record", R"({"boxes":[{"live":{"crop":{"top":"a"}}}]})", "motion.boxes[0].live.crop.top must be a whole number"},
+        {"crop record", R"({"boxes":[{"live":{"crop":{"top":"a"}}}]})", "motion.boxes[0].live.crop.top must be a number"},
+        {"x text", R"({"boxes":[{"live":{"x":"left"}}]})", "motion.boxes[0].live.x must be a number"},
+        {"fractional id", R"({"boxes":[{"live":{"id":1.5}}]})", "motion.boxes[0].live.id must be a whole number"},
     };
     for (const BadBlock& row : rows) {
         const auto read = readMotionSettings(Json::parse(row.json));
         ASSERT_FALSE(read) << row.name;
         EXPECT_EQ(read.error(), row.message) << row.name;
     }
+}
+
+TEST(MotionSettings, TakesStoredNumbersAsTheyAre) {
+    const auto read = readMotionSettings(Json::parse(R"({"masterDurationMs":-5,"boxes":[{
+        "live":{"id":1,"source":2.4,"x":1.5,"y":-1e12,"size":5000,"cropTop":-3,"cropLeft":40000.0},
+        "delayMs":-1,"durationMs":-2.5,"cutPoint":2}]})"));
+    ASSERT_TRUE(read) << read.error();
+    const MotionSettings& m = read.value();
+    EXPECT_EQ(m.masterDurationMs, -5);
+    const BoxMotion& box = m.boxes[0];
+    // The box holds whole units: a fraction rounds, a number beyond int stops at its limit.
+    EXPECT_EQ(box.live, (SuperSourceBox{1, false, 2, 2, std::numeric_limits<int>::min(), 5000, -3, 0, 0, 40000}));
+    EXPECT_EQ(box.delayMs, -1);
+    EXPECT_EQ(box.durationMs, -2.5);
+    EXPECT_EQ(box.cutPoint, 2);
+    const Json back = writeMotionSettings(m);
+    EXPECT_EQ(back["masterDurationMs"], -5);
+    EXPECT_EQ(back["boxes"][0]["delayMs"], -1);
+    EXPECT_EQ(back["boxes"][0]["durationMs"], -2.5);
 }
 
 TEST(MotionSettings, KeepsValuesOutsideTheValueSets) {
