@@ -16,7 +16,7 @@ struct BridgeFixture {
     NativeBridge bridge{closeState, [this](int status) { quits.push_back(status); }};
 };
 
-TEST(NativeBridge, CommandTable) {
+TEST(NativeBridge, KnownCommandsAnswerAndOthersAreRefused) {
     BridgeFixture f;
     struct Case {
         const char* command;

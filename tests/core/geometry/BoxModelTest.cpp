@@ -64,7 +64,7 @@ struct ForwardCase {
     CanvasRect visible;
 };
 
-TEST(BoxModel, WorkedExamplesForward) {
+TEST(BoxModel, UnitsMapToCanvasRectangles) {
     const ForwardCase cases[] = {
         {"default box", 0, 0, 400, {}, {288, 162, 384, 216}, {288, 162, 384, 216}},
         {"top-right quarter", 800, 450, 500, {}, {480, 0, 480, 270}, {480, 0, 480, 270}},
@@ -87,7 +87,7 @@ struct BackCase {
     BoxGeometry want;
 };
 
-TEST(BoxModel, WorkedExamplesBack) {
+TEST(BoxModel, CanvasRectanglesMapBackToUnits) {
     const BackCase visibleCases[] = {
         {"cropped example round-trips", {600, 67.5, 360, 202.5}, {4500, 0, 0, 8000},
          {800, 450, 500, {4500, 0, 0, 8000}}},

@@ -22,7 +22,7 @@ struct EasingRow {
     double values[5];
 };
 
-TEST(EasingCurve, MatchesTheTableOfValues) {
+TEST(EasingCurve, EachCurveGivesItsProgressAtFivePoints) {
     const double ps[5] = {0.1, 0.25, 0.5, 0.75, 0.9};
     const EasingRow rows[] = {
         {"ease-in-out-quadratic", {0.02, 0.125, 0.5, 0.875, 0.98}},
@@ -159,7 +159,7 @@ struct FrameRow {
     int size;
 };
 
-TEST(AnimatedPose, WorkedMove) {
+TEST(AnimatedPose, AMoveEasesInsideItsWindow) {
     const BoxAnimation a = makeBoxAnimation(pose(true, 1, 0, 0, 400), pose(true, 1, 800, -450, 500),
                                             window(1000, 0.2, 0.8, "ease-in-out-cubic"));
     EXPECT_EQ(a.kind, BoxMoveKind::Move);
@@ -195,7 +195,7 @@ TEST(AnimatedPose, InBetweenFramesStartFromTheExactEndpoint) {
     }
 }
 
-TEST(AnimatedPose, WorkedEntryWithScaleUp) {
+TEST(AnimatedPose, AnEntryWithScaleUpGrowsFromTheSmallestSize) {
     BoxTransition t = window(1000, 0, 1, "ease-in-out-quadratic");
     t.entryScaleFromZero = true;
     const BoxAnimation a = makeBoxAnimation(pose(false, 1, 0, 0, 400), pose(true, 1, 1000, 500, 300), t);
@@ -213,7 +213,7 @@ TEST(AnimatedPose, WorkedEntryWithScaleUp) {
     }
 }
 
-TEST(AnimatedPose, WorkedExitToNearestCorner) {
+TEST(AnimatedPose, AnExitLeavesOverTheNearestCorner) {
     BoxTransition t = window(1000, 0, 0.5, "linear");
     t.exitBehavior = "nearest-corner";
     const BoxAnimation a = makeBoxAnimation(pose(true, 1, -800, -300, 400), pose(false, 1, -800, -300, 400), t);
@@ -234,7 +234,7 @@ struct CutRow {
     int source;
 };
 
-TEST(AnimatedPose, WorkedHideCut) {
+TEST(AnimatedPose, HideCutGoesOutAndBackInAroundTheCut) {
     BoxTransition t = window(1000, 0, 1, "ease-in-out-cubic");
     t.sourceTransition = "hide-cut";
     const BoxAnimation a = makeBoxAnimation(pose(true, 1, 0, 0, 400), pose(true, 2, 0, 0, 400), t);

@@ -12,7 +12,7 @@
 namespace orvane::ui {
 namespace {
 
-TEST(KeyHandler, KeyActionTable) {
+TEST(KeyHandler, KeysMapToTheirActions) {
     struct Case { int key; Qt::KeyboardModifiers mods; KeyAction action; } cases[] = {
         {Qt::Key_Z, Qt::ControlModifier, KeyAction::Undo},
         {Qt::Key_Z, Qt::MetaModifier, KeyAction::Undo},
