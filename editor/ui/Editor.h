@@ -39,6 +39,7 @@ public:
 
 private:
     void createCanvas();
+    void createInspector();
 
     platform::Services services_;
     ErrorSlots errors_;
