@@ -227,16 +227,17 @@ void CropFrame::sync() {
 
     const double across = l.horizontalHandleAt / 100 * w;
     const double down = l.verticalHandleAt / 100 * h;
-    const auto centredAt = [](CropHandle* handle, double cx, double cy) {
+    const auto centredAt = [this](CropHandle* handle, double cx, double cy) {
         const QRect r(int(std::lround(cx - handle->width() / 2.0)), int(std::lround(cy - handle->height() / 2.0)),
                       handle->width(), handle->height());
-        if (handle->geometry() != r) handle->move(r.topLeft());
+        if (handle->geometry() == r) return;
+        handle->move(r.topLeft());
+        if (handle->keyboardFocus()) update();  // the focus ring, drawn by the frame, moves along
     };
     centredAt(handles_[0], across, box.top());
     centredAt(handles_[1], box.left() + box.width(), down);
     centredAt(handles_[2], across, box.top() + box.height());
     centredAt(handles_[3], box.left(), down);
-    update();
 }
 
 void CropFrame::paintEvent(QPaintEvent*) {
