@@ -2,7 +2,8 @@
 // change notification, the edit and its history step, both widgets brought up to date, and the
 // paint of everything that changed (one pass of the event loop). Each case alternates between
 // two values, so every pass is a real change. Reported per field: the median and the 99th
-// percentile of the thread's CPU time per change, in microseconds.
+// percentile of the thread's CPU time per change, in microseconds; the "InspectorOnly" cases
+// leave the canvas out, to show the inspector's own share.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "editor/ui/NumberField.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,7 +33,7 @@ double threadCpuMicroseconds() {
 }
 
 struct Window {
-    Window() {
+    explicit Window(bool withCanvas) {
         auto& poses = model.editableState().poses;
         for (int i = 0; i < 4; ++i) poses[std::size_t(i)].enabled = true;
         poses[0].crop = {1000, 2000, 1000, 2000};
@@ -45,6 +47,7 @@ struct Window {
         canvas->setFixedSize(960, 540);
         layout->addWidget(inspector);
         layout->addWidget(canvas);
+        canvas->setVisible(withCanvas);
         window.show();
         QApplication::processEvents();
     }
@@ -68,8 +71,8 @@ void percentiles(benchmark::State& state, std::vector<double>& samples) {
     state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
 }
 
-void changeField(benchmark::State& state, const char* name, QString a, QString b) {
-    Window w;
+void changeField(benchmark::State& state, bool withCanvas, const char* name, QString a, QString b) {
+    Window w(withCanvas);
     NumberField* field = w.field(name);
     if (!field) {
         state.SkipWithError("no such field");
@@ -88,15 +91,29 @@ void changeField(benchmark::State& state, const char* name, QString a, QString b
     percentiles(state, samples);
 }
 
-void BM_LockedLeftCrop(benchmark::State& state) { changeField(state, "Left crop value", "3000", "5000"); }
-void BM_Size(benchmark::State& state) { changeField(state, "Size value", "400", "450"); }
-void BM_TransitionStart(benchmark::State& state) { changeField(state, "Box transition start", "0.1", "0.3"); }
-void BM_PositionX(benchmark::State& state) { changeField(state, "X value", "100", "-100"); }
+const struct {
+    const char* name;
+    const char* field;
+    const char* a;
+    const char* b;
+} kFields[] = {
+    {"LockedLeftCrop", "Left crop value", "3000", "5000"},
+    {"Size", "Size value", "400", "450"},
+    {"TransitionStart", "Box transition start", "0.1", "0.3"},
+    {"PositionX", "X value", "100", "-100"},
+};
 
-BENCHMARK(BM_LockedLeftCrop)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_Size)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_TransitionStart)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_PositionX)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+const bool registered = [] {
+    for (const bool withCanvas : {true, false})
+        for (const auto& f : kFields)
+            benchmark::RegisterBenchmark((std::string(withCanvas ? "BM_" : "BM_InspectorOnly_") + f.name).c_str(),
+                                         [withCanvas, f](benchmark::State& state) {
+                                             changeField(state, withCanvas, f.field, f.a, f.b);
+                                         })
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(2000);
+    return true;
+}();
 
 }  // namespace
 
