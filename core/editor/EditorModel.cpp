@@ -45,6 +45,7 @@ void EditorModel::notify(unsigned changes) {
 }
 
 unsigned EditorModel::recordStep() {
+    if (openStepGroups_ > 0) return 0;
     const bool couldUndo = history_.canUndo();
     const bool couldRedo = history_.canRedo();
     history_.recordHistoryStep(state_);
@@ -120,6 +121,13 @@ void EditorModel::restore(const EditorState& entry) {
     if (selectedBox_) workingPose_ = state_.poses[*selectedBox_];
     editorModified_ = true;
     notify(ContentChanged | SelectionChanged | HistoryChanged | BindingChanged);
+}
+
+void EditorModel::beginStepGroup() { ++openStepGroups_; }
+
+void EditorModel::endStepGroup() {
+    if (openStepGroups_ == 0 || --openStepGroups_ > 0) return;
+    notify(recordStep());
 }
 
 void EditorModel::undo() {

@@ -68,6 +68,11 @@ public:
     // to its locked aspect or with its aspect terms following it.
     void commitCropStep(int box, geometry::BoxPose pose, CropSide side);
 
+    // Commits between these apply and redraw as usual but leave one history step, recorded
+    // when the outermost group ends: a slider dragged through many values is undone at once.
+    void beginStepGroup();
+    void endStepGroup();
+
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
     void undo();
@@ -127,6 +132,7 @@ private:
     std::optional<std::string> currentPresetName_;
     bool editorModified_ = false;
     bool libraryModified_ = false;
+    int openStepGroups_ = 0;
 
     struct Subscriber {
         int token;

@@ -7,6 +7,9 @@
 #include "editor/ui/canvas/CanvasView.h"
 #include "editor/ui/canvas/GridControls.h"
 #include "editor/ui/canvas/HistoryButtons.h"
+#include "editor/ui/inspector/Inspector.h"
+
+#include <QVBoxLayout>
 
 namespace orvane::ui {
 
@@ -33,6 +36,7 @@ void Editor::start(QWidget* window) {
     // The shell events, the update check and reopening the latest show join here as they land.
     daemonLink_->start();
     createCanvas();
+    createInspector();
     new KeyHandler(
         window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
                            [this] { model_.redo(); },
@@ -49,6 +53,15 @@ void Editor::createCanvas() {
             [this] { canvas_->refreshCanvas(); });
     frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_), nullptr);
     frame_->setCanvas(canvas_);
+}
+
+void Editor::createInspector() {
+    auto* inspector = new inspector::Inspector(model_);
+    auto& connection = daemonLink_->connection();
+    inspector->setSources(connection.sourceList());
+    connect(&connection, &link::ConnectionController::inputsChanged, inspector,
+            [inspector, &connection] { inspector->setSources(connection.sourceList()); });
+    frame_->inspectorLayout()->addWidget(inspector);
 }
 
 }  // namespace orvane::ui

@@ -42,6 +42,7 @@ public:
 
 private:
     void createCanvas();
+    void createInspector();
 
     platform::Services services_;
     ErrorSlots errors_;

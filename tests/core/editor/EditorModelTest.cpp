@@ -90,6 +90,37 @@ TEST(EditorHistory, EntriesAreIndependentCopies) {
     EXPECT_EQ(model.state().transitionEasings[1], "ease-in-out-cubic");
 }
 
+TEST(EditorHistory, AStepGroupLeavesOneStepWhileEveryCommitStillRedraws) {
+    EditorModel model;
+    model.selectBox(0);
+    moveSelectedTo(model, 50);
+    Recorder recorder(model);
+    model.beginStepGroup();
+    for (int x : {60, 70, 80}) moveSelectedTo(model, x);
+    EXPECT_EQ(recorder.calls, 3);
+    EXPECT_TRUE(recorder.all & ContentChanged);
+    EXPECT_EQ(model.history().undoDepth(), 1u) << "nothing is recorded while the group is open";
+    model.endStepGroup();
+    EXPECT_EQ(model.history().undoDepth(), 2u);
+    model.undo();
+    EXPECT_EQ(model.state().poses[0].x, 50) << "one undo takes back the whole group";
+
+    model.beginStepGroup();
+    model.beginStepGroup();
+    moveSelectedTo(model, 90);
+    model.endStepGroup();
+    EXPECT_EQ(model.history().undoDepth(), 1u) << "an inner group ends inside the outer one";
+    model.endStepGroup();
+    EXPECT_EQ(model.history().undoDepth(), 2u);
+
+    model.beginStepGroup();
+    moveSelectedTo(model, 100);
+    moveSelectedTo(model, 90);
+    model.endStepGroup();
+    model.endStepGroup();  // an unmatched end changes nothing
+    EXPECT_EQ(model.history().undoDepth(), 2u) << "a group that ends where it began records no step";
+}
+
 TEST(EditorModel, UndoKeepsTheSelectionEvenOfABoxItDisables) {
     EditorModel model;
     model.selectBox(1);

@@ -1,0 +1,46 @@
+#pragma once
+
+// The box inspector: the selected box's heading and the box tabs, "Enabled", the source
+// group, the transition section and "Scale & Crop". It reads the model, calls an edit and
+// redraws when the model reports a change.
+
+#include "core/editor/EditorModel.h"
+#include "editor/link/SwitcherSources.h"
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace orvane::ui::inspector {
+
+class ScaleCropSection;
+class SourceGroup;
+class TransitionSection;
+
+class Inspector : public QWidget {
+public:
+    explicit Inspector(presets::EditorModel& model, QWidget* parent = nullptr);
+    ~Inspector() override;
+
+    // The source drop-down's choices: the switcher's inputs.
+    void setSources(const std::vector<link::SourceEntry>& sources);
+
+private:
+    QWidget* buildHeading();
+    void sync();
+
+    presets::EditorModel& model_;
+    int subscription_ = 0;
+    QLabel* heading_;
+    std::array<QPushButton*, presets::kBoxCount> tabs_;
+    QCheckBox* enabled_;
+    SourceGroup* source_;
+    TransitionSection* transition_;
+    ScaleCropSection* scaleCrop_;
+};
+
+}  // namespace orvane::ui::inspector

@@ -1,0 +1,85 @@
+#include "editor/ui/inspector/InspectorParts.h"
+
+#include "core/editor/NumberDrag.h"
+#include "editor/ui/NumberField.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvane::ui::inspector {
+
+QFrame* fieldGroup(QWidget* parent, bool vertical) {
+    auto* group = new QFrame(parent);
+    group->setProperty("orvaneRole", "fieldGroup");
+    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(group)) : new QHBoxLayout(group);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    return group;
+}
+
+QLabel* labelText(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("orvaneRole", "label");
+    return label;
+}
+
+NumberField* numberField(const QString& accessibleName, double minimum, double maximum, double step,
+                         QWidget* parent) {
+    auto* field = new NumberField(parent);
+    field->setAccessibleName(accessibleName);
+    field->setRange(minimum, maximum);
+    field->setStep(step);
+    return field;
+}
+
+QBoxLayout* labelledNumberRow(QLabel* label, NumberField* field) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(label, 1);
+    row->addWidget(field, 0, Qt::AlignRight);
+    label->setBuddy(field);
+    return row;
+}
+
+namespace {
+
+void showNumber(NumberField* field, double value) {
+    const auto held = field->value();
+    if (held ? *held == value : field->hasFocus()) return;
+    const QString shown = QString::fromStdString(formatWithPrecision(value, stepPrecision(field->step())));
+    // The same text set again would still move the caret.
+    if (field->text() != shown) field->setValue(value);
+}
+
+}  // namespace
+
+void NumberBindings::bind(NumberField* field, std::function<double()> read, std::function<void(double)> write) {
+    QObject::connect(field, &NumberField::valueEdited, field, std::move(write));
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, read] { field->setValue(read()); });
+    bindings_.push_back({field, std::move(read)});
+}
+
+void NumberBindings::show() const {
+    for (const Binding& b : bindings_) showNumber(b.field, b.read());
+}
+
+void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices) {
+    for (const motion::MotionChoice& c : choices) box->addItem(qtext(c.shown), qtext(c.value));
+}
+
+void showChoice(QComboBox* box, const QVariant& value) {
+    const int index = box->findData(value);
+    if (box->currentIndex() != index) box->setCurrentIndex(index);
+}
+
+void showText(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace orvane::ui::inspector

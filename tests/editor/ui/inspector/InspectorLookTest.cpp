@@ -1,0 +1,81 @@
+// The inspector in the window's inspector column, in the program's theme, at a wide and a
+// narrow window: the colours and sizes it is drawn with. With ORVANE_INSPECTOR_SHOTS naming a
+// folder, each window is also saved there as insp-WIDTH.png to be looked at.
+
+#include "tests/editor/ui/inspector/InspectorHarness.h"
+
+#include "editor/ui/ErrorSlots.h"
+#include "editor/ui/MainFrame.h"
+#include "editor/ui/canvas/CanvasView.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace orvane::ui::inspector::testing {
+namespace {
+
+QColor pixelAt(const QImage& image, QWidget* root, QWidget* w, QPoint local) {
+    return image.pixelColor(w->mapTo(root, local));
+}
+
+TEST(InspectorLook, EnabledCroppedLockedBoxInTheWideAndNarrowColumns) {
+    applyTheme(*qApp);
+    presets::EditorModel model;
+    ErrorSlots errors;
+    MainFrame frame(errors);
+    auto* inspector = new Inspector(model);
+    inspector->setSources({{0, "Black"}, {1, "Camera 1"}, {2, "Camera 2"}});
+    frame.inspectorLayout()->addWidget(inspector);
+    frame.setCanvas(new canvas::CanvasView(model));
+    model.editableState().transitionStarts[0] = 0.25;
+    model.editableState().transitionEnds[0] = 0.8;
+    model.selectBox(0);
+
+    for (const QSize size : {QSize(1600, 1000), QSize(1200, 900)}) {
+        SCOPED_TRACE(size.width());
+        frame.resize(size);
+        frame.show();
+        QApplication::processEvents();
+        const auto find = [&](const QString& name, std::optional<QAccessible::Role> role = {}) {
+            QAccessibleInterface* n = findNode(QAccessible::queryAccessibleInterface(inspector), name, role);
+            return n ? qobject_cast<QWidget*>(n->object()) : nullptr;
+        };
+        if (size.width() == 1600) {
+            QTest::mouseClick(qobject_cast<QPushButton*>(find("4:3")), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(model.state().cropAspectLinked[0]);
+        const QImage image = frame.grab().toImage();
+        if (const QString dir = qEnvironmentVariable("ORVANE_INSPECTOR_SHOTS"); !dir.isEmpty())
+            image.save(QDir(dir).filePath(QStringLiteral("insp-%1.png").arg(size.width())));
+
+        const bool narrow = size.width() <= 1300;
+        const int margins = (narrow ? 28 : 38) + 2;  // the inner margins and the 1 px border
+        EXPECT_EQ(inspector->width(), frame.inspectorPanel()->width() - margins) << "the inspector fits its column";
+        QWidget* active = find("Box 1", QAccessible::Button);
+        QWidget* other = find("Box 2", QAccessible::Button);
+        EXPECT_EQ(pixelAt(image, &frame, active, {3, active->height() / 2}), QColor(0x77, 0xd8, 0xae));
+        EXPECT_EQ(pixelAt(image, &frame, other, {3, other->height() / 2}), QColor(0x17, 0x2a, 0x36));
+        EXPECT_GE(active->width(), 28);
+        QWidget* cropFrame = find("Crop editor");
+        EXPECT_NEAR(cropFrame->height(), cropFrame->width() * 9 / 16.0, 1) << "the crop frame is 16:9";
+        EXPECT_EQ(pixelAt(image, &frame, cropFrame, {3, 3}), QColor(0x0c, 0x15, 0x1d));
+        EXPECT_EQ(pixelAt(image, &frame, cropFrame, {0, 3}), QColor(0x3a, 0x51, 0x60));
+        QWidget* handle = find("Transition start point");
+        QWidget* window = find("Move transition range");
+        EXPECT_EQ(window->height(), 12) << "2 inside the 16 high track";
+        EXPECT_EQ(pixelAt(image, &frame, window->parentWidget(), {10, 12}), QColor(0x0c, 0x15, 0x1d)) << "the track";
+        const QRect thumb = handle->mask().boundingRect();
+        EXPECT_EQ(thumb.size(), QSize(8, 18));
+        EXPECT_EQ(pixelAt(image, &frame, handle, thumb.center()), QColor(0x38, 0xbd, 0xf8));
+        QWidget* size = find("Size value");
+        EXPECT_EQ(size->width(), 72);
+    }
+}
+
+}  // namespace
+}  // namespace orvane::ui::inspector::testing
