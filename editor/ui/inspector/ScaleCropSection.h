@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -25,6 +26,9 @@ public:
 
     void sync();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildSize();
     QWidget* buildAspect();
@@ -35,6 +39,7 @@ private:
     StepSlider* sizeSlider_;
     std::array<QPushButton*, 3> shortcuts_;
     InspectorToggle* link_;
+    QBoxLayout* groups_;
     QVBoxLayout* cropSlot_;
     CropEditor* cropEditor_ = nullptr;
     std::optional<int> cropEditorBox_;
