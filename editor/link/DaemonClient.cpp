@@ -1,5 +1,7 @@
 #include "editor/link/DaemonClient.h"
 
+#include "core/base/JsonReaders.h"
+
 #include "editor/platform/ReplyLimit.h"
 
 #include <QNetworkAccessManager>
@@ -9,7 +11,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -84,13 +85,10 @@ Result<PresetContent> contentOf(const Json& preset, std::size_t index) {
     for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
         const auto it = preset.find(key);
         if (it == preset.end() || it->is_null()) continue;
-        const bool fits = it->is_number_integer() && it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                          it->get<std::int64_t>() <= std::numeric_limits<int>::max() &&
-                          !(it->is_number_unsigned() && it->get<std::uint64_t>() > 0x7fffffffu);
-        if (!fits) return Error{which + "has a " + key + " that is not a whole number"};
+        const std::optional<int> count = wholeNumber(*it);
+        if (!count) return Error{which + "has a " + key + " that is not a whole number"};
         (std::string_view(key) == "squareGridSubdivisions" ? content.squareGridSubdivisions
-                                                            : content.widescreenGridSubdivisions) =
-            static_cast<int>(it->get<std::int64_t>());
+                                                            : content.widescreenGridSubdivisions) = *count;
     }
     if (const auto square = preset.find("squareGrid"); square != preset.end() && !square->is_null()) {
         if (!square->is_boolean()) return Error{which + "has a squareGrid that is not true or false"};
