@@ -3,9 +3,10 @@
 #include "core/editor/BoxEdits.h"
 #include "core/editor/CropEdits.h"
 #include "editor/ui/NumberField.h"
+#include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/CropFrame.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -17,14 +18,14 @@ using presets::CropSide;
 
 namespace {
 
-QGridLayout* twoColumns(int rowGap) {
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(rowGap);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return grid;
+// A label and its number field as one cell.
+QWidget* labelledCell(const QString& text, NumberField*& field, const QString& name, double minimum, double maximum,
+                      QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    field = numberField(name, minimum, maximum, 1, cell);
+    QBoxLayout* row = labelledNumberRow(labelText(text, cell), field);
+    cell->setLayout(row);
+    return cell;
 }
 
 }  // namespace
@@ -49,45 +50,38 @@ CropEditor::CropEditor(presets::EditorModel& model, QWidget* parent) : QFrame(pa
         {CropSide::Bottom, &geometry::BoxCrop::bottom, "Bottom", "Bottom crop value", geometry::kVerticalCropRange},
         {CropSide::Left, &geometry::BoxCrop::left, "Left", "Left crop value", geometry::kHorizontalCropRange},
     };
-    QGridLayout* values = twoColumns(6);
+    auto* values = new ColumnPairs(12, 6, this);
+    QWidget* cells[4];
     int cell = 0;
     for (const auto& s : sides) {
-        NumberField* field = numberField(QString::fromLatin1(s.name), 0, s.maximum, 1, this);
-        QLabel* label = labelText(QString::fromLatin1(s.text), this);
-        values->addLayout(labelledNumberRow(label, field), cell / 2, cell % 2);
-        ++cell;
+        NumberField* field;
+        cells[cell++] = labelledCell(QString::fromLatin1(s.text), field, QString::fromLatin1(s.name), 0, s.maximum, this);
         const CropSide side = s.side;
         const auto value = s.value;
         numbers_.bind(
             field, [this, value] { return double(model_.workingPose().crop.*value); },
             [this, side](double v) { presets::setCropSide(model_, side, presets::typedWholeNumber(v)); });
     }
-    layout->addLayout(values);
+    values->addPair(cells[0], cells[1]);
+    values->addPair(cells[2], cells[3]);
+    layout->addWidget(values);
 
-    QGridLayout* position = twoColumns(6);
-    const auto positionField = [this, position](const QString& text, const QString& name, int column) {
-        QFrame* group = fieldGroup(this, false);
-        NumberField* field = numberField(name, -std::numeric_limits<double>::infinity(),
-                                         std::numeric_limits<double>::infinity(), 1, group);
-        static_cast<QBoxLayout*>(group->layout())->addLayout(labelledNumberRow(labelText(text, group), field));
-        position->addWidget(group, 0, column);
-        return field;
-    };
-    numbers_.bind(
-        positionField(QStringLiteral("Pos: X"), QStringLiteral("X value"), 0),
-        [this] { return double(model_.workingPose().x); }, [this](double v) { presets::setBoxX(model_, v); });
-    numbers_.bind(
-        positionField(QStringLiteral("Pos: Y"), QStringLiteral("Y value"), 1),
-        [this] { return double(model_.workingPose().y); }, [this](double v) { presets::setBoxY(model_, v); });
-    layout->addLayout(position);
+    auto* position = new ColumnPairs(12, 6, this);
+    constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+    NumberField* x;
+    NumberField* y;
+    position->addPair(labelledCell(QStringLiteral("Pos: X"), x, QStringLiteral("X value"), -kUnbounded, kUnbounded, this),
+                      labelledCell(QStringLiteral("Pos: Y"), y, QStringLiteral("Y value"), -kUnbounded, kUnbounded, this));
+    numbers_.bind(x, [this] { return double(model_.workingPose().x); }, [this](double v) { presets::setBoxX(model_, v); });
+    numbers_.bind(y, [this] { return double(model_.workingPose().y); }, [this](double v) { presets::setBoxY(model_, v); });
+    layout->addWidget(position);
 
-    QGridLayout* resolutions = twoColumns(0);
+    auto* resolutions = new ColumnPairs(12, 0, this);
     uhd_ = new QLabel(this);
     hd_ = new QLabel(this);
     for (QLabel* label : {uhd_, hd_}) label->setProperty("orvaneRole", "resolution");
-    resolutions->addWidget(uhd_, 0, 0);
-    resolutions->addWidget(hd_, 0, 1);
-    layout->addLayout(resolutions);
+    resolutions->addPair(uhd_, hd_);
+    layout->addWidget(resolutions);
     sync();
 }
 

@@ -4,6 +4,7 @@
 #include "core/editor/CropEdits.h"
 #include "editor/ui/NumberField.h"
 #include "editor/ui/Theme.h"
+#include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/CropEditor.h"
 #include "editor/ui/inspector/InspectorToggle.h"
 #include "editor/ui/inspector/StepSlider.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,23 +36,12 @@ ScaleCropSection::ScaleCropSection(presets::EditorModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(makeSectionHeading(QStringLiteral("Scale & Crop"), this));
-    groups_ = new QHBoxLayout;
-    groups_->setSpacing(12);
-    groups_->addWidget(buildSize(), 1);
-    groups_->addWidget(buildAspect(), 1);
-    layout->addLayout(groups_);
+    auto* groups = new ColumnPairs(12, 12, this);
+    groups->addPair(buildSize(), buildAspect());
+    layout->addWidget(groups);
     cropSlot_ = new QVBoxLayout;
     cropSlot_->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(cropSlot_);
-}
-
-void ScaleCropSection::resizeEvent(QResizeEvent* event) {
-    // Side by side only while both groups fit at their natural width; in a narrow column
-    // they stack, so no label or field is squeezed.
-    int needed = groups_->spacing();
-    for (int i = 0; i < groups_->count(); ++i) needed += groups_->itemAt(i)->widget()->sizeHint().width();
-    groups_->setDirection(width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    QWidget::resizeEvent(event);
 }
 
 QWidget* ScaleCropSection::buildSize() {

@@ -26,9 +26,6 @@ public:
 
     void sync();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* buildSize();
     QWidget* buildAspect();
@@ -39,7 +36,6 @@ private:
     StepSlider* sizeSlider_;
     std::array<QPushButton*, 3> shortcuts_;
     InspectorToggle* link_;
-    QBoxLayout* groups_;
     QVBoxLayout* cropSlot_;
     CropEditor* cropEditor_ = nullptr;
     std::optional<int> cropEditorBox_;

@@ -3,12 +3,12 @@
 #include "core/editor/TransitionEdits.h"
 #include "editor/ui/NumberField.h"
 #include "editor/ui/Theme.h"
+#include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/InspectorToggle.h"
 #include "editor/ui/inspector/TransitionTimeline.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,17 +36,18 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     layout->addWidget(makeSectionHeading(QStringLiteral("Transition"), this));
     layout->addSpacing(8);
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
-    const auto bounded = [this](const QString& text, const QString& name, int row, int column, QGridLayout* into) {
-        QFrame* group = fieldGroup(this, false);
+    auto* pairs = new ColumnPairs(8, 8, this);
+    const auto bounded = [this](const QString& text, const QString& name, QFrame*& group) {
+        group = fieldGroup(this, false);
         NumberField* field = numberField(name, 0, 1, 0.01, group);
         static_cast<QBoxLayout*>(group->layout())->addLayout(labelledNumberRow(labelText(text, group), field));
-        into->addWidget(group, row, column);
         return field;
     };
-    NumberField* start = bounded(QStringLiteral("Start"), QStringLiteral("Box transition start"), 0, 0, grid);
-    NumberField* end = bounded(QStringLiteral("End"), QStringLiteral("Box transition end"), 0, 1, grid);
+    QFrame* startGroup;
+    QFrame* endGroup;
+    NumberField* start = bounded(QStringLiteral("Start"), QStringLiteral("Box transition start"), startGroup);
+    NumberField* end = bounded(QStringLiteral("End"), QStringLiteral("Box transition end"), endGroup);
+    pairs->addPair(startGroup, endGroup);
     const auto selected = [this] { return model_.selectedBox().value_or(0); };
     numbers_.bind(
         start, [this, selected] { return model_.state().transitionStarts[selected()]; },
@@ -67,7 +68,6 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     duration_->setAccessibleName(QStringLiteral("Box transition duration percentage"));
     duration_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     durationGroup->layout()->addWidget(duration_);
-    grid->addWidget(durationGroup, 1, 0, Qt::AlignTop);
 
     QFrame* easingGroup = fieldGroup(this);
     QLabel* easingLabel = labelText(QStringLiteral("Easing"), easingGroup);
@@ -77,10 +77,8 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     easingLabel->setBuddy(easing_);
     easingGroup->layout()->addWidget(easingLabel);
     easingGroup->layout()->addWidget(easing_);
-    grid->addWidget(easingGroup, 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
+    pairs->addPair(durationGroup, easingGroup, Qt::AlignTop);
+    layout->addWidget(pairs);
     connect(easing_, &QComboBox::activated, this, [this](int index) {
         presets::setTransitionEasing(model_, easing_->itemData(index).toString().toStdString());
     });
@@ -91,11 +89,9 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     layout->addWidget(buildTimes());
     layout->addSpacing(8);
 
-    auto* flights = new QHBoxLayout;
-    flights->setSpacing(8);
-    flights->addWidget(buildFlight(true), 1);
-    flights->addWidget(buildFlight(false), 1);
-    layout->addLayout(flights);
+    auto* flights = new ColumnPairs(8, 8, this);
+    flights->addPair(buildFlight(true), buildFlight(false));
+    layout->addWidget(flights);
 }
 
 QWidget* TransitionSection::buildTimes() {

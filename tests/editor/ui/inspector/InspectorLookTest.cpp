@@ -6,6 +6,7 @@
 
 #include "editor/ui/ErrorSlots.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasView.h"
 
 #include <QDir>
@@ -74,6 +75,14 @@ TEST(InspectorLook, EnabledCroppedLockedBoxInTheWideAndNarrowColumns) {
         EXPECT_EQ(pixelAt(image, &frame, handle, thumb.center()), QColor(0x38, 0xbd, 0xf8));
         QWidget* size = find("Size value");
         EXPECT_EQ(size->width(), 72);
+        // Nothing is squeezed past the column: in the narrow column the pairs stack.
+        for (const QWidget* field : inspector->findChildren<NumberField*>()) {
+            const QRect r(field->mapTo(inspector, QPoint(0, 0)), field->size());
+            EXPECT_LE(r.right(), inspector->width() - 1) << field->accessibleName().toStdString();
+        }
+        const QPoint start = find("Box transition start")->mapTo(inspector, QPoint(0, 0));
+        const QPoint end = find("Box transition end")->mapTo(inspector, QPoint(0, 0));
+        EXPECT_EQ(end.y() > start.y(), narrow) << "Start and End stack only in the narrow column";
     }
 }
 
