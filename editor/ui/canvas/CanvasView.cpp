@@ -54,6 +54,9 @@ CanvasView::CanvasView(presets::EditorModel& model, QWidget* parent)
 
     grid_ = scene->addPath(QPainterPath(), style::gridPen());
     grid_->setZValue(GridLayer);
+    // Hundreds of antialiased lines that change only with the grid settings: drawn once into
+    // a pixmap, so a box edit repaints from the cache.
+    grid_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     for (auto& guide : guides_) {
         guide = scene->addLine(QLineF(), style::guidePen());
         guide->setZValue(GuideLayer);
