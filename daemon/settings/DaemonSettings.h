@@ -59,8 +59,4 @@ public:
     std::optional<DaemonSettings> saved;
 };
 
-// Writes text to path through a temporary file beside it, flushed to disk before the
-// rename, so a crash leaves either the old or the new file whole.
-Result<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text);
-
 }  // namespace orvane::daemon
