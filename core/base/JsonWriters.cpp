@@ -11,4 +11,12 @@ nlohmann::ordered_json numberJson(double value) {
     return value;
 }
 
+void wholeNumbersAsIntegers(nlohmann::ordered_json& value) {
+    if (value.is_number_float()) {
+        value = numberJson(value.get<double>());
+    } else if (value.is_structured()) {
+        for (auto& element : value) wholeNumbersAsIntegers(element);
+    }
+}
+
 }  // namespace orvane
