@@ -10,12 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/Result.h"
+#include "core/motion/FrameRate.h"
 
 namespace orvane::daemon {
 
-inline constexpr int kDefaultFrameRateHz = 50;
-inline constexpr int kMinFrameRateHz = 1;
-inline constexpr int kMaxFrameRateHz = 60;
+using motion::kDefaultFrameRateHz;
+using motion::kMaxFrameRateHz;
+using motion::kMinFrameRateHz;
 
 struct DaemonSettings {
     int frameRateHz = kDefaultFrameRateHz;
