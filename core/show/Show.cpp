@@ -2,15 +2,13 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
+#include "core/motion/FrameRate.h"
 
 namespace orvane::show {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr int kMinFrameRateHz = 1;
-constexpr int kMaxFrameRateHz = 60;
 
 // A settings value that counts as missing: null, false, 0 or the empty string.
 bool isEmptyValue(const Json& value) {
@@ -33,7 +31,7 @@ bool isValidRate(const Json& settings) {
     const auto rate = settings.find("frameRateHz");
     if (rate == settings.end()) return false;
     const auto whole = wholeNumber(*rate);
-    return whole && *whole >= kMinFrameRateHz && *whole <= kMaxFrameRateHz;
+    return whole && *whole >= motion::kMinFrameRateHz && *whole <= motion::kMaxFrameRateHz;
 }
 
 // Only asked once the rate has shown that settings is an object.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/Result.h"
+#include "core/motion/FrameRate.h"
 
 namespace orvane::show {
 
@@ -26,7 +27,7 @@ inline constexpr const char* kInvalidPreset = "The show contains an invalid pres
 
 // What a show's settings hold when this program writes them.
 struct ShowSettings {
-    int frameRateHz = 50;
+    int frameRateHz = motion::kDefaultFrameRateHz;
     std::string atemHost;  // written even when empty
 };
 
