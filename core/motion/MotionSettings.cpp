@@ -1,9 +1,9 @@
 #include "core/motion/MotionSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/base/JsonReaders.h"
+#include "core/base/JsonWriters.h"
 
 namespace orvane::motion {
 
@@ -81,12 +81,6 @@ Result<void> readString(const Json& object, const char* key, std::string_view wh
     if (!value.is_string()) return Error{named(where, key) + " must be a string"};
     out = value.get<std::string>();
     return {};
-}
-
-// A whole double as an integer, so 250 is never written as 250.0.
-Json numberJson(double value) {
-    if (std::floor(value) == value && std::abs(value) < 9.0e15) return static_cast<std::int64_t>(value);
-    return value;
 }
 
 #define ORVANE_TRY(expr)                       \

@@ -10,12 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/Result.h"
+#include "core/motion/FrameRate.h"
 
 namespace orvane::daemon {
 
-inline constexpr int kDefaultFrameRateHz = 50;
-inline constexpr int kMinFrameRateHz = 1;
-inline constexpr int kMaxFrameRateHz = 60;
+using motion::kDefaultFrameRateHz;
+using motion::kMaxFrameRateHz;
+using motion::kMinFrameRateHz;
 
 struct DaemonSettings {
     int frameRateHz = kDefaultFrameRateHz;
@@ -58,9 +59,5 @@ public:
     }
     std::optional<DaemonSettings> saved;
 };
-
-// Writes text to path through a temporary file beside it, flushed to disk before the
-// rename, so a crash leaves either the old or the new file whole.
-Result<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace orvane::daemon

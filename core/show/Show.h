@@ -1,0 +1,58 @@
+#pragma once
+
+// The show document: the production's settings and every preset of the library in one
+// JSON text, written with two-space indentation and checked when read back.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/Result.h"
+#include "core/motion/FrameRate.h"
+
+namespace orvane::show {
+
+inline constexpr const char* kShowExtension = "orvane";
+inline constexpr const char* kDefaultShowFileName = "orvane-show.orvane";
+inline constexpr const char* kShowFilterName = "Orvane show";
+inline constexpr const char* kShowMediaType = "application/json";
+
+inline constexpr const char* kNotAShow = "The selected file is not an Orvane show";
+inline constexpr const char* kInvalidRate = "The show contains an invalid animation rate";
+inline constexpr const char* kInvalidHost = "The show contains an invalid ATEM IP address";
+inline constexpr const char* kInvalidPreset = "The show contains an invalid preset";
+
+// What a show's settings hold when this program writes them.
+struct ShowSettings {
+    int frameRateHz = motion::kDefaultFrameRateHz;
+    std::string atemHost;  // written even when empty
+};
+
+// A show as read: the whole document with every member it had, known or not. Only
+// readShow makes one, so settings and presets are always there.
+class Show {
+public:
+    const nlohmann::ordered_json& document() const { return document_; }
+    const nlohmann::ordered_json& settings() const { return document_.at("settings"); }
+    const nlohmann::ordered_json& presets() const { return document_.at("presets"); }
+
+private:
+    friend Result<Show> readShow(std::string_view text);
+    explicit Show(nlohmann::ordered_json document) : document_(std::move(document)) {}
+
+    nlohmann::ordered_json document_;
+};
+
+// The document text: schemaVersion 1, the settings, then the presets as given, each with
+// all of its members. Whole numbers are written without a decimal point; no line break
+// follows the closing brace.
+std::string writeShow(const ShowSettings& settings, const std::vector<nlohmann::ordered_json>& presets);
+
+// The show in text, or the message of the first check it fails: the parser's own for
+// text that is not JSON, otherwise one of the four messages above.
+Result<Show> readShow(std::string_view text);
+
+}  // namespace orvane::show
