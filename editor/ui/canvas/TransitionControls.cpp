@@ -36,7 +36,8 @@ TransitionControls::TransitionControls(presets::EditorModel& model, CanvasPrevie
     setStyleSheet(QStringLiteral(
         "QLabel#transitionUnit { color: #9db1c0; font-size: 10px; }"
         "QLineEdit#transitionDuration { color: #f7c85c; background: #0c151d; border: 1px solid #3a5160;"
-        " border-radius: 3px; min-width: 48px; max-width: 48px; padding: 3px 4px; }"
+        // 48 pixels across: the content width given here plus padding and border.
+        " border-radius: 3px; min-width: 38px; max-width: 38px; padding: 3px 4px; }"
         "QLineEdit#transitionDuration:focus { border-color: #38bdf8; }"
         "QPushButton#transitionAction { color: #111923; font-size: 11px; padding: 5px 8px; }"));
     auto* row = new QHBoxLayout(this);
