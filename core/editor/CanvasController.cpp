@@ -43,23 +43,35 @@ std::optional<int> CanvasController::activeBox() const {
     return std::nullopt;
 }
 
-void CanvasController::placeObject(int box, const CanvasRect& objectRect) {
-    BoxObject& object = frame_.boxes[box];
-    object.rect = objectRect;
-    const ScenePoint c = centreOf(objectRect);
+namespace {
+
+// The two labels follow the object's centre.
+void placeLabels(BoxObject& object) {
+    const ScenePoint c = centreOf(object.rect);
     object.nameCentre = {c.x, c.y - kNameAbove};
     object.sourceCentre = {c.x, c.y + kSourceBelow};
 }
 
+}  // namespace
+
+void CanvasController::placeObject(int box, const CanvasRect& objectRect) {
+    frame_.boxes[box].rect = objectRect;
+    placeLabels(frame_.boxes[box]);
+}
+
+BoxObject CanvasController::objectFor(const geometry::BoxPose& pose) const {
+    BoxObject object;
+    object.rect = geometry::strokeInset(
+        geometry::visibleBoxRect(pose.x, pose.y, pose.size, pose.crop, kCanvasWidth, kCanvasHeight));
+    placeLabels(object);
+    object.visible = pose.enabled;
+    object.sourceName = sourceNamer_(pose.source);
+    return object;
+}
+
 void CanvasController::refreshCanvas() {
     const presets::EditorState& state = model_.state();
-    for (int i = 0; i < 4; ++i) {
-        const geometry::BoxPose& pose = state.poses[i];
-        placeObject(i, geometry::strokeInset(geometry::visibleBoxRect(
-                           pose.x, pose.y, pose.size, pose.crop, kCanvasWidth, kCanvasHeight)));
-        frame_.boxes[i].visible = pose.enabled;
-        frame_.boxes[i].sourceName = sourceNamer_(pose.source);
-    }
+    for (int i = 0; i < 4; ++i) frame_.boxes[i] = objectFor(state.poses[i]);
     frame_.activeBox = activeBox();
     request(ObjectsUpdated);
 }

@@ -57,6 +57,8 @@ public:
 
     // Places every object from the editor state.
     void refreshCanvas();
+    // The object showing a box at pose, with its labels placed and its source named.
+    BoxObject objectFor(const geometry::BoxPose& pose) const;
 
     // Primary-button gestures, points in scene units.
     void pointerPress(ScenePoint p);

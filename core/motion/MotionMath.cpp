@@ -116,6 +116,20 @@ BoxAnimation makeBoxAnimation(const BoxPose& current, const BoxPose& target, con
     return a;
 }
 
+std::array<BoxAnimation, 4> layoutAnimations(const std::array<BoxPose, 4>& current,
+                                             const std::array<BoxPose, 4>& target, const MotionSettings& motion) {
+    std::array<BoxAnimation, 4> animations;
+    for (std::size_t i = 0; i < animations.size(); ++i) {
+        const BoxTransition transition = transitionOf(motion.forBox(static_cast<int>(i)), motion.masterDurationMs);
+        animations[i] = makeBoxAnimation(current[i], target[i], transition);
+    }
+    return animations;
+}
+
+double windowEndMs(const BoxAnimation& animation) {
+    return animation.transition.delayMs + std::max(0.0, animation.transition.durationMs);
+}
+
 double animationProgress(const BoxAnimation& animation, double elapsedMs) {
     const double since = elapsedMs - animation.transition.delayMs;
     if (animation.transition.durationMs <= 0) return since >= 0 ? 1.0 : 0.0;

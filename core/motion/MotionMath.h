@@ -4,6 +4,7 @@
 // points, the interpolation with half-up rounding, and the pose of a box at a moment of
 // its move. The editor's preview and the daemon's live recall both draw from here.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,13 @@ struct BoxAnimation {
 // Entering (disabled now, enabled at the end): from the entry point to the target.
 // Leaving: from the current pose to the exit point, disabled there. Otherwise a move.
 BoxAnimation makeBoxAnimation(const BoxPose& current, const BoxPose& target, const BoxTransition& transition);
+
+// The four boxes moving from current to target, each with its entry of the motion block.
+std::array<BoxAnimation, 4> layoutAnimations(const std::array<BoxPose, 4>& current,
+                                             const std::array<BoxPose, 4>& target, const MotionSettings& motion);
+
+// When the box's window ends, measured from the transition's start.
+double windowEndMs(const BoxAnimation& animation);
 
 // Progress of the box's move elapsedMs after the transition's start: 0 before its delay,
 // 1 after its window; an empty window jumps from 0 to 1 when its delay has passed.

@@ -81,14 +81,18 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
         return awaitConfirmation();
     }
 
-    const motion::MotionSettings& m = *request.motion;
-    double endMs = std::max(0.0, m.masterDurationMs);
+    std::array<geometry::BoxPose, 4> from;
+    std::array<geometry::BoxPose, 4> to;
+    for (std::size_t i = 0; i < 4; ++i) {
+        from[i] = geometry::toPose((*current)[i]);
+        to[i] = geometry::toPose(request.target[i]);
+    }
+    const auto animations = motion::layoutAnimations(from, to, *request.motion);
+    double endMs = std::max(0.0, request.motion->masterDurationMs);
     for (std::size_t i = 0; i < 4; ++i) {
         if (job.plan[i] == PlanAction::Unchanged) continue;
-        const auto transition = motion::transitionOf(m.forBox(static_cast<int>(i)), m.masterDurationMs);
-        job.animations[i] =
-            motion::makeBoxAnimation(geometry::toPose((*current)[i]), geometry::toPose(request.target[i]), transition);
-        endMs = std::max(endMs, transition.delayMs + std::max(0.0, transition.durationMs));
+        job.animations[i] = animations[i];
+        endMs = std::max(endMs, motion::windowEndMs(animations[i]));
     }
     job.end = clockDuration(endMs);
     job.request = std::move(request);

@@ -1,12 +1,15 @@
 #include "editor/ui/Editor.h"
 
+#include "editor/ui/ApplyAction.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/canvas/CanvasPreview.h"
 #include "editor/ui/canvas/CanvasView.h"
 #include "editor/ui/canvas/GridControls.h"
 #include "editor/ui/canvas/HistoryButtons.h"
+#include "editor/ui/canvas/TransitionControls.h"
 #include "editor/ui/inspector/Inspector.h"
 
 #include <QVBoxLayout>
@@ -16,7 +19,8 @@ namespace orvane::ui {
 Editor::Editor(platform::Services services, QString daemonAddress)
     : services_(services),
       daemonLink_(std::make_unique<link::DaemonLink>(services_, std::move(daemonAddress))),
-      frame_(new MainFrame(errors_)) {
+      frame_(new MainFrame(errors_)),
+      apply_(new ApplyAction(model_, daemonLink_->client(), daemonLink_->connection(), errors_, this)) {
     auto& connection = daemonLink_->connection();
     frame_->setConnectionBar(new ConnectionBar(connection));
     connect(&connection, &link::ConnectionController::settingsErrorChanged, &errors_,
@@ -51,7 +55,11 @@ void Editor::createCanvas() {
     canvas_->setSourceNamer([&connection](int source) { return connection.sourceLabel(source).toStdString(); });
     connect(&connection, &link::ConnectionController::inputsChanged, canvas_,
             [this] { canvas_->refreshCanvas(); });
-    frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_), nullptr);
+    preview_ = new canvas::CanvasPreview(
+        *canvas_, model_, services_.clock, [this] { return daemonLink_->client().getState(); },
+        [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
+    frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
+                            new canvas::TransitionControls(model_, *preview_, *apply_, connection));
     frame_->setCanvas(canvas_);
 }
 

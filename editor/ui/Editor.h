@@ -14,11 +14,13 @@ class DaemonLink;
 }
 
 namespace orvane::canvas {
+class CanvasPreview;
 class CanvasView;
 }
 
 namespace orvane::ui {
 
+class ApplyAction;
 class MainFrame;
 
 // The editor inside the main window: owns the editor's state and every panel, and starts
@@ -34,6 +36,9 @@ public:
     ErrorSlots& errors() { return errors_; }
     presets::EditorModel& model() { return model_; }
     link::DaemonLink& daemonLink() { return *daemonLink_; }
+    // Apply and the recall summary it leaves (for the preset panel).
+    ApplyAction& applyAction() { return *apply_; }
+    canvas::CanvasPreview* preview() const { return preview_; }
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
 
@@ -50,6 +55,8 @@ private:
     std::unique_ptr<link::DaemonLink> daemonLink_;
     MainFrame* frame_;
     canvas::CanvasView* canvas_ = nullptr;
+    canvas::CanvasPreview* preview_ = nullptr;
+    ApplyAction* apply_;
 };
 
 }  // namespace orvane::ui

@@ -176,10 +176,30 @@ void CanvasView::drawGrid() {
     grid_->setPath(path);
 }
 
+void CanvasView::showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes) {
+    showingPreview_ = true;
+    std::array<BoxObject, 4> objects;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        objects[i] = controller_.objectFor(boxes[i].shown);
+        objects[i].visible = boxes[i].visible;
+    }
+    drawBoxes(objects, std::nullopt);
+}
+
+void CanvasView::endPreview() {
+    showingPreview_ = false;
+    refreshCanvas();
+}
+
 void CanvasView::drawObjects() {
-    const CanvasFrame& frame = controller_.frame();
+    // Edits made while a preview plays show when it ends.
+    if (showingPreview_) return;
+    drawBoxes(controller_.frame().boxes, controller_.frame().activeBox);
+}
+
+void CanvasView::drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox) {
     for (int i = 0; i < 4; ++i) {
-        const BoxObject& object = frame.boxes[i];
+        const BoxObject& object = boxes[i];
         boxes_[i]->setRect(toQRect(object.rect));
         boxes_[i]->setVisible(object.visible);
         const QString source = QString::fromStdString(object.sourceName);
@@ -189,11 +209,11 @@ void CanvasView::drawObjects() {
         names_[i]->setVisible(object.visible);
         sources_[i]->setVisible(object.visible);
     }
-    const bool active = frame.activeBox.has_value();
+    const bool active = activeBox.has_value();
     border_->setVisible(active);
     for (auto* handle : handles_) handle->setVisible(active);
     if (!active) return;
-    const CanvasRect visible = geometry::strokeOutset(frame.boxes[*frame.activeBox].rect);
+    const CanvasRect visible = geometry::strokeOutset(boxes[*activeBox].rect);
     border_->setRect(toQRect(visible));
     for (std::size_t k = 0; k < kHandles.size(); ++k) {
         const ScenePoint c = handlePoint(visible, kHandles[k]);

@@ -5,6 +5,7 @@
 
 #include "core/editor/EditorModel.h"
 #include "core/editor/CanvasController.h"
+#include "core/motion/PreviewAnimation.h"
 
 #include <QGraphicsView>
 #include <array>
@@ -26,6 +27,12 @@ public:
     void setSourceNamer(CanvasController::SourceNamer namer) { controller_.setSourceNamer(std::move(namer)); }
     void refreshCanvas() { controller_.refreshCanvas(); }
 
+    // Draws the boxes at these poses instead of the editor's layout, without the selection,
+    // until endPreview draws the editor's layout again.
+    void showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes);
+    void endPreview();
+    bool showingPreview() const { return showingPreview_; }
+
     // Scene point of a widget position, and back (for tests and hit checks).
     QPointF toScene(const QPointF& widgetPos) const;
     QPoint fromScene(const QPointF& scenePos) const;
@@ -42,6 +49,7 @@ private:
     void redraw(unsigned updates);
     void drawGrid();
     void drawObjects();
+    void drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox);
     void drawGuides();
     void updateCursor(const QPointF& widgetPos);
 
@@ -53,6 +61,7 @@ private:
     std::array<QGraphicsSimpleTextItem*, 4> sources_{};
     QGraphicsRectItem* border_ = nullptr;
     std::array<QGraphicsRectItem*, 8> handles_{};
+    bool showingPreview_ = false;
 };
 
 }  // namespace orvane::canvas

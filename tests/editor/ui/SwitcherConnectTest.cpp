@@ -1,7 +1,9 @@
 // The editor connecting to a switcher end to end: the real daemon, the atem-sim process on
 // loopback, and the editor driven through its connection bar.
 
+#include "core/editor/PresetRecords.h"
 #include "editor/link/DaemonLink.h"
+#include "editor/ui/ApplyAction.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/ErrorSlots.h"
@@ -126,6 +128,69 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
 
     EXPECT_TRUE(errorsShown.isEmpty()) << errorsShown.join(QStringLiteral(" | ")).toStdString();
+}
+
+
+TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({}));
+    QProcessEnvironment simPort;
+    simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
+    link::testing::DaemonProcess daemon;
+    ASSERT_TRUE(daemon.start(0, simPort));
+
+    EditorWindow shown(daemon.address());
+    QWidget& window = shown.window;
+    Editor* editor = shown.editor.get();
+    editor->start(&window);
+    auto* bar = window.findChild<ConnectionBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
+    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(connectButton, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
+        << bar->indicatorText()->text().toStdString();
+
+    // A preset to apply under, then the editor's own layout, short so the test is quick.
+    presets::EditorModel& model = editor->model();
+    model.setCurrentPreset(std::string("00000000-0000-4000-8000-000000000001"), std::string("Test"));
+    presets::EditorState& state = model.editableState();
+    state.poses[0] = geometry::BoxPose{true, 1, -1000, 500, 350, {0, 0, 0, 2000}};
+    state.poses[1] = geometry::BoxPose{true, 2, 900, 400, 420, {}};
+    state.poses[2] = geometry::BoxPose{false, 3, -700, -500, 300, {}};
+    state.poses[3] = geometry::BoxPose{true, 4, 600, -450, 510, {1000, 0, 500, 0}};
+    state.transitionDurationMs = 300;
+    model.commitEdit();
+
+    QPushButton* apply = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Apply")) apply = button;
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(apply->isEnabled());
+    EXPECT_EQ(apply->toolTip(), QStringLiteral("Apply the selected layout to the ATEM"));
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ApplyAction& action = editor->applyAction();
+    ASSERT_TRUE(waitUntil([&] { return !action.recallSummary().isEmpty() || !editor->errors().operationError().isEmpty(); }, 30000));
+    EXPECT_TRUE(editor->errors().operationError().isEmpty()) << editor->errors().operationError().toStdString();
+    EXPECT_TRUE(action.recallSummary().startsWith(QStringLiteral("Live recall completed: "))) << action.recallSummary().toStdString();
+
+    // The switcher now reports exactly the editor's four boxes.
+    std::optional<Result<link::SwitcherState>> read;
+    auto reading = editor->daemonLink().client().getState().then([&](Result<link::SwitcherState> r) { read = std::move(r); });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 10000));
+    ASSERT_TRUE(read->ok()) << read->error();
+    const auto boxes = (*read)->superSourceZeroBoxes();
+    ASSERT_TRUE(boxes);
+    ASSERT_EQ(boxes->size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const auto pose = presets::storedBoxToPose((*boxes)[i]);
+        ASSERT_TRUE(pose.ok()) << i;
+        EXPECT_EQ((*boxes)[i]["id"], i);
+        EXPECT_EQ(*pose, model.state().poses[i]) << "box " << i;
+    }
 }
 
 }  // namespace
