@@ -137,6 +137,8 @@ bool DesktopUrlOpener::openUrl(const QString& url) { return QDesktopServices::op
 QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(10000);
+    // The manifest comes from its one address: a redirect elsewhere is not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network_.get(request);
     const auto tooLarge = abortWhenLargerThan(*reply, kMaxManifestBytes);
     co_await reply;
@@ -145,6 +147,8 @@ QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     if (*tooLarge)
         co_return Error{"The update manifest is larger than " + std::to_string(kMaxManifestBytes) + " bytes"};
     if (reply->error() != QNetworkReply::NoError) co_return Error{reply->errorString().toStdString()};
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) co_return Error{"The update server answered " + std::to_string(status)};
     co_return QString::fromUtf8(reply->readAll());
 }
 

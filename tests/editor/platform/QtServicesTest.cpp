@@ -106,16 +106,18 @@ TEST(QtServices, ATextFileThatDoesNotFitIsNotWrittenHalf) {
     EXPECT_EQ(*files.readText(path), "old show");
 }
 
-// A manifest server on a loopback port that answers every request with `body`.
+// A manifest server on a loopback port that answers every request with `body`, after the
+// status line and any extra header lines given.
 class ManifestServer {
 public:
-    explicit ManifestServer(QByteArray body) : body_(std::move(body)) {
+    explicit ManifestServer(QByteArray body, QByteArray status = "200 OK", QByteArray headers = {})
+        : body_(std::move(body)), status_(std::move(status)), headers_(std::move(headers)) {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             QTcpSocket* socket = server_.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                socket->write("HTTP/1.1 " + status_ + "\r\n" + headers_ + "Content-Length: " + QByteArray::number(body_.size()) +
                               "\r\nConnection: close\r\n\r\n" + body_);
                 socket->disconnectFromHost();
             });
@@ -127,6 +129,8 @@ public:
 private:
     QTcpServer server_;
     QByteArray body_;
+    QByteArray status_;
+    QByteArray headers_;
 };
 
 Result<QString> fetchNow(NetworkManifestFetcher& fetcher, const QString& url) {
@@ -151,6 +155,15 @@ TEST(QtServices, TheManifestFetchRefusesAnOversizedAnswer) {
     const auto refused = fetchNow(fetcher, huge.url());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "The update manifest is larger than 65536 bytes");
+}
+
+TEST(QtServices, TheManifestComesOnlyFromItsOwnAddressWithASuccessStatus) {
+    NetworkManifestFetcher fetcher;
+    ManifestServer elsewhere(R"({"version":"9.9.9"})");
+    ManifestServer moved({}, "302 Found", "Location: " + elsewhere.url().toUtf8() + "\r\n");
+    EXPECT_FALSE(fetchNow(fetcher, moved.url()).ok()) << "a redirect is not followed to another address";
+    ManifestServer missing(R"({"version":"9.9.9"})", "404 Not Found");
+    EXPECT_FALSE(fetchNow(fetcher, missing.url()).ok());
 }
 
 TEST(QtServices, ClockAndUuidFormats) {
