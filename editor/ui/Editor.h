@@ -17,6 +17,14 @@ namespace orvane::canvas {
 class CanvasView;
 }
 
+namespace orvane::platform {
+class ShellBridge;
+}
+
+namespace orvane::show {
+class ExitFlow;
+}
+
 namespace orvane::ui {
 
 class MainFrame;
@@ -37,8 +45,10 @@ public:
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
 
-    // Runs the start-up steps once the frame sits in its window.
-    void start(QWidget* window);
+    // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode.
+    void start(QWidget* window, platform::ShellBridge* bridge = nullptr);
+    // The answer to close and quit requests; exists once started.
+    show::ExitFlow* exitFlow() const { return exitFlow_; }
 
 private:
     void createCanvas();
@@ -50,6 +60,7 @@ private:
     std::unique_ptr<link::DaemonLink> daemonLink_;
     MainFrame* frame_;
     canvas::CanvasView* canvas_ = nullptr;
+    show::ExitFlow* exitFlow_ = nullptr;
 };
 
 }  // namespace orvane::ui
