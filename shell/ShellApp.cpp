@@ -108,8 +108,8 @@ int runShell(int argc, char** argv) {
         const auto listPath = QDir(*data).filePath(QString::fromUtf8(kRecentFilesName));
         recentFiles = std::make_unique<RecentFilesState>(listPath.toStdString(),
                                                          loadRecentFiles(listPath.toStdString()));
-        NativeBridge* menuTarget = bridge.get();
-        const MenuChoice onChoice = [menuTarget](std::string_view id) { menuTarget->menuChosen(id); };
+        NativeBridge* shellBridge = bridge.get();
+        const MenuChoice onChoice = [shellBridge](std::string_view id) { shellBridge->menuChosen(id); };
         installMenuBar(window, recentFiles->files(), onChoice);
         bridge->setRecentFiles(recentFiles.get(), [&window, onChoice](const std::vector<std::string>& files) {
             installMenuBar(window, files, onChoice);
@@ -119,8 +119,8 @@ int runShell(int argc, char** argv) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(kMainWindowLabel)) mainWindow = w;
         if (!mainWindow) return failStartup("Main window is not available");
-        new CloseHandler(*mainWindow, closeState, [menuTarget] {
-            menuTarget->broadcast(platform::event::closeRequested, nullptr);
+        new CloseHandler(*mainWindow, closeState, [shellBridge] {
+            shellBridge->broadcast(platform::event::closeRequested, nullptr);
         });
 
         if (const auto launched = launchDaemon(QApplication::applicationDirPath(), *data); !launched)
