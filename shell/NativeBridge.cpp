@@ -1,9 +1,10 @@
 #include "shell/NativeBridge.h"
 
 #include "shell/Identity.h"
+#include "shell/MenuIds.h"
+#include "shell/RecentItemId.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace orvane::shell {
@@ -22,24 +23,22 @@ Result<nlohmann::json> NativeBridge::invoke(std::string_view command, const nloh
         quit_(0);
         return nlohmann::json();
     }
-    if (command == cmd::getMostRecentFile) return mostRecentFile();
-    if (command == cmd::recordRecentFile) {
-        // Checked before anything changes. Until the list is kept, say so rather than
-        // answer success for a file that is not recorded.
-        if (!args.is_object() || !args.contains("path") || !args["path"].is_string())
-            return Error{"record_recent_file needs a string argument 'path'"};
-        return Error{"Recent files are not recorded yet"};
+    if (command == cmd::getMostRecentFile) {
+        const auto file = recentFiles_ ? recentFiles_->mostRecentExisting() : std::nullopt;
+        return file ? nlohmann::json(*file) : nlohmann::json();
     }
+    if (command == cmd::recordRecentFile) return recordRecentFile(args);
     if (command == cmd::getAppVersion) return nlohmann::json(kVersion);
     return Error{"Unknown command: " + std::string(command)};
 }
 
-Result<nlohmann::json> NativeBridge::mostRecentFile() const {
-    if (!recentFiles_) return nlohmann::json();
-    for (const std::string& file : recentFiles_->files()) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return nlohmann::json(file);
-    }
+Result<nlohmann::json> NativeBridge::recordRecentFile(const nlohmann::json& args) {
+    // Checked before anything changes.
+    if (!args.is_object() || !args.contains("path") || !args["path"].is_string())
+        return Error{"record_recent_file needs a string argument 'path'"};
+    if (!recentFiles_) return Error{"The recent files list is not loaded"};
+    if (auto recorded = recentFiles_->record(args["path"].get<std::string>(), rebuildMenu_); !recorded)
+        return Error{recorded.error()};
     return nlohmann::json();
 }
 
@@ -61,6 +60,18 @@ int NativeBridge::broadcast(std::string_view event, const nlohmann::json& payloa
         if (sub.event == event) handlers.push_back(sub.handler);
     for (const Handler& handler : handlers) handler(payload);
     return static_cast<int>(handlers.size());
+}
+
+void NativeBridge::menuChosen(std::string_view id) {
+    if (id == menu::openShow) broadcast(platform::event::menuOpenShow, nullptr);
+    else if (id == menu::saveShow) broadcast(platform::event::menuSaveShow, nullptr);
+    else if (id == menu::checkForUpdates) broadcast(platform::event::menuCheckForUpdates, nullptr);
+    else if (id == menu::quit) broadcast(platform::event::quitRequested, nullptr);
+    else if (const auto index = recentItemIndex(id); index && recentFiles_) {
+        // The list as it is now: it and the menu are always rebuilt together.
+        if (const auto file = recentFiles_->entry(*index))
+            broadcast(platform::event::menuOpenRecent, *file);
+    }
 }
 
 }  // namespace orvane::shell

@@ -1,5 +1,8 @@
 #include "shell/RecentFiles.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -38,6 +41,27 @@ std::vector<std::string> loadRecentFiles(const std::filesystem::path& path) {
         files.push_back(entry.get<std::string>());
     }
     return files;
+}
+
+std::string recentFilesText(const std::vector<std::string>& files) {
+    // A path that is not UTF-8 is written with replacement characters rather than making
+    // the whole file unreadable.
+    return nlohmann::json(files).dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+}
+
+Result<void> writeRecentFiles(const std::filesystem::path& path, const std::vector<std::string>& files) {
+    const std::string text = recentFilesText(files);
+    const auto failure = [&path] { return Error{"Cannot write " + path.string() + ": " + std::strerror(errno)}; };
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return failure();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (!written) {
+        Error error = failure();
+        std::fclose(file);
+        return error;
+    }
+    if (std::fclose(file) != 0) return failure();  // buffered text is written out here
+    return {};
 }
 
 }  // namespace orvane::shell

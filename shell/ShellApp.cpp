@@ -4,10 +4,12 @@
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/Theme.h"
+#include "shell/CloseHandler.h"
 #include "shell/DaemonLauncher.h"
 #include "shell/DataDirectory.h"
 #include "shell/Identity.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
 #include "shell/NativeBridge.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellState.h"
@@ -106,12 +108,20 @@ int runShell(int argc, char** argv) {
         const auto listPath = QDir(*data).filePath(QString::fromUtf8(kRecentFilesName));
         recentFiles = std::make_unique<RecentFilesState>(listPath.toStdString(),
                                                          loadRecentFiles(listPath.toStdString()));
-        bridge->setRecentFiles(recentFiles.get());
+        NativeBridge* shellBridge = bridge.get();
+        const MenuChoice onChoice = [shellBridge](std::string_view id) { shellBridge->menuChosen(id); };
+        installMenuBar(window, recentFiles->files(), onChoice);
+        bridge->setRecentFiles(recentFiles.get(), [&window, onChoice](const std::vector<std::string>& files) {
+            installMenuBar(window, files, onChoice);
+        });
 
         QWidget* mainWindow = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String(kMainWindowLabel)) mainWindow = w;
         if (!mainWindow) return failStartup("Main window is not available");
+        new CloseHandler(*mainWindow, closeState, [shellBridge] {
+            shellBridge->broadcast(platform::event::closeRequested, nullptr);
+        });
 
         if (const auto launched = launchDaemon(QApplication::applicationDirPath(), *data); !launched)
             return failStartup(launched.error());
@@ -125,7 +135,7 @@ int runShell(int argc, char** argv) {
     }
     window.showMaximized();
     window.activateWindow();
-    editor.start(&window);
+    editor.start(&window, bridge.get());
     return app.exec();
 }
 

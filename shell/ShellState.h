@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/base/Result.h"
+
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +23,28 @@ private:
     std::atomic<bool> approved_{false};
 };
 
-// The recent show paths, newest first, and where they are kept on disk.
+// The recent show paths, newest first, and where they are kept on disk. Every operation
+// holds the list's lock for the whole of its work.
 class RecentFilesState {
 public:
+    using MenuRebuild = std::function<void(const std::vector<std::string>& files)>;
+
     RecentFilesState(std::filesystem::path path, std::vector<std::string> files)
         : path_(std::move(path)), files_(std::move(files)) {}
 
     const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> files() const {
-        std::lock_guard lock(mutex_);
-        return files_;
-    }
+    std::vector<std::string> files() const;
+
+    // Moves the path to the front (exact comparison), keeps the newest ten, writes the file
+    // and then rebuilds the menu from the new list. A failed write answers the system's
+    // reason; the list keeps the change and the menu stays as it was.
+    Result<void> record(const std::string& file, const MenuRebuild& rebuildMenu);
+
+    // The first entry naming an existing regular file (links followed); the list is unchanged.
+    std::optional<std::string> mostRecentExisting() const;
+
+    // A copy of the entry at this position, if there is one.
+    std::optional<std::string> entry(std::size_t index) const;
 
 private:
     const std::filesystem::path path_;

@@ -11,6 +11,8 @@
 #include "editor/ui/canvas/HistoryButtons.h"
 #include "editor/ui/canvas/TransitionControls.h"
 #include "editor/ui/inspector/Inspector.h"
+#include "editor/show/ExitFlow.h"
+#include "editor/show/ShowModified.h"
 
 #include <QVBoxLayout>
 
@@ -36,8 +38,11 @@ Editor::~Editor() {
     daemonLink_->shutdown();
 }
 
-void Editor::start(QWidget* window) {
-    // The shell events, the update check and reopening the latest show join here as they land.
+void Editor::start(QWidget* window, platform::ShellBridge* bridge) {
+    // The update check and reopening the latest show join here as they land.
+    exitFlow_ = new show::ExitFlow(bridge, window, [this] {
+        return show::showModified(model_, daemonLink_->connection());
+    }, this);
     daemonLink_->start();
     createCanvas();
     createInspector();

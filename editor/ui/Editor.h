@@ -18,6 +18,14 @@ class CanvasPreview;
 class CanvasView;
 }
 
+namespace orvane::platform {
+class ShellBridge;
+}
+
+namespace orvane::show {
+class ExitFlow;
+}
+
 namespace orvane::ui {
 
 class ApplyAction;
@@ -42,8 +50,10 @@ public:
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
 
-    // Runs the start-up steps once the frame sits in its window.
-    void start(QWidget* window);
+    // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode.
+    void start(QWidget* window, platform::ShellBridge* bridge = nullptr);
+    // The answer to close and quit requests; exists once started.
+    show::ExitFlow* exitFlow() const { return exitFlow_; }
 
 private:
     void createCanvas();
@@ -57,6 +67,7 @@ private:
     canvas::CanvasView* canvas_ = nullptr;
     canvas::CanvasPreview* preview_ = nullptr;
     ApplyAction* apply_;
+    show::ExitFlow* exitFlow_ = nullptr;
 };
 
 }  // namespace orvane::ui

@@ -4,6 +4,8 @@
 
 #include "tests/e2e/VirtualScreen.h"
 
+#include <X11/keysym.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -149,6 +151,22 @@ TEST(ShellLaunch, ClosingTheWindowEndsTheProgramCleanlyAndLeavesTheDaemon) {
     EXPECT_EQ(launch.process.exitCode(), 0) << err.toStdString();
     EXPECT_FALSE(err.contains("Sanitizer") || err.contains("runtime error")) << err.toStdString();
     EXPECT_EQ(processesOf(launch.daemonPath()).size(), 1);
+}
+
+TEST(ShellLaunch, QuitFromTheMenuShortcutEndsTheProgramWithStatusZero) {
+    orvane::testing::VirtualScreen screen;
+    if (!screen.available()) GTEST_SKIP() << screen.problem().toStdString();
+    Launch launch(true);
+    launch.start({}, screen.display());
+    ASSERT_TRUE(launch.waitForWindow()) << launch.process.readAllStandardError().toStdString();
+
+    // Control+Q chooses "Quit Orvane"; with nothing unsaved the editor approves the quit.
+    ASSERT_TRUE(screen.pressControlKey("Orvane", XK_q)) << screen.problem().toStdString();
+    ASSERT_TRUE(launch.ended());
+    const QString err = QString::fromUtf8(launch.process.readAllStandardError());
+    EXPECT_EQ(launch.process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(launch.process.exitCode(), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("Sanitizer") || err.contains("runtime error")) << err.toStdString();
 }
 
 TEST(ShellLaunch, WithoutTheDaemonExecutableItDoesNotStart) {

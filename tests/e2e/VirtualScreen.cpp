@@ -32,6 +32,16 @@ Window findWindow(Display* display, Window parent, const QByteArray& title) {
     return found;
 }
 
+// Waits a few seconds for the window to show.
+Window waitForWindow(Display* display, const QString& title) {
+    Window window = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(window = findWindow(display, DefaultRootWindow(display), title.toUtf8())) && timer.elapsed() < 5000)
+        QThread::msleep(20);
+    return window;
+}
+
 }  // namespace
 
 VirtualScreen::VirtualScreen() {
@@ -70,11 +80,7 @@ bool VirtualScreen::closeWindow(const QString& title) {
         problem_ = QStringLiteral("Cannot open display ") + display_;
         return false;
     }
-    Window window = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (!(window = findWindow(display, DefaultRootWindow(display), title.toUtf8())) && timer.elapsed() < 5000)
-        QThread::msleep(20);
+    const Window window = waitForWindow(display, title);
     if (window) {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -84,6 +90,37 @@ bool VirtualScreen::closeWindow(const QString& title) {
         event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    } else {
+        problem_ = QStringLiteral("No window titled ") + title;
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+bool VirtualScreen::pressControlKey(const QString& title, unsigned long keySymbol) {
+    Display* display = XOpenDisplay(display_.toLocal8Bit().constData());
+    if (!display) {
+        problem_ = QStringLiteral("Cannot open display ") + display_;
+        return false;
+    }
+    const Window window = waitForWindow(display, title);
+    if (window) {
+        // No window manager runs here, so the test hands out the focus itself.
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.subwindow = None;
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.state = ControlMask;
+            event.xkey.keycode = XKeysymToKeycode(display, static_cast<KeySym>(keySymbol));
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
         XFlush(display);
     } else {
         problem_ = QStringLiteral("No window titled ") + title;

@@ -23,6 +23,10 @@ public:
     // button does; false when no such window shows within a few seconds.
     bool closeWindow(const QString& title);
 
+    // Gives the window with this title the keyboard focus and presses and releases one key
+    // (an X key symbol) with Control held; false when no such window shows.
+    bool pressControlKey(const QString& title, unsigned long keySymbol);
+
 private:
     QProcess server_;
     QString display_;

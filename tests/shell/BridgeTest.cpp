@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace orvane::shell {
@@ -70,10 +71,44 @@ TEST(NativeBridge, MostRecentFileIsTheFirstExistingRegularFile) {
     RecentFilesState recent(dir / "recent-files.json",
                             {(dir / "gone.orvane").string(), (dir / "folder.orvane").string(),
                              (dir / "b.orvane").string()});
-    f.bridge.setRecentFiles(&recent);
+    f.bridge.setRecentFiles(&recent, {});
     const auto answer = f.bridge.invoke("get_most_recent_file", json::object());
     ASSERT_TRUE(answer.ok());
     EXPECT_EQ(*answer, (dir / "b.orvane").string());
+    fs::remove_all(dir);
+}
+
+TEST(NativeBridge, RecordRecentFileKeepsThePathAndRebuildsTheMenu) {
+    const fs::path dir = fs::temp_directory_path() / ("orvane-bridge-record-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    BridgeFixture f;
+    RecentFilesState recent(dir / "recent-files.json", {});
+    std::vector<std::vector<std::string>> menus;
+    f.bridge.setRecentFiles(&recent, [&](const std::vector<std::string>& files) { menus.push_back(files); });
+
+    // Refused before anything changes.
+    for (const json& args : {json::object(), json{{"path", 42}}, json{{"file", "/a.orvane"}}, json("/a.orvane")}) {
+        SCOPED_TRACE(args.dump());
+        EXPECT_FALSE(f.bridge.invoke("record_recent_file", args).ok());
+    }
+    EXPECT_FALSE(fs::exists(dir / "recent-files.json"));
+    EXPECT_TRUE(menus.empty());
+
+    const auto answer = f.bridge.invoke("record_recent_file", {{"path", "/shows/a.orvane"}});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(*answer, nullptr);
+    EXPECT_EQ(recent.files(), std::vector<std::string>{"/shows/a.orvane"});
+    EXPECT_EQ(menus, (std::vector<std::vector<std::string>>{{"/shows/a.orvane"}}));
+    std::ifstream in(dir / "recent-files.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[\n  \"/shows/a.orvane\"\n]");
+
+    // A failed write reaches the editor as the error text.
+    fs::remove(dir / "recent-files.json");
+    fs::create_directories(dir / "recent-files.json");
+    const auto failed = f.bridge.invoke("record_recent_file", {{"path", "/shows/b.orvane"}});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().find("recent-files.json"), std::string::npos) << failed.error();
+    EXPECT_EQ(menus.size(), 1u);
     fs::remove_all(dir);
 }
 
