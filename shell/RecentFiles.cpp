@@ -1,8 +1,7 @@
 #include "shell/RecentFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "core/base/AtomicFile.h"
+
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -50,18 +49,8 @@ std::string recentFilesText(const std::vector<std::string>& files) {
 }
 
 Result<void> writeRecentFiles(const std::filesystem::path& path, const std::vector<std::string>& files) {
-    const std::string text = recentFilesText(files);
-    const auto failure = [&path] { return Error{"Cannot write " + path.string() + ": " + std::strerror(errno)}; };
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return failure();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (!written) {
-        Error error = failure();
-        std::fclose(file);
-        return error;
-    }
-    if (std::fclose(file) != 0) return failure();  // buffered text is written out here
-    return {};
+    // Replaced whole: a crash mid-write must not cost the operator the list.
+    return writeFileAtomically(path, recentFilesText(files));
 }
 
 }  // namespace orvane::shell
