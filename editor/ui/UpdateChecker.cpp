@@ -6,7 +6,15 @@ namespace orvane::ui {
 
 UpdateChecker::UpdateChecker(platform::ShellBridge& bridge, platform::ManifestFetcher& fetcher,
                              platform::UrlOpener& urls, QString server, QObject* parent)
-    : QObject(parent), bridge_(bridge), fetcher_(fetcher), urls_(urls), server_(std::move(server)) {}
+    : QObject(parent), bridge_(bridge), fetcher_(fetcher), urls_(urls), server_(std::move(server)) {
+    const auto subscribed = bridge_.listen(platform::event::menuCheckForUpdates,
+                                           [this](const nlohmann::json&) { checkForUpdates(true); });
+    if (subscribed) subscription_ = *subscribed;
+}
+
+UpdateChecker::~UpdateChecker() {
+    if (subscription_) bridge_.unlisten(subscription_);
+}
 
 QCoro::Task<> UpdateChecker::checkForUpdates(bool userRequested) {
     const auto running = bridge_.invoke(platform::command::getAppVersion, nullptr);

@@ -15,14 +15,19 @@
 
 namespace orvane::ui {
 
+// The update server, fixed when Orvane is built.
+inline const QString kDefaultUpdateServer = QStringLiteral(ORVANE_UPDATE_SERVER);
+
 class UpdateChecker : public QObject {
     Q_OBJECT
 
 public:
     // server: the update server's address; the manifest is at /orvane/latest.json on it and
-    // the download page at /orvane. The bridge and services must outlive the checker.
+    // the download page at /orvane. The bridge and services must outlive the checker, which
+    // runs the menu's check whenever the shell asks for one.
     UpdateChecker(platform::ShellBridge& bridge, platform::ManifestFetcher& fetcher, platform::UrlOpener& urls,
                   QString server, QObject* parent = nullptr);
+    ~UpdateChecker() override;
 
     // userRequested: the menu's check, which also says when the running version is current.
     QCoro::Task<> checkForUpdates(bool userRequested);
@@ -40,6 +45,7 @@ private:
     platform::UrlOpener& urls_;
     QString server_;
     UpdateState state_;
+    int subscription_ = 0;
 };
 
 }  // namespace orvane::ui

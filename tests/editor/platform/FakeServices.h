@@ -100,7 +100,7 @@ public:
     QCoro::Task<Result<QString>> fetch(const QString& url) override {
         requested << url;
         if (!answer) co_return Error{"Network unreachable"};
-        co_return *answer;
+        co_return QString(*answer);  // a copy: the answer stays for the next fetch
     }
     std::optional<QString> answer;
     QStringList requested;

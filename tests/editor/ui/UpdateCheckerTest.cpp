@@ -5,7 +5,7 @@
 
 #include "tests/editor/platform/FakeServices.h"
 
-#include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orvane::ui {
@@ -18,9 +18,14 @@ public:
         if (!version || command != platform::command::getAppVersion) return Error{"Unknown command"};
         return nlohmann::json(*version);
     }
-    Result<int> listen(std::string_view, Handler) override { return Error{"no events here"}; }
-    void unlisten(int) override {}
+    Result<int> listen(std::string_view event, Handler handler) override {
+        if (event != platform::event::menuCheckForUpdates) return Error{"Unknown event"};
+        menuCheck = std::move(handler);
+        return 1;
+    }
+    void unlisten(int) override { menuCheck = nullptr; }
     std::optional<std::string> version = "1.0.6";
+    Handler menuCheck;
 };
 
 struct Checker {
@@ -56,7 +61,9 @@ TEST(UpdateChecker, OnlyTheMenusCheckSaysTheVersionIsCurrent) {
     c.check(false, R"({"version":"1.0.6"})");
     EXPECT_EQ(c.changes, 0);
     EXPECT_FALSE(c.checker.state().message);
-    c.check(true, R"({"version":"1.0.6"})");
+    ASSERT_TRUE(c.bridge.menuCheck) << "the checker answers the menu's event";
+    c.bridge.menuCheck(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.checker.state().message.has_value(); }, 5000));
     EXPECT_EQ(c.checker.state().message, "Orvane 1.0.6 is up to date.");
 }
 
