@@ -8,6 +8,7 @@
 #include "editor/ui/canvas/GridControls.h"
 #include "editor/ui/canvas/HistoryButtons.h"
 #include "editor/ui/inspector/Inspector.h"
+#include "editor/ui/presets/PresetPanel.h"
 
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@ void Editor::start(QWidget* window) {
     daemonLink_->start();
     createCanvas();
     createInspector();
+    createPresetPanel();
     new KeyHandler(
         window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
                            [this] { model_.redo(); },
@@ -62,6 +64,16 @@ void Editor::createInspector() {
     connect(&connection, &link::ConnectionController::inputsChanged, inspector,
             [inspector, &connection] { inspector->setSources(connection.sourceList()); });
     frame_->inspectorLayout()->addWidget(inspector);
+}
+
+void Editor::createPresetPanel() {
+    presetPanel_ = new library::PresetPanel(model_, *daemonLink_, services_,
+                                            [this](const QString& message) { errors_.setOperationError(message); });
+    // The list spans the panel's whole width; the panel keeps the side margins for the rest.
+    QVBoxLayout* layout = frame_->presetPanelLayout();
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
+    layout->addWidget(presetPanel_);
 }
 
 }  // namespace orvane::ui

@@ -17,6 +17,10 @@ namespace orvane::canvas {
 class CanvasView;
 }
 
+namespace orvane::ui::library {
+class PresetPanel;
+}
+
 namespace orvane::ui {
 
 class MainFrame;
@@ -36,6 +40,8 @@ public:
     link::DaemonLink& daemonLink() { return *daemonLink_; }
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
+    // The preset library panel, once start() has made it.
+    library::PresetPanel* presetPanel() const { return presetPanel_; }
 
     // Runs the start-up steps once the frame sits in its window.
     void start(QWidget* window);
@@ -43,6 +49,7 @@ public:
 private:
     void createCanvas();
     void createInspector();
+    void createPresetPanel();
 
     platform::Services services_;
     ErrorSlots errors_;
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<link::DaemonLink> daemonLink_;
     MainFrame* frame_;
     canvas::CanvasView* canvas_ = nullptr;
+    library::PresetPanel* presetPanel_ = nullptr;
 };
 
 }  // namespace orvane::ui
