@@ -191,7 +191,11 @@ void PresetListView::syncRows() {
     std::erase_if(open_, [&](const QPersistentModelIndex& index) {
         if (!index.isValid()) return true;
         if (index.row() >= first && index.row() <= last) return false;
-        setIndexWidget(index, nullptr);  // deletes the row's controls
+        // The view would only delete the controls later; until then they would still be
+        // found by assistive technology.
+        QWidget* controls = indexWidget(index);
+        setIndexWidget(index, nullptr);
+        delete controls;
         return true;
     });
     QWidget* previous = nullptr;
