@@ -80,7 +80,7 @@ private:
     int modelToken_ = 0;
     bool syncScheduled_ = false;
     std::vector<QPersistentModelIndex> open_;
-    QCache<QString, CachedPicture> pictures_{2000};
+    QCache<QString, CachedPicture> pictures_{256};
 };
 
 }  // namespace orvane::ui::library
