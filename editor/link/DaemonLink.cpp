@@ -13,12 +13,6 @@ DaemonLink::~DaemonLink() {
     connection_.stopPolling();
 }
 
-void DaemonLink::setPresetList(Json summaries) {
-    if (summaries == presetList_) return;
-    presetList_ = std::move(summaries);
-    emit presetListChanged();
-}
-
 void DaemonLink::start() { runStartup(); }
 
 void DaemonLink::shutdown() { connection_.stopPolling(); }
@@ -40,7 +34,7 @@ QCoro::Task<> DaemonLink::loadPresetList() {
     std::weak_ptr<int> alive = alive_;
     Result<Json> summaries = co_await client_.listPresets();
     if (alive.expired() || !summaries) co_return;
-    setPresetList(std::move(summaries).value());
+    setPresetList(*summaries);
 }
 
 }  // namespace orvane::link

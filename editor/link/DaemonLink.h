@@ -7,6 +7,7 @@
 #include "editor/link/DaemonClient.h"
 #include "editor/link/DaemonRecords.h"
 #include "editor/link/OfflinePresetStore.h"
+#include "editor/link/PresetList.h"
 #include "editor/platform/Services.h"
 
 #include <QObject>
@@ -30,9 +31,12 @@ public:
     DaemonClient& client() { return client_; }
     ConnectionController& connection() { return connection_; }
 
-    // The library's summaries as last read, in library order.
-    const Json& presetList() const { return presetList_; }
-    void setPresetList(Json summaries);
+    // The library's summaries in library order; the panel shows them and the library
+    // operations change them.
+    PresetList& presetList() { return presetList_; }
+    const PresetList& presetList() const { return presetList_; }
+    // Replaces the whole list with a summary array (start-up, opening a show).
+    void setPresetList(const Json& summaries) { presetList_.replaceAll(summaries); }
 
     // The start-up reads, all at once and each on its own: the status and then polling,
     // the settings, the switcher's inputs and the preset list. Failures of the inputs and
@@ -44,7 +48,6 @@ public:
     bool startupReadsFinished() const { return startupReadsFinished_; }
 
 signals:
-    void presetListChanged();
     // The settings read and the preset list read of start() have both finished, with
     // success or not.
     void settingsAndPresetsRead();
@@ -58,7 +61,7 @@ private:
     // Declared after the client: destroyed first, so its suspended work sees it is gone
     // before the client ends the requests under way.
     ConnectionController connection_;
-    Json presetList_ = Json::array();
+    PresetList presetList_;
     bool startupReadsFinished_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,6 +1,9 @@
 #include "editor/ui/Editor.h"
 
 #include "editor/ui/ApplyAction.h"
+#include "editor/ui/ClosePrompt.h"
+#include "editor/ui/UpdateChecker.h"
+#include "editor/ui/UpdateNotice.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
@@ -13,13 +16,15 @@
 #include "editor/ui/inspector/Inspector.h"
 #include "editor/show/ExitFlow.h"
 #include "editor/show/ShowModified.h"
+#include "editor/ui/presets/PresetPanel.h"
 
 #include <QVBoxLayout>
 
 namespace orvane::ui {
 
-Editor::Editor(platform::Services services, QString daemonAddress)
+Editor::Editor(platform::Services services, QString daemonAddress, QString updateServer)
     : services_(services),
+      updateServer_(std::move(updateServer)),
       daemonLink_(std::make_unique<link::DaemonLink>(services_, std::move(daemonAddress))),
       frame_(new MainFrame(errors_)),
       apply_(new ApplyAction(model_, daemonLink_->client(), daemonLink_->connection(), errors_, this)) {
@@ -39,19 +44,53 @@ Editor::~Editor() {
 }
 
 void Editor::start(QWidget* window, platform::ShellBridge* bridge) {
-    // The update check and reopening the latest show join here as they land.
     exitFlow_ = new show::ExitFlow(bridge, window, [this] {
         return show::showModified(model_, daemonLink_->connection());
     }, this);
+    createClosePrompt(window);
     daemonLink_->start();
+    if (bridge) startUpdateChecks(*bridge);
     createCanvas();
     createInspector();
+    createPresetPanel();
     new KeyHandler(
         window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
                            [this] { model_.redo(); },
                            [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
         this);
     model_.selectBox(0);
+}
+
+void Editor::createClosePrompt(QWidget* window) {
+    auto* prompt = new ClosePrompt(window);
+    connect(exitFlow_, &show::ExitFlow::promptRequested, prompt, [prompt] { prompt->setOpen(true); });
+    const auto proceed = [this, prompt] {
+        prompt->setOpen(false);
+        if (exitFlow_->pendingExit() == show::ExitKind::Quit)
+            exitFlow_->continueQuit();
+        else
+            exitFlow_->continueClose();
+    };
+    connect(prompt, &ClosePrompt::dontSaveChosen, this, proceed);
+    connect(prompt, &ClosePrompt::cancelChosen, this, [this, prompt] {
+        prompt->setOpen(false);
+        exitFlow_->dismissPrompt();
+    });
+}
+
+void Editor::startUpdateChecks(platform::ShellBridge& bridge) {
+    auto* checker = new UpdateChecker(bridge, services_.manifestFetcher, services_.urlOpener, updateServer_, this);
+    UpdateNotice* notice = frame_->updateNotice();
+    connect(checker, &UpdateChecker::stateChanged, notice, [checker, notice] {
+        const UpdateState& state = checker->state();
+        const QString version = QString::fromStdString(state.newerVersion.value_or(""));
+        notice->show({version, QString::fromStdString(state.message.value_or("")), state.dismissed},
+                     QStringLiteral("An update is available. Download "),
+                     QStringLiteral("Orvane ") + version + QLatin1Char('.'));
+    });
+    connect(notice, &UpdateNotice::dismissRequested, checker, &UpdateChecker::dismiss);
+    connect(notice, &UpdateNotice::downloadRequested, checker, &UpdateChecker::openDownloadPage);
+    checker->checkForUpdates(false);
 }
 
 void Editor::createCanvas() {
@@ -75,6 +114,17 @@ void Editor::createInspector() {
     connect(&connection, &link::ConnectionController::inputsChanged, inspector,
             [inspector, &connection] { inspector->setSources(connection.sourceList()); });
     frame_->inspectorLayout()->addWidget(inspector);
+}
+
+void Editor::createPresetPanel() {
+    presetPanel_ = new library::PresetPanel(model_, *daemonLink_, services_,
+                                            [this](const QString& message) { errors_.setOperationError(message); });
+    // The list spans the panel's whole width; the panel keeps the side margins for the rest.
+    QVBoxLayout* layout = frame_->presetPanelLayout();
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
+    layout->addWidget(presetPanel_);
+    connect(apply_, &ApplyAction::recallSummaryChanged, presetPanel_, &library::PresetPanel::setRecallSummary);
 }
 
 }  // namespace orvane::ui

@@ -4,6 +4,7 @@
 #include "editor/platform/Services.h"
 #include "core/editor/EditorModel.h"
 #include "editor/ui/ErrorSlots.h"
+#include "editor/ui/UpdateChecker.h"
 
 #include <QObject>
 #include <memory>
@@ -26,6 +27,10 @@ namespace orvane::show {
 class ExitFlow;
 }
 
+namespace orvane::ui::library {
+class PresetPanel;
+}
+
 namespace orvane::ui {
 
 class ApplyAction;
@@ -38,7 +43,9 @@ class Editor : public QObject {
 
 public:
     // The daemon at its usual address unless told another (tests run it on a free port).
-    explicit Editor(platform::Services services, QString daemonAddress = link::kDefaultDaemonAddress);
+    // The update server is the one Orvane was built with unless told another.
+    explicit Editor(platform::Services services, QString daemonAddress = link::kDefaultDaemonAddress,
+                    QString updateServer = kDefaultUpdateServer);
     ~Editor() override;
 
     ErrorSlots& errors() { return errors_; }
@@ -49,6 +56,8 @@ public:
     canvas::CanvasPreview* preview() const { return preview_; }
     // The window content; the window takes ownership when it is placed.
     MainFrame* frame() const { return frame_; }
+    // The preset library panel, once start() has made it.
+    library::PresetPanel* presetPanel() const { return presetPanel_; }
 
     // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode.
     void start(QWidget* window, platform::ShellBridge* bridge = nullptr);
@@ -56,10 +65,14 @@ public:
     show::ExitFlow* exitFlow() const { return exitFlow_; }
 
 private:
+    void createClosePrompt(QWidget* window);
+    void startUpdateChecks(platform::ShellBridge& bridge);
     void createCanvas();
     void createInspector();
+    void createPresetPanel();
 
     platform::Services services_;
+    QString updateServer_;
     ErrorSlots errors_;
     presets::EditorModel model_;
     std::unique_ptr<link::DaemonLink> daemonLink_;
@@ -68,6 +81,7 @@ private:
     canvas::CanvasPreview* preview_ = nullptr;
     ApplyAction* apply_;
     show::ExitFlow* exitFlow_ = nullptr;
+    library::PresetPanel* presetPanel_ = nullptr;
 };
 
 }  // namespace orvane::ui

@@ -284,11 +284,13 @@ TEST(DaemonLink, StartReadsEverythingAndSignalsWhenSettingsAndPresetsAreIn) {
     platform::fakes::FakeServices services;
     DaemonLink link(services.services(), daemon.server.address());
     QSignalSpy read(&link, &DaemonLink::settingsAndPresetsRead);
-    QSignalSpy presets(&link, &DaemonLink::presetListChanged);
+    QSignalSpy presets(&link.presetList(), &QAbstractItemModel::modelReset);
     link.start();
     ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 5000));
     EXPECT_TRUE(link.startupReadsFinished());
-    EXPECT_EQ(link.presetList(), testing::parsed(R"([{"id":"p1","name":"One"}])"));
+    ASSERT_EQ(link.presetList().size(), 1);
+    EXPECT_EQ(link.presetList().at(0).id, "p1");
+    EXPECT_EQ(link.presetList().at(0).name, "One");
     EXPECT_EQ(presets.count(), 1);
     EXPECT_EQ(link.connection().animationRate(), 25);
     ASSERT_TRUE(waitUntil([&] { return link.connection().sourceList().size() == 2; }, 5000));
@@ -304,7 +306,9 @@ TEST(DaemonLink, StartWithoutADaemonUsesTheStoreAndReportsOnlyTheSettings) {
     QSignalSpy read(&link, &DaemonLink::settingsAndPresetsRead);
     link.start();
     ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 5000));
-    EXPECT_EQ(link.presetList(), testing::parsed(R"([{"id":"o1","name":"Offline one","boxes":[]}])"));
+    ASSERT_EQ(link.presetList().size(), 1);
+    EXPECT_EQ(link.presetList().at(0).id, "o1");
+    EXPECT_EQ(link.presetList().at(0).name, "Offline one");
     EXPECT_TRUE(link.connection().settingsError().startsWith(QStringLiteral("Cannot reach the daemon: ")));
     EXPECT_EQ(link.connection().animationRate(), 50);
     ASSERT_TRUE(waitUntil([&] { return link.connection().status().has_value(); }, 5000));

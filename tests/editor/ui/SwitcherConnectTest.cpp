@@ -13,81 +13,32 @@
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/support/Accessibility.h"
+#include "tests/editor/ui/EditorWindow.h"
+#include "tests/editor/ui/SimProcess.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include <signal.h>
-
 namespace orvane::ui {
 namespace {
 
 using link::testing::waitUntil;
 
-// atem-sim as a child process on a free loopback port (the first line it prints).
-class SimProcess {
-public:
-    ~SimProcess() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) process_.kill();
-    }
-
-    bool start(const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(ATEM_SIM_BINARY), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
-        if (!process_.waitForStarted(10000)) return false;
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(20000)) return false;
-        port_ = process_.readLine().trimmed().toUShort();
-        return port_ != 0;
-    }
-
-    // The simulated switcher restarts: it drops every session and stays silent a while.
-    void restart() const { ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1); }
-    quint16 port() const { return port_; }
-
-private:
-    QProcess process_;
-    quint16 port_ = 0;
-};
-
-// The editor filling a window of its own. The frame goes with the editor whose state it
-// shows, before the window.
-struct EditorWindow {
-    explicit EditorWindow(const QString& daemonAddress)
-        : editor(std::make_unique<Editor>(services.services(), daemonAddress)) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(editor->frame());
-        window.resize(1600, 1000);
-        window.show();
-    }
-    ~EditorWindow() {
-        delete editor->frame();
-        editor.reset();
-    }
-
-    QWidget window;
-    platform::fakes::FakeServices services;
-    std::unique_ptr<Editor> editor;
-};
-
 TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
     // Silent long enough after a restart that polling sees the link down.
-    SimProcess sim;
+    testing::SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--reboot-silence"), QStringLiteral("8000")}));
     QProcessEnvironment simPort;
     simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
     link::testing::DaemonProcess daemon;
     ASSERT_TRUE(daemon.start(0, simPort));
 
-    EditorWindow shown(daemon.address());
+    testing::EditorWindow shown(daemon.address());
     QWidget& window = shown.window;
     Editor* editor = shown.editor.get();
     // Every message the error panel would show, however briefly.
@@ -132,14 +83,14 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
 
 
 TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
-    SimProcess sim;
+    testing::SimProcess sim;
     ASSERT_TRUE(sim.start({}));
     QProcessEnvironment simPort;
     simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
     link::testing::DaemonProcess daemon;
     ASSERT_TRUE(daemon.start(0, simPort));
 
-    EditorWindow shown(daemon.address());
+    testing::EditorWindow shown(daemon.address());
     QWidget& window = shown.window;
     Editor* editor = shown.editor.get();
     editor->start(&window);

@@ -1,0 +1,180 @@
+#include "editor/ui/presets/PresetRow.h"
+
+#include "editor/link/PresetList.h"
+#include "editor/ui/presets/IconButton.h"
+#include "editor/ui/presets/LibraryActions.h"
+#include "editor/ui/presets/NameArea.h"
+#include "editor/ui/presets/PresetListView.h"
+#include "editor/ui/presets/RowLook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace orvane::ui::library {
+
+// The picture of the row's boxes; pressing it loads the preset.
+class ThumbnailButton : public QAbstractButton {
+public:
+    ThumbnailButton(PresetListView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+        setFixedSize(look::kThumbnailWidth, look::kThumbnailHeight);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setRow(const records::SummaryRow& row) {
+        row_ = row;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, view_.thumbnail(row_));
+        if (hasFocus()) {
+            painter.setPen(QPen(look::kAmber, 1));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    PresetListView& view_;
+    records::SummaryRow row_;
+};
+
+PresetRow::PresetRow(PresetListView& view, const QModelIndex& index, QWidget* parent)
+    : QWidget(parent), view_(view), index_(index) {
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(look::kSideMargin, look::kVerticalMargin, look::kSideMargin, look::kVerticalMargin + 1);
+    layout->setSpacing(look::kColumnGap);
+    thumbnail_ = new ThumbnailButton(view_, this);
+    nameArea_ = new NameArea([this] { load(); }, this);
+    delete_ = new IconButton(LibrarySymbol::Cross, IconButton::Look::Framed, this);
+    layout->addWidget(thumbnail_, 0, Qt::AlignTop);
+    layout->addWidget(nameArea_, 1);
+    layout->addWidget(delete_, 0, Qt::AlignVCenter);
+
+    connect(thumbnail_, &QAbstractButton::clicked, this, [this] { load(); });
+    connect(nameArea_->renameButton(), &QAbstractButton::clicked, this, [this] { view_.actions().startRename(id_); });
+    connect(delete_, &QAbstractButton::clicked, this, [this] { view_.actions().deleteWithConfirmation(id_); });
+    for (QWidget* w : {static_cast<QWidget*>(thumbnail_), static_cast<QWidget*>(nameArea_),
+                       static_cast<QWidget*>(nameArea_->renameButton()), static_cast<QWidget*>(delete_)})
+        w->installEventFilter(this);
+    refresh();
+}
+
+QWidget* PresetRow::firstFocusable() const { return thumbnail_; }
+QWidget* PresetRow::lastFocusable() const { return delete_; }
+
+void PresetRow::load() {
+    if (!id_.empty()) view_.actions().load(QString::fromStdString(id_));
+}
+
+void PresetRow::refresh() {
+    if (!index_.isValid()) return;
+    const records::SummaryRow& row = view_.presetList().at(index_.row());
+    id_ = row.id;
+    name_ = QString::fromStdString(row.name);
+    const PresetListView::RowFlags flags = view_.flagsOf(row.id);
+
+    thumbnail_->setRow(row);
+    thumbnail_->setAccessibleName(QStringLiteral("Load ") + name_);
+    thumbnail_->setAccessibleDescription(name_ + QStringLiteral(" layout"));
+    thumbnail_->setToolTip(name_ + QStringLiteral(" layout"));
+    nameArea_->setAccessibleName(QStringLiteral("Load ") + name_);
+    nameArea_->setTexts(name_, view_.createdText(row));
+    nameArea_->renameButton()->setAccessibleName(QStringLiteral("Rename ") + name_);
+    const QString deleteText = (flags.armed ? QStringLiteral("Confirm delete ") : QStringLiteral("Delete ")) + name_;
+    delete_->setAccessibleName(deleteText);
+    delete_->setToolTip(deleteText);
+    delete_->setArmed(flags.armed);
+    showRenameEditor(flags.renaming);
+    update();
+}
+
+void PresetRow::showRenameEditor(bool renaming) {
+    if (!renaming) {
+        if (renameEditor_) {
+            const bool hadFocus = renameEditor_->isAncestorOf(QApplication::focusWidget());
+            delete renameEditor_;
+            renameEditor_ = nullptr;
+            nameArea_->setEditor(nullptr);
+            renameField_ = nullptr;
+            save_ = nullptr;
+            if (hadFocus) nameArea_->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (!renameEditor_) {
+        renameEditor_ = new QWidget(nameArea_);
+        auto* line = new QHBoxLayout(renameEditor_);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        renameField_ = new QLineEdit(renameEditor_);
+        renameField_->setAccessibleName(QStringLiteral("Rename preset"));
+        renameField_->setMaxLength(LibraryActions::kMaxNameLength);
+        renameField_->setProperty("orvaneRole", "renameField");
+        renameField_->setText(view_.actions().renameText());
+        renameField_->installEventFilter(this);
+        save_ = new IconButton(LibrarySymbol::Check, IconButton::Look::Amber, renameEditor_);
+        save_->setToolTip(QStringLiteral("Save name"));
+        auto* cancel = new IconButton(LibrarySymbol::Cross, IconButton::Look::Amber, renameEditor_);
+        cancel->setToolTip(QStringLiteral("Cancel rename"));
+        cancel->setAccessibleName(QStringLiteral("Cancel rename"));
+        line->addWidget(renameField_, 1);
+        line->addWidget(save_);
+        line->addWidget(cancel);
+        connect(renameField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            view_.actions().setRenameText(text);
+            save_->setEnabled(!text.trimmed().isEmpty());
+        });
+        connect(save_, &QAbstractButton::clicked, this, [this] { view_.actions().commitRename(); });
+        connect(cancel, &QAbstractButton::clicked, this, [this] { view_.actions().cancelRename(); });
+        nameArea_->setEditor(renameEditor_);
+        renameEditor_->show();
+        renameField_->setFocus(Qt::OtherFocusReason);
+    }
+    save_->setAccessibleName(QStringLiteral("Save ") + name_ + QStringLiteral(" name"));
+    save_->setEnabled(!renameField_->text().trimmed().isEmpty());
+}
+
+bool PresetRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == renameField_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            view_.actions().commitRename();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            view_.actions().cancelRename();
+            return true;
+        }
+    }
+    // A control of a row reached from the keyboard brings its row fully into view.
+    if (event->type() == QEvent::FocusIn && index_.isValid()) view_.scrollTo(index_);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PresetRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const PresetListView::RowFlags flags = view_.flagsOf(id_);
+    paintRowBackground(painter, rect(), hovered_, flags.current, flags.verified);
+}
+
+void PresetRow::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void PresetRow::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+}  // namespace orvane::ui::library

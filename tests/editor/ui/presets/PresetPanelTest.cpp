@@ -1,0 +1,280 @@
+#include "tests/editor/ui/presets/PanelFixture.h"
+
+#include "core/records/PresetFileName.h"
+
+#include <QRegularExpression>
+
+namespace orvane::ui::library::testing {
+namespace {
+
+using link::Json;
+
+Json fourBoxes() {
+    return Json::parse(R"({"id":0,"boxes":[{"id":0,"enabled":true,"source":2,"x":100,"y":-50,"size":300},
+        {"id":1,"enabled":false,"source":2,"x":0,"y":0,"size":400},{"id":2,"enabled":false,"source":3,"x":0,"y":0,"size":400},
+        {"id":3,"enabled":false,"source":4,"x":0,"y":0,"size":400}]})");
+}
+
+// Makes a preset from the editor with New and waits for it to be listed.
+void addNew(PanelFixture& f) {
+    const int before = f.link.presetList().size();
+    PanelFixture::press(f.button(QStringLiteral("New")));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == before + 1; }, 5000));
+}
+
+// Stores a preset under a name of its own through the offline store.
+std::string addNamed(PanelFixture& f, const QString& name) {
+    link::PresetContent content;
+    content.name = name;
+    content.superSource = fourBoxes();
+    auto summary = link::testing::run(f.link.client().createPreset(content));
+    EXPECT_TRUE(summary);
+    f.link.setPresetList(f.link.offlineStore().summaries());
+    return summary ? (*summary)["id"].get<std::string>() : std::string();
+}
+
+TEST(PresetPanel, AnEmptyLibrarySaysSoAndShowsNoBar) {
+    PanelFixture f;
+    EXPECT_TRUE(f.isShown(f.find(QAccessible::StaticText, QStringLiteral("No captured presets"))));
+    EXPECT_FALSE(f.isShown(f.button(QStringLiteral("Update preset"))));
+    EXPECT_EQ(f.headingText(), QStringLiteral("Presets"));
+    EXPECT_FALSE(f.button(QStringLiteral("Capture"))->isEnabled()) << "no daemon status held yet";
+}
+
+TEST(PresetPanel, NewTwiceInOneSecondMakesTwoPresetsNewerFirst) {
+    PanelFixture f;
+    addNew(f);
+    addNew(f);
+    const auto& list = f.link.presetList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.at(0).name, list.at(1).name) << "the same second gives the same name";
+    EXPECT_TRUE(QString::fromStdString(list.at(0).name).contains(QRegularExpression(QStringLiteral("^Layout \\d{1,2}:\\d{2}:\\d{2}"))))
+        << list.at(0).name;
+    EXPECT_NE(list.at(0).id, list.at(1).id);
+    EXPECT_EQ(f.model.currentPresetId(), list.at(0).id) << "the newer one is current and first";
+    EXPECT_TRUE(f.model.libraryModified());
+    EXPECT_FALSE(f.isShown(f.find(QAccessible::StaticText, QStringLiteral("No captured presets"))));
+    ASSERT_TRUE(f.rowsOpen());
+    EXPECT_TRUE(f.button(QStringLiteral("Load ") + QString::fromStdString(list.at(0).name)));
+}
+
+TEST(PresetPanel, UpdateIsEnabledOnlyByAnEditAndStoresIt) {
+    PanelFixture f;
+    addNew(f);
+    QAbstractButton* update = f.button(QStringLiteral("Update preset"));
+    ASSERT_TRUE(f.isShown(update));
+    EXPECT_FALSE(update->isEnabled()) << "right after New";
+    f.model.selectBox(0);
+    f.model.nudgeSelectedBox(1, 0);
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_EQ(f.headingText(), QStringLiteral("Presets *"));
+    const int x = f.model.state().poses[0].x;
+    PanelFixture::press(update);
+    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
+    EXPECT_EQ(f.headingText(), QStringLiteral("Presets"));
+    EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["x"], x);
+}
+
+TEST(PresetPanel, ARenameOfBlanksCannotBeSavedAndATrimmedNameIs) {
+    PanelFixture f;
+    const std::string id = addNamed(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(f.rowsOpen());
+    PanelFixture::press(f.button(QStringLiteral("Rename Wide")));
+    QLineEdit* field = f.renameField();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("Wide"));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->maxLength(), 80);
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("   "));
+    QAbstractButton* save = f.button(QStringLiteral("Save Wide name"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.renameField()) << "Enter on blanks leaves the field open";
+    EXPECT_EQ(f.nameAt(0), "Wide");
+    EXPECT_EQ(f.model.currentPresetId(), std::nullopt) << "keys in the field never load the row";
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  Close up "));
+    EXPECT_TRUE(save->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return f.nameAt(0) == "Close up"; }, 5000));
+    EXPECT_EQ(f.stored(id)["name"], "Close up");
+    EXPECT_TRUE(waitUntil([&] { return f.renameField() == nullptr; }, 5000));
+    EXPECT_TRUE(f.model.libraryModified());
+}
+
+TEST(PresetPanel, EscapeCancelsARenameAndRenamingTheCurrentPresetKeepsItsEdits) {
+    PanelFixture f;
+    addNew(f);
+    f.model.selectBox(0);
+    f.model.nudgeSelectedBox(0, 1);
+    ASSERT_TRUE(f.rowsOpen());
+    const QString name = QString::fromStdString(f.nameAt(0));
+    PanelFixture::press(f.button(QStringLiteral("Rename ") + name));
+    ASSERT_TRUE(f.renameField());
+    QTest::keyClick(f.renameField(), Qt::Key_Escape);
+    EXPECT_FALSE(f.renameField());
+    EXPECT_EQ(f.panel->actions().renameText(), QString());
+
+    PanelFixture::press(f.button(QStringLiteral("Rename ") + name));
+    f.renameField()->selectAll();
+    QTest::keyClicks(f.renameField(), QStringLiteral("Tight"));
+    PanelFixture::press(f.button(QStringLiteral("Save ") + name + QStringLiteral(" name")));
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Tight"); }, 5000));
+    EXPECT_TRUE(f.model.editorModified()) << "a rename never stores the editor's edits";
+    EXPECT_TRUE(f.button(QStringLiteral("Update preset"))->isEnabled());
+    EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["y"], 0);
+}
+
+TEST(PresetPanel, AnArmedDeleteDisarmsAfterThreeSecondsAndAnotherRowTakesTheArming) {
+    PanelFixture f;
+    addNamed(f, QStringLiteral("A"));
+    addNamed(f, QStringLiteral("B"));
+    ASSERT_TRUE(waitUntil([&] { return f.panel->listView()->openRows().size() == 2; }, 5000));
+    const LibraryActions& actions = f.panel->actions();
+
+    PanelFixture::press(f.button(QStringLiteral("Delete A")));
+    ASSERT_TRUE(f.button(QStringLiteral("Confirm delete A")));
+    EXPECT_TRUE(actions.deleteTimer().isActive());
+    EXPECT_EQ(actions.deleteTimer().interval(), 3000);
+    // The timer's own firing, without waiting on the clock.
+    f.panel->actions().expireDeleteConfirmation();
+    EXPECT_TRUE(f.button(QStringLiteral("Delete A")));
+    EXPECT_FALSE(f.button(QStringLiteral("Confirm delete A")));
+
+    PanelFixture::press(f.button(QStringLiteral("Delete A")));
+    PanelFixture::press(f.button(QStringLiteral("Delete B")));
+    EXPECT_TRUE(f.button(QStringLiteral("Confirm delete B")));
+    EXPECT_TRUE(f.button(QStringLiteral("Delete A")));
+    EXPECT_EQ(f.link.presetList().size(), 2) << "a press on another row arms it, deletes nothing";
+
+    PanelFixture::press(f.button(QStringLiteral("Confirm delete B")));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == 1; }, 5000));
+    EXPECT_EQ(f.nameAt(0), "A");
+    EXPECT_EQ(f.link.offlineStore().summaries().size(), 1u);
+    EXPECT_FALSE(actions.deleteTimer().isActive());
+}
+
+TEST(PresetPanel, DeletingTheCurrentPresetUnbindsTheEditorAndKeepsItsLayout) {
+    PanelFixture f;
+    addNew(f);
+    f.model.selectBox(0);
+    f.model.nudgeSelectedBox(1, 0);
+    const auto poses = f.model.state().poses;
+    ASSERT_TRUE(f.rowsOpen());
+    const QString name = QString::fromStdString(f.nameAt(0));
+    PanelFixture::press(f.button(QStringLiteral("Delete ") + name));
+    PanelFixture::press(f.button(QStringLiteral("Confirm delete ") + name));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().empty(); }, 5000));
+    EXPECT_EQ(f.model.currentPresetId(), std::nullopt) << "Apply has no preset to name";
+    EXPECT_FALSE(f.model.editorModified());
+    EXPECT_FALSE(f.isShown(f.button(QStringLiteral("Update preset"))));
+    EXPECT_TRUE(f.isShown(f.find(QAccessible::StaticText, QStringLiteral("No captured presets"))));
+    EXPECT_EQ(f.model.state().poses, poses);
+}
+
+TEST(PresetPanel, ExportAfterEditsWritesTheStoredRecord) {
+    PanelFixture f;
+    addNew(f);
+    const std::string id = *f.model.currentPresetId();
+    const Json stored = f.stored(id);
+    f.model.selectBox(0);
+    f.model.nudgeSelectedBox(1, 0);
+    PanelFixture::press(f.button(QStringLiteral("Export preset")));
+    const QString fileName = QString::fromStdString(records::presetFileName(f.nameAt(0)));
+    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 5000));
+    const QString text = f.services.downloads.downloaded.value(fileName);
+    EXPECT_EQ(text.toStdString(), stored.dump(2));
+    EXPECT_EQ(f.operationError, QString());
+}
+
+TEST(PresetPanel, ImportRefusesWhatIsNoPresetAndChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;  // null: the parser's own message
+    } cases[] = {
+        {"no name", R"({"superSource":{"id":0,"boxes":[]}})", "The selected file is not an Orvane preset"},
+        {"name not a string", R"({"name":3,"superSource":{}})", "The selected file is not an Orvane preset"},
+        {"no superSource", R"({"name":"A"})", "The selected file is not an Orvane preset"},
+        {"not an object", R"([1,2])", "The selected file is not an Orvane preset"},
+        {"not JSON", "{name:", nullptr},
+    };
+    for (const Case& c : cases) {
+        PanelFixture f;
+        f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text);
+        f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
+        PanelFixture::press(f.button(QStringLiteral("Import")));
+        ASSERT_TRUE(waitUntil([&] { return !f.operationError.isEmpty(); }, 5000)) << c.name;
+        if (c.message) {
+            EXPECT_EQ(f.operationError, QString::fromUtf8(c.message)) << c.name;
+        }
+        EXPECT_TRUE(f.link.presetList().empty()) << c.name;
+        EXPECT_TRUE(f.link.offlineStore().summaries().empty()) << c.name;
+        EXPECT_FALSE(f.model.libraryModified()) << c.name;
+    }
+}
+
+TEST(PresetPanel, ImportStoresThePresetFirstAndLoadsIt) {
+    PanelFixture f;
+    addNamed(f, QStringLiteral("Old"));
+    Json file = Json::parse(R"({"id":"theirs","name":"Imported","squareGrid":true,"squareGridSubdivisions":12})");
+    file["superSource"] = fourBoxes();
+    f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromStdString(file.dump());
+    f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
+    PanelFixture::press(f.button(QStringLiteral("Import")));
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Imported"); }, 5000))
+        << f.operationError.toStdString();
+    EXPECT_EQ(f.nameAt(0), "Imported");
+    EXPECT_NE(f.link.presetList().at(0).id, "theirs") << "the stored copy gets its own id";
+    EXPECT_EQ(f.model.state().poses[0].x, 100);
+    EXPECT_TRUE(f.model.grid().squareGrid);
+    EXPECT_TRUE(f.model.libraryModified());
+}
+
+TEST(PresetPanel, ARowLoadsItsPresetFromThePictureOrTheNameArea) {
+    PanelFixture f;
+    const std::string id = addNamed(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(f.rowsOpen());
+    QAbstractButton* picture = f.button(QStringLiteral("Load Wide"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->toolTip(), QStringLiteral("Wide layout"));
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+
+    f.model.presetDeleted(id);  // unbind, so the next load shows
+    QWidget* nameArea = nullptr;
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->accessibleName() == QStringLiteral("Load Wide") && w != picture) nameArea = w;
+    ASSERT_TRUE(nameArea);
+    nameArea->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nameArea, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+}
+
+TEST(PresetPanel, TenThousandPresetsOpenControlsOnlyForTheRowsOnScreen) {
+    PanelFixture f;
+    std::vector<records::SummaryRow> rows(10000);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        rows[std::size_t(i)].id = "id-" + std::to_string(i);
+        rows[std::size_t(i)].name = "Preset " + std::to_string(i);
+    }
+    f.link.presetList().replaceAll(std::move(rows));
+    ASSERT_TRUE(f.rowsOpen());
+    PresetListView* list = f.panel->listView();
+    EXPECT_LE(list->openRows().size(), std::size_t(PresetListView::kMaxShownRows + 2));
+    EXPECT_TRUE(f.button(QStringLiteral("Delete Preset 0")));
+    EXPECT_FALSE(f.button(QStringLiteral("Delete Preset 5000")));
+
+    list->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return f.button(QStringLiteral("Delete Preset 9999")) != nullptr; }, 5000));
+    EXPECT_FALSE(f.button(QStringLiteral("Delete Preset 0"))) << "rows scrolled away close their controls";
+    EXPECT_LE(list->openRows().size(), std::size_t(PresetListView::kMaxShownRows + 2));
+}
+
+}  // namespace
+}  // namespace orvane::ui::library::testing
