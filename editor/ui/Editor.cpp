@@ -15,9 +15,11 @@
 #include "editor/ui/canvas/TransitionControls.h"
 #include "editor/ui/inspector/Inspector.h"
 #include "editor/show/ExitFlow.h"
+#include "editor/show/ShowDocument.h"
 #include "editor/show/ShowModified.h"
 #include "editor/ui/presets/PresetPanel.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace orvane::ui {
@@ -47,7 +49,12 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge) {
     exitFlow_ = new show::ExitFlow(bridge, window, [this] {
         return show::showModified(model_, daemonLink_->connection());
     }, this);
+    showDocument_ = new show::ShowDocument(model_, *daemonLink_, services_, bridge,
+                                           [this](const QString& message) { errors_.setOperationError(message); }, this);
     createClosePrompt(window);
+    if (bridge)
+        connect(daemonLink_.get(), &link::DaemonLink::settingsAndPresetsRead, showDocument_,
+                [this] { showDocument_->reopenMostRecentShow(); });
     daemonLink_->start();
     if (bridge) startUpdateChecks(*bridge);
     createCanvas();
@@ -66,12 +73,24 @@ void Editor::createClosePrompt(QWidget* window) {
     connect(exitFlow_, &show::ExitFlow::promptRequested, prompt, [prompt] { prompt->setOpen(true); });
     const auto proceed = [this, prompt] {
         prompt->setOpen(false);
+        exitFlow_->dismissPrompt();
         if (exitFlow_->pendingExit() == show::ExitKind::Quit)
             exitFlow_->continueQuit();
         else
             exitFlow_->continueClose();
     };
     connect(prompt, &ClosePrompt::dontSaveChosen, this, proceed);
+    connect(prompt, &ClosePrompt::saveChosen, this, [this, proceed]() -> QCoro::Task<> {
+        errors_.setClosePromptError({});
+        QPointer<Editor> self(this);
+        const bool saved = co_await showDocument_->saveShow();
+        if (!self) co_return;
+        if (saved)
+            proceed();
+        else
+            // A cancelled save dialog leaves both empty and the prompt open.
+            errors_.setClosePromptError(errors_.operationError());
+    });
     connect(prompt, &ClosePrompt::cancelChosen, this, [this, prompt] {
         prompt->setOpen(false);
         exitFlow_->dismissPrompt();

@@ -25,6 +25,7 @@ class ShellBridge;
 
 namespace orvane::show {
 class ExitFlow;
+class ShowDocument;
 }
 
 namespace orvane::ui::library {
@@ -63,6 +64,8 @@ public:
     void start(QWidget* window, platform::ShellBridge* bridge = nullptr);
     // The answer to close and quit requests; exists once started.
     show::ExitFlow* exitFlow() const { return exitFlow_; }
+    // Show open and save; exists once started.
+    show::ShowDocument* showDocument() const { return showDocument_; }
 
 private:
     void createClosePrompt(QWidget* window);
@@ -81,6 +84,7 @@ private:
     canvas::CanvasPreview* preview_ = nullptr;
     ApplyAction* apply_;
     show::ExitFlow* exitFlow_ = nullptr;
+    show::ShowDocument* showDocument_ = nullptr;
     library::PresetPanel* presetPanel_ = nullptr;
 };
 

@@ -1,0 +1,172 @@
+#include "editor/show/ShowDocument.h"
+
+#include "core/show/Show.h"
+#include "editor/presets/LoadPreset.h"
+
+#include <QPointer>
+
+namespace orvane::show {
+
+namespace {
+
+platform::FileFilter showFilter(QStringList extensions) {
+    return {QString::fromUtf8(kShowFilterName), std::move(extensions)};
+}
+
+}  // namespace
+
+ShowDocument::ShowDocument(presets::EditorModel& model, link::DaemonLink& link, platform::Services services,
+                           platform::ShellBridge* bridge, MessageSlot operationError, QObject* parent)
+    : QObject(parent), model_(model), link_(link), services_(services), bridge_(bridge),
+      operationError_(std::move(operationError)) {
+    if (!bridge_) return;
+    const auto subscribe = [this](std::string_view event, platform::ShellBridge::Handler handler) {
+        if (const auto id = bridge_->listen(event, std::move(handler))) subscriptions_.push_back(*id);
+    };
+    subscribe(platform::event::menuOpenShow, [this](const nlohmann::json&) { openShowDialog(); });
+    subscribe(platform::event::menuSaveShow, [this](const nlohmann::json&) { saveShow(); });
+    subscribe(platform::event::menuOpenRecent, [this](const nlohmann::json& path) {
+        if (path.is_string()) openShowFile(QString::fromStdString(path.get<std::string>()), false);
+    });
+}
+
+ShowDocument::~ShowDocument() {
+    if (bridge_)
+        for (int id : subscriptions_) bridge_->unlisten(id);
+}
+
+Result<void> ShowDocument::recordRecentFile(const QString& path) {
+    const auto recorded = bridge_->invoke(platform::command::recordRecentFile, {{"path", path.toStdString()}});
+    if (!recorded) return Error{recorded.error()};
+    return {};
+}
+
+QCoro::Task<bool> ShowDocument::saveShow() {
+    operationError_({});
+    QPointer<ShowDocument> self(this);
+    // Every stored preset, fetched at once and kept in list order.
+    std::vector<QCoro::Task<Result<presets::Json>>> fetches;
+    for (const auto& row : link_.presetList().rows())
+        fetches.push_back(link_.client().getPreset(QString::fromStdString(row.id)));
+    std::vector<nlohmann::ordered_json> presets;
+    presets.reserve(fetches.size());
+    std::optional<std::string> failure;
+    for (auto& fetch : fetches) {
+        Result<presets::Json> preset = co_await fetch;
+        if (!preset && !failure) failure = preset.error();
+        if (preset) presets.push_back(std::move(*preset));
+    }
+    if (!self) co_return false;
+    if (failure) {
+        operationError_(QString::fromStdString(*failure));
+        co_return false;
+    }
+    // Unsaved edits of the current preset go into the show's copy, not the library's.
+    if (model_.currentPresetId() && model_.editorModified()) {
+        const QString id = QString::fromStdString(*model_.currentPresetId());
+        Result<presets::Json> stored = co_await link_.client().getPreset(id);
+        if (!self) co_return false;
+        if (!stored) {
+            operationError_(QString::fromStdString(stored.error()));
+            co_return false;
+        }
+        const std::string now = services_.clock.isoUtcNow().toStdString();
+        for (auto& preset : presets)
+            if (preset.value("id", std::string()) == *model_.currentPresetId())
+                preset = model_.editedCurrentPreset(*stored, now);
+    }
+    const auto& connection = link_.connection();
+    const std::string text = writeShow({connection.animationRate(), connection.switcherAddress().trimmed().toStdString()},
+                                       presets);
+    const QString fileName = QString::fromUtf8(kDefaultShowFileName);
+    if (bridge_) {
+        const auto path = services_.fileDialogs.saveFile(QStringLiteral("Save Show"), fileName,
+                                                     showFilter({QString::fromUtf8(kShowExtension)}));
+        if (!path) co_return false;
+        if (const auto written = services_.textFiles.writeText(*path, QString::fromStdString(text)); !written) {
+            operationError_(QString::fromStdString(written.error()));
+            co_return false;
+        }
+        if (const auto recorded = recordRecentFile(*path); !recorded) {
+            operationError_(QString::fromStdString(recorded.error()));
+            co_return false;
+        }
+    } else if (const auto downloaded = services_.downloads.download(fileName, QString::fromStdString(text));
+               !downloaded) {
+        operationError_(QString::fromStdString(downloaded.error()));
+        co_return false;
+    }
+    model_.setEditorModified(false);
+    model_.setLibraryModified(false);
+    link_.connection().setSettingsModified(false);
+    co_return true;
+}
+
+QCoro::Task<bool> ShowDocument::openShowText(QString text) {
+    operationError_({});
+    QPointer<ShowDocument> self(this);
+    const Result<Show> show = readShow(text.toStdString());
+    if (!show) {
+        operationError_(QString::fromStdString(show.error()));
+        co_return false;
+    }
+    Result<presets::Json> library = co_await link_.client().replacePresets(show->presets());
+    if (!self) co_return false;
+    if (!library) {
+        operationError_(QString::fromStdString(library.error()));
+        co_return false;
+    }
+    link_.setPresetList(*library);
+    // readShow has checked both: a whole rate in range and a text address.
+    const auto& settings = show->settings();
+    link::DaemonSettings wanted;
+    wanted.frameRateHz = settings.value("frameRateHz", wanted.frameRateHz);
+    if (const auto host = settings.find("atemHost"); host != settings.end() && host->is_string())
+        wanted.atemHost = QString::fromStdString(host->get<std::string>());
+    Result<link::DaemonSettings> applied = co_await link_.client().putSettings(wanted);
+    if (!self) co_return false;
+    if (!applied) {
+        operationError_(QString::fromStdString(applied.error()));
+        co_return false;
+    }
+    auto& connection = link_.connection();
+    connection.setAnimationRate(applied->frameRateHz);
+    connection.setSwitcherAddress(applied->atemHost.value_or(QString()));
+    model_.setCurrentPreset(std::nullopt, std::nullopt);
+    model_.setEditorModified(false);
+    model_.setLibraryModified(false);
+    connection.setSettingsModified(false);
+    if (!link_.presetList().empty())
+        co_await presets::loadPreset(model_, link_.client(), QString::fromStdString(link_.presetList().at(0).id),
+                                     operationError_);
+    co_return true;
+}
+
+QCoro::Task<> ShowDocument::openShowDialog() {
+    const auto path = services_.fileDialogs.openFile(QStringLiteral("Open Show"),
+                                                 showFilter({QString::fromUtf8(kShowExtension), QStringLiteral("json")}));
+    if (!path) co_return;
+    co_await openShowFile(*path, false);
+}
+
+QCoro::Task<> ShowDocument::openShowFile(QString path, bool quiet) {
+    const Result<QString> text = services_.textFiles.readText(path);
+    if (!text) {
+        if (!quiet) operationError_(QString::fromStdString(text.error()));
+        co_return;
+    }
+    QPointer<ShowDocument> self(this);
+    const bool opened = co_await openShowText(*text);
+    if (!self || !opened || !bridge_) co_return;
+    if (const auto recorded = recordRecentFile(path); !recorded && !quiet)
+        operationError_(QString::fromStdString(recorded.error()));
+}
+
+QCoro::Task<> ShowDocument::reopenMostRecentShow() {
+    if (!bridge_) co_return;
+    const auto latest = bridge_->invoke(platform::command::getMostRecentFile, nullptr);
+    if (!latest || !latest->is_string()) co_return;
+    co_await openShowFile(QString::fromStdString(latest->get<std::string>()), true);
+}
+
+}  // namespace orvane::show
