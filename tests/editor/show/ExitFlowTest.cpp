@@ -1,5 +1,7 @@
 #include "editor/show/ExitFlow.h"
 
+#include "tests/editor/show/FakeBridge.h"
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWidget>
@@ -10,32 +12,7 @@ namespace orvane::show {
 namespace {
 
 using nlohmann::json;
-
-// Records the commands and lets the test raise the shell's events.
-class FakeBridge : public platform::ShellBridge {
-public:
-    std::vector<std::string> commands;
-
-    Result<json> invoke(std::string_view command, const json&) override {
-        commands.emplace_back(command);
-        return json();
-    }
-    Result<int> listen(std::string_view event, Handler handler) override {
-        handlers_[next_] = {std::string(event), std::move(handler)};
-        return next_++;
-    }
-    void unlisten(int subscription) override { handlers_.erase(subscription); }
-
-    void raise(std::string_view event) {
-        for (const auto& [id, h] : handlers_)
-            if (h.first == event) h.second(nullptr);
-    }
-    std::size_t listeners() const { return handlers_.size(); }
-
-private:
-    std::map<int, std::pair<std::string, Handler>> handlers_;
-    int next_ = 1;
-};
+using testing::FakeBridge;
 
 struct ExitFixture : ::testing::Test {
     FakeBridge bridge;

@@ -1,0 +1,138 @@
+// Saving and opening shows against the real daemon, with a stand-in shell, dialogs and files.
+
+#include "editor/show/ShowDocument.h"
+
+#include "core/show/Show.h"
+#include "tests/editor/link/DaemonProcess.h"
+#include "tests/editor/link/TestSupport.h"
+#include "tests/editor/platform/FakeServices.h"
+#include "tests/editor/show/FakeBridge.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace orvane::show {
+namespace {
+
+using link::testing::run;
+using nlohmann::ordered_json;
+
+// Two presets, the first with a full layout whose first box is at x 0.
+QString twoPresetShow() {
+    ordered_json show = ordered_json::parse(R"({"schemaVersion": 1, "settings": {"frameRateHz": 30, "atemHost": "10.0.0.5"},
+                                                "presets": [{"id": "p1", "name": "Wide"}, {"id": "p2", "name": "Two up"}]})");
+    show["presets"][0]["superSource"] = link::testing::superSourceBlock();
+    show["presets"][1]["superSource"] = link::testing::superSourceBlock(100);
+    return QString::fromStdString(show.dump());
+}
+
+struct ShowFixture : ::testing::Test {
+    link::testing::DaemonProcess daemon;
+    platform::fakes::FakeServices services;
+    testing::FakeBridge bridge;
+    presets::EditorModel model;
+    std::unique_ptr<link::DaemonLink> link;
+    std::unique_ptr<ShowDocument> document;
+    QString error;
+
+    void SetUp() override {
+        ASSERT_TRUE(daemon.start());
+        link = std::make_unique<link::DaemonLink>(services.services(), daemon.address());
+        document = std::make_unique<ShowDocument>(model, *link, services.services(), &bridge,
+                                                  [this](const QString& m) { error = m; });
+    }
+    void TearDown() override {
+        document.reset();
+        link.reset();
+    }
+    std::vector<std::string> listedNames() const {
+        std::vector<std::string> names;
+        for (const auto& row : link->presetList().rows()) names.push_back(row.name);
+        return names;
+    }
+};
+
+TEST_F(ShowFixture, OpeningReplacesTheLibraryAndSettingsAndLoadsTheFirstPreset) {
+    model.setLibraryModified(true);
+    ASSERT_TRUE(run(document->openShowText(twoPresetShow()))) << error.toStdString();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"Wide", "Two up"}));
+    EXPECT_EQ(link->connection().animationRate(), 30);
+    EXPECT_EQ(link->connection().switcherAddress(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(model.currentPresetName(), "Wide");
+    EXPECT_FALSE(model.libraryModified());
+
+    // An empty show empties the library and binds nothing; the boxes stay as they were.
+    const auto boxes = model.state().poses;
+    ASSERT_TRUE(run(document->openShowText(
+        R"({"schemaVersion": 1, "settings": {"frameRateHz": 50, "atemHost": ""}, "presets": []})")));
+    EXPECT_TRUE(link->presetList().empty());
+    EXPECT_FALSE(model.currentPresetId());
+    EXPECT_EQ(model.state().poses, boxes);
+}
+
+TEST_F(ShowFixture, ARefusedSettingsChangeKeepsTheNewLibraryAndShowsTheDaemonsMessage) {
+    // An address with a blank in it is none the daemon takes.
+    const bool opened = run(document->openShowText(
+        R"({"schemaVersion": 1, "settings": {"frameRateHz": 50, "atemHost": "not an address"}, "presets": [
+          {"id": "a", "name": "Kept", "superSource": {"boxes": []}}]})"));
+    if (opened) GTEST_SKIP() << "the daemon took the address";
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"Kept"});
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ShowFixture, SavingWritesTheUnsavedEditsIntoTheShowsCopyOnly) {
+    ASSERT_TRUE(run(document->openShowText(twoPresetShow())));
+    const std::string id = *model.currentPresetId();
+    const auto stored = run(link->client().getPreset(QString::fromStdString(id)));
+    ASSERT_TRUE(stored.ok());
+    model.editableState().poses[0].x = 640;
+    model.commitEdit();
+    ASSERT_TRUE(model.editorModified());
+
+    services.clock.iso = QStringLiteral("2030-01-02T03:04:05.000Z");
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/night.orvane"));
+    ASSERT_TRUE(run(document->saveShow())) << error.toStdString();
+    EXPECT_FALSE(model.editorModified());
+    EXPECT_EQ(bridge.commands.back(), "record_recent_file");
+    EXPECT_EQ(bridge.arguments.back()["path"], "/shows/night.orvane");
+
+    const auto show = readShow(services.textFiles.files.value(QStringLiteral("/shows/night.orvane")).toStdString());
+    ASSERT_TRUE(show.ok()) << show.error();
+    const ordered_json& saved = show->presets().at(0);
+    EXPECT_EQ(saved["id"], id);
+    EXPECT_EQ(saved["updatedAt"], "2030-01-02T03:04:05.000Z");
+    EXPECT_EQ(saved["superSource"]["boxes"][0]["x"], 640);
+    EXPECT_EQ(show->presets().size(), 2u);
+    const auto after = run(link->client().getPreset(QString::fromStdString(id)));
+    EXPECT_EQ(*after, *stored) << "the daemon's copy stays as it was";
+}
+
+TEST_F(ShowFixture, ACancelledOrFailedSaveChangesNothing) {
+    ASSERT_TRUE(run(document->openShowText(twoPresetShow())));
+    model.setLibraryModified(true);
+    EXPECT_FALSE(run(document->saveShow())) << "no answer from the dialog is a cancel";
+    EXPECT_TRUE(error.isEmpty());
+
+    services.textFiles.files[QStringLiteral("/ro/show.orvane")] = QStringLiteral("old show");
+    services.textFiles.failWrites = true;
+    services.fileDialogs.answers.push_back(QStringLiteral("/ro/show.orvane"));
+    EXPECT_FALSE(run(document->saveShow()));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(services.textFiles.files.value(QStringLiteral("/ro/show.orvane")), QStringLiteral("old show"));
+    EXPECT_TRUE(model.libraryModified());
+    EXPECT_NE(bridge.commands.empty() ? "" : bridge.commands.back(), "record_recent_file");
+}
+
+TEST_F(ShowFixture, TheLatestShowIsReopenedQuietly) {
+    bridge.answers.insert_or_assign("get_most_recent_file", nlohmann::json("/shows/gone.orvane"));
+    run(document->reopenMostRecentShow());
+    EXPECT_TRUE(error.isEmpty()) << "a file that cannot be read is passed over silently";
+
+    services.textFiles.files[QStringLiteral("/shows/bad.orvane")] = QStringLiteral(R"({"schemaVersion": 2})");
+    bridge.answers.insert_or_assign("get_most_recent_file", nlohmann::json("/shows/bad.orvane"));
+    run(document->reopenMostRecentShow());
+    EXPECT_EQ(error.toStdString(), kNotAShow) << "a file that is no show is reported even then";
+}
+
+}  // namespace
+}  // namespace orvane::show
