@@ -135,7 +135,7 @@ int runShell(int argc, char** argv) {
     }
     window.showMaximized();
     window.activateWindow();
-    editor.start(&window, bridge.get());
+    editor.start(&window, bridge.get(), options->debugDirtyPrompt);
     return app.exec();
 }
 

@@ -27,8 +27,7 @@ void ExitFlow::requestExit(ExitKind kind) {
     pendingExit_ = kind;
     if (closePromptOpen_) return;  // the open prompt now answers this request
     if (showModified_ && showModified_()) {
-        closePromptOpen_ = true;
-        emit promptRequested();
+        openPrompt();
         return;
     }
     if (kind == ExitKind::Quit) continueQuit();
@@ -57,6 +56,11 @@ void ExitFlow::continueQuit() {
 }
 
 void ExitFlow::dismissPrompt() { closePromptOpen_ = false; }
+
+void ExitFlow::openPrompt() {
+    closePromptOpen_ = true;
+    emit promptRequested();
+}
 
 void ExitFlow::approve(std::string_view command) {
     // Neither approval can fail; the shell answers nothing.

@@ -35,6 +35,8 @@ public:
     void continueQuit();
     // Hides the prompt and goes on (its Cancel button).
     void dismissPrompt();
+    // Shows the prompt for what pendingExit says, modified or not (the prompt test option).
+    void openPrompt();
 
 signals:
     // The prompt should show; pendingExit says what it answers.

@@ -45,13 +45,14 @@ Editor::~Editor() {
     daemonLink_->shutdown();
 }
 
-void Editor::start(QWidget* window, platform::ShellBridge* bridge) {
+void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClosePrompt) {
     exitFlow_ = new show::ExitFlow(bridge, window, [this] {
         return show::showModified(model_, daemonLink_->connection());
     }, this);
     showDocument_ = new show::ShowDocument(model_, *daemonLink_, services_, bridge,
                                            [this](const QString& message) { errors_.setOperationError(message); }, this);
     createClosePrompt(window);
+    if (!bridge && openClosePrompt) exitFlow_->openPrompt();
     if (bridge)
         connect(daemonLink_.get(), &link::DaemonLink::settingsAndPresetsRead, showDocument_,
                 [this] { showDocument_->reopenMostRecentShow(); });

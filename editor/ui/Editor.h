@@ -60,8 +60,9 @@ public:
     // The preset library panel, once start() has made it.
     library::PresetPanel* presetPanel() const { return presetPanel_; }
 
-    // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode.
-    void start(QWidget* window, platform::ShellBridge* bridge = nullptr);
+    // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode;
+    // there, openClosePrompt shows the unsaved-changes prompt at once, to try it out.
+    void start(QWidget* window, platform::ShellBridge* bridge = nullptr, bool openClosePrompt = false);
     // The answer to close and quit requests; exists once started.
     show::ExitFlow* exitFlow() const { return exitFlow_; }
     // Show open and save; exists once started.

@@ -1,0 +1,86 @@
+// The unsaved-changes prompt inside the whole editor: the shell's close and quit requests
+// open it, and its three buttons answer them. The daemon is out of reach, so the library is
+// the offline store.
+
+#include "editor/show/ExitFlow.h"
+#include "editor/ui/ClosePrompt.h"
+#include "editor/ui/Editor.h"
+
+#include "tests/editor/link/TestSupport.h"
+#include "tests/editor/show/FakeBridge.h"
+#include "tests/editor/ui/EditorWindow.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::ui {
+namespace {
+
+using link::testing::waitUntil;
+
+struct PromptFixture : ::testing::Test {
+    show::testing::FakeBridge bridge;  // outlives the editor, as the shell's does
+    testing::EditorWindow shown{link::testing::unusedAddress()};
+    ClosePrompt* prompt = nullptr;
+
+    void SetUp() override {
+        shown.editor->start(&shown.window, &bridge);
+        prompt = shown.window.findChild<ClosePrompt*>();
+        ASSERT_NE(prompt, nullptr);
+        // An edit the show does not hold yet.
+        shown.editor->model().setLibraryModified(true);
+    }
+    void press(const char* text) {
+        for (QPushButton* b : prompt->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(text)) return QTest::mouseClick(b, Qt::LeftButton);
+        FAIL() << "no button " << text;
+    }
+    bool approved(const char* command) const {
+        return std::find(bridge.commands.begin(), bridge.commands.end(), command) != bridge.commands.end();
+    }
+};
+
+TEST_F(PromptFixture, DontSaveAfterAQuitApprovesTheQuit) {
+    bridge.raise(platform::event::quitRequested);
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_FALSE(approved("approve_quit"));
+    press("Don't Save");
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(approved("approve_quit"));
+    EXPECT_FALSE(approved("approve_close"));
+}
+
+TEST_F(PromptFixture, CancelKeepsTheWindowAndTheNextCloseAsksAgain) {
+    bridge.raise(platform::event::closeRequested);
+    press("Cancel");
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_FALSE(approved("approve_close"));
+    bridge.raise(platform::event::closeRequested);
+    EXPECT_TRUE(prompt->isVisible());
+}
+
+TEST_F(PromptFixture, SaveWithTheDialogCancelledLeavesThePromptOpenWithoutAnError) {
+    bridge.raise(platform::event::closeRequested);
+    press("Save");
+    // The save has nothing to wait for but the dialog, which answers at once.
+    QTest::qWait(300);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(shown.editor->errors().closePromptError().isEmpty());
+    EXPECT_TRUE(shown.editor->errors().operationError().isEmpty());
+    EXPECT_FALSE(approved("approve_close"));
+}
+
+TEST_F(PromptFixture, SaveWritesTheShowAndThenCloses) {
+    shown.services.fileDialogs.answers.push_back(QStringLiteral("/shows/evening.orvane"));
+    bridge.raise(platform::event::closeRequested);
+    press("Save");
+    ASSERT_TRUE(waitUntil([&] { return approved("approve_close"); }, 10000));
+    EXPECT_TRUE(shown.services.textFiles.files.contains(QStringLiteral("/shows/evening.orvane")));
+    EXPECT_TRUE(approved("record_recent_file"));
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_FALSE(shown.editor->model().libraryModified());
+}
+
+}  // namespace
+}  // namespace orvane::ui
