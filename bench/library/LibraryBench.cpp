@@ -11,8 +11,8 @@
 #include "editor/link/DaemonLink.h"
 #include "editor/platform/QtServices.h"
 #include "editor/ui/Theme.h"
-#include "editor/ui/presets/PresetListView.h"
-#include "editor/ui/presets/PresetPanel.h"
+#include "editor/presets/PresetListView.h"
+#include "editor/presets/PresetPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

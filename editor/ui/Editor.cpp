@@ -17,7 +17,7 @@
 #include "editor/show/ExitFlow.h"
 #include "editor/show/ShowDocument.h"
 #include "editor/show/ShowModified.h"
-#include "editor/ui/presets/PresetPanel.h"
+#include "editor/presets/PresetPanel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "tests/editor/ui/presets/PanelFixture.h"
+#include "tests/editor/presets/PanelFixture.h"
 
 #include "core/records/PresetFileName.h"
 

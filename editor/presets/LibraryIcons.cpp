@@ -1,4 +1,4 @@
-#include "editor/ui/presets/LibraryIcons.h"
+#include "editor/presets/LibraryIcons.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "core/geometry/BoxModel.h"
 #include "core/records/StoredLayout.h"
 #include "editor/link/DaemonLink.h"
-#include "editor/ui/presets/PresetPanel.h"
+#include "editor/presets/PresetPanel.h"
 #include "tests/editor/link/DaemonProcess.h"
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/ui/EditorWindow.h"

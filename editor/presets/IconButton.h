@@ -3,7 +3,7 @@
 // The panel's 22 x 22 symbol buttons (rename, delete, save name, cancel rename), painted
 // so each look of the library follows its state.
 
-#include "editor/ui/presets/LibraryIcons.h"
+#include "editor/presets/LibraryIcons.h"
 
 #include <QAbstractButton>
 

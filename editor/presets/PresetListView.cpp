@@ -1,14 +1,14 @@
-#include "editor/ui/presets/PresetListView.h"
+#include "editor/presets/PresetListView.h"
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/ConnectionController.h"
 #include "editor/link/PresetList.h"
-#include "editor/ui/presets/LibraryActions.h"
-#include "editor/ui/presets/LibraryIcons.h"
-#include "editor/ui/presets/NameArea.h"
-#include "editor/ui/presets/PresetRow.h"
-#include "editor/ui/presets/RowLook.h"
-#include "editor/ui/presets/TimeTexts.h"
+#include "editor/presets/LibraryActions.h"
+#include "editor/presets/LibraryIcons.h"
+#include "editor/presets/NameArea.h"
+#include "editor/presets/PresetRow.h"
+#include "editor/presets/RowLook.h"
+#include "editor/presets/TimeTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
-#include "editor/ui/presets/NameArea.h"
+#include "editor/presets/NameArea.h"
 
-#include "editor/ui/presets/IconButton.h"
-#include "editor/ui/presets/RowLook.h"
+#include "editor/presets/IconButton.h"
+#include "editor/presets/RowLook.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "editor/ui/presets/PresetRow.h"
+#include "editor/presets/PresetRow.h"
 
 #include "editor/link/PresetList.h"
-#include "editor/ui/presets/IconButton.h"
-#include "editor/ui/presets/LibraryActions.h"
-#include "editor/ui/presets/NameArea.h"
-#include "editor/ui/presets/PresetListView.h"
-#include "editor/ui/presets/RowLook.h"
+#include "editor/presets/IconButton.h"
+#include "editor/presets/LibraryActions.h"
+#include "editor/presets/NameArea.h"
+#include "editor/presets/PresetListView.h"
+#include "editor/presets/RowLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>

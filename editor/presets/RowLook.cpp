@@ -1,4 +1,4 @@
-#include "editor/ui/presets/RowLook.h"
+#include "editor/presets/RowLook.h"
 
 #include "core/geometry/BoxModel.h"
 

@@ -1,6 +1,6 @@
-#include "editor/ui/presets/PanelWidgets.h"
+#include "editor/presets/PanelWidgets.h"
 
-#include "editor/ui/presets/RowLook.h"
+#include "editor/presets/RowLook.h"
 
 #include <QEvent>
 

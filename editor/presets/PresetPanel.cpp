@@ -1,11 +1,11 @@
-#include "editor/ui/presets/PresetPanel.h"
+#include "editor/presets/PresetPanel.h"
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/Theme.h"
-#include "editor/ui/presets/LibraryActions.h"
-#include "editor/ui/presets/PanelWidgets.h"
-#include "editor/ui/presets/PresetListView.h"
+#include "editor/presets/LibraryActions.h"
+#include "editor/presets/PanelWidgets.h"
+#include "editor/presets/PresetListView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

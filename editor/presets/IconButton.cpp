@@ -1,6 +1,6 @@
-#include "editor/ui/presets/IconButton.h"
+#include "editor/presets/IconButton.h"
 
-#include "editor/ui/presets/RowLook.h"
+#include "editor/presets/RowLook.h"
 
 #include <QPainter>
 #include <QPainterPath>

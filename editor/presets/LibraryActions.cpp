@@ -1,11 +1,11 @@
-#include "editor/ui/presets/LibraryActions.h"
+#include "editor/presets/LibraryActions.h"
 
 #include "core/base/JsonReaders.h"
 #include "core/editor/PresetRecords.h"
 #include "core/records/PresetFileName.h"
 #include "core/records/SummaryRow.h"
 #include "editor/link/DaemonLink.h"
-#include "editor/ui/presets/TimeTexts.h"
+#include "editor/presets/TimeTexts.h"
 
 namespace orvane::ui::library {
 

@@ -3,7 +3,7 @@
 // Two small widgets of the preset panel: a one-line label that cuts its text with an
 // ellipsis, and a heading or bar button that shows the no-entry pointer while disabled.
 
-#include "editor/ui/presets/LibraryIcons.h"
+#include "editor/presets/LibraryIcons.h"
 
 #include <QLabel>
 #include <QPushButton>

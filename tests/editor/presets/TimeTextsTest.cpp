@@ -1,4 +1,4 @@
-#include "editor/ui/presets/TimeTexts.h"
+#include "editor/presets/TimeTexts.h"
 
 #include <gtest/gtest.h>
 
