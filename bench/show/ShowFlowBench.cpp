@@ -4,8 +4,8 @@
 //                     bulk-replaced (stored in SQLite), the settings put, the first preset loaded
 //   BulkReplace       only the replacePresets request of the open: sent, stored, answered, read
 //   SaveShow          ShowDocument::saveShow: every preset fetched, the show written to a file
-//                     in a temporary folder (the save dialog is a stand-in)
-//   FetchEveryPreset  only the save's 10,000 getPreset requests, all started at once
+//                     in a temporary folder (the save dialog is a stand-in); show_bench's
+//                     SaveShowToDisk is the part of it after the fetches
 
 #include "bench/show/FullPresets.h"
 #include "core/show/Show.h"
@@ -24,14 +24,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
 using orvane::link::testing::run;
 
-// One daemon and one editor side for every benchmark; the open figures come first, so the
-// library is in place when the save figures run.
+// One daemon and one editor side for every benchmark.
 struct Flow {
     Flow() {
         if (!daemon.start()) return;
@@ -87,6 +85,10 @@ void BM_BulkReplace(benchmark::State& state) {
 
 void BM_SaveShow(benchmark::State& state) {
     const QString path = flow->folder.filePath(QStringLiteral("bench.orvane"));
+    // The library to save, when the open figures have not put it in place.
+    if (flow->link->presetList().size() != orvane::bench::kShowPresets &&
+        failed(state, run(flow->document->openShowText(showText()))))
+        return;
     for (auto _ : state) {
         flow->fakes.fileDialogs.answers.push_back(path);
         if (failed(state, run(flow->document->saveShow()))) return;
@@ -94,22 +96,11 @@ void BM_SaveShow(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 
-void BM_FetchEveryPreset(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<QCoro::Task<orvane::Result<orvane::link::Json>>> fetches;
-        for (const auto& row : flow->link->presetList().rows())
-            fetches.push_back(flow->link->client().getPreset(QString::fromStdString(row.id)));
-        for (auto& fetch : fetches)
-            if (const auto preset = run(std::move(fetch)); !preset) return state.SkipWithError(preset.error().c_str());
-    }
-}
-
 constexpr int kRepetitions = 5;
 
 BENCHMARK(BM_OpenShow)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_BulkReplace)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SaveShow)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_FetchEveryPreset)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
