@@ -5,6 +5,7 @@
 //   save to disk         writeShow and the atomic write (temporary file, sync, rename)
 // The text's size is reported as the counter "bytes".
 
+#include "bench/show/FullPresets.h"
 #include "core/base/AtomicFile.h"
 #include "core/show/Show.h"
 
@@ -14,58 +15,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using orvane::bench::fullPresets;
 using orvane::show::readShow;
 using orvane::show::writeShow;
-
-constexpr int kPresets = 10000;
-
-Json fullPreset(int n) {
-    Json boxes = Json::array();
-    Json motion = Json::array();
-    for (int i = 0; i < 4; ++i) {
-        const Json box = {{"id", i}, {"enabled", i < 2}, {"source", i + 1}, {"x", -800 + 533 * i},
-                          {"y", 450 - 300 * i}, {"size", 500}, {"cropTop", 0}, {"cropRight", 1000},
-                          {"cropBottom", 0}, {"cropLeft", 16000}};
-        boxes.push_back(box);
-        motion.push_back({{"entry", box}, {"live", box}, {"exit", box}, {"delayMs", 250 * i},
-                          {"durationMs", 500}, {"easing", "ease-in-out-cubic"},
-                          {"sourceTransition", "cut-midpoint"}, {"cutPoint", 0.5},
-                          {"entryBehavior", "nearest-edge"}, {"exitBehavior", "nearest-edge"},
-                          {"entryScaleFromZero", false}, {"exitScaleToZero", false},
-                          {"cropAspect", {{"width", 21.33}, {"height", 9}, {"linked", false}}}});
-    }
-    return {{"schemaVersion", 1},
-            {"id", "3f6c2a1e-0000-4000-8000-" + std::to_string(100000000000 + n)},
-            {"name", "Preset " + std::to_string(n)},
-            {"createdAt", "2025-01-31T14:03:27.512Z"},
-            {"updatedAt", "2025-01-31T14:03:27.512Z"},
-            {"source", {{"mode", "mock"}, {"productIdentifier", "Offline editor"}, {"apiVersion", nullptr}}},
-            {"widescreenGridSubdivisions", 12},
-            {"squareGridSubdivisions", 8},
-            {"squareGrid", false},
-            {"superSource", {{"id", 0}, {"boxes", boxes}}},
-            {"motion", {{"masterDurationMs", 1000}, {"boxes", motion}}}};
-}
-
-const std::vector<Json>& presets() {
-    static const std::vector<Json> all = [] {
-        std::vector<Json> out;
-        out.reserve(kPresets);
-        for (int n = 0; n < kPresets; ++n) out.push_back(fullPreset(n));
-        return out;
-    }();
-    return all;
-}
 
 void BM_WriteShow(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = writeShow({50, "192.168.1.100"}, presets());
+        const std::string text = writeShow({50, "192.168.1.100"}, fullPresets());
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -73,7 +33,7 @@ void BM_WriteShow(benchmark::State& state) {
 }
 
 void BM_ReadShow(benchmark::State& state) {
-    const std::string text = writeShow({50, "192.168.1.100"}, presets());
+    const std::string text = writeShow({50, "192.168.1.100"}, fullPresets());
     for (auto _ : state) {
         auto show = readShow(text);
         if (!show) state.SkipWithError(show.error().c_str());
@@ -90,7 +50,7 @@ void BM_SaveShowToDisk(benchmark::State& state) {
     }
     const std::filesystem::path path = std::filesystem::path(folder) / "bench.orvane";
     for (auto _ : state) {
-        auto saved = orvane::writeFileAtomically(path, writeShow({50, "192.168.1.100"}, presets()));
+        auto saved = orvane::writeFileAtomically(path, writeShow({50, "192.168.1.100"}, fullPresets()));
         if (!saved) state.SkipWithError(saved.error().c_str());
     }
     std::filesystem::remove_all(folder);

@@ -5,9 +5,14 @@
 
 #include <QPointer>
 
+#include <deque>
+
 namespace orvane::show {
 
 namespace {
+
+// The client's network layer keeps six connections to one host.
+constexpr std::size_t kFetchesUnderWay = 6;
 
 platform::FileFilter showFilter(QStringList extensions) {
     return {QString::fromUtf8(kShowFilterName), std::move(extensions)};
@@ -44,17 +49,27 @@ Result<void> ShowDocument::recordRecentFile(const QString& path) {
 QCoro::Task<bool> ShowDocument::saveShow() {
     operationError_({});
     QPointer<ShowDocument> self(this);
-    // Every stored preset, fetched at once and kept in list order.
-    std::vector<QCoro::Task<Result<presets::Json>>> fetches;
-    for (const auto& row : link_.presetList().rows())
-        fetches.push_back(link_.client().getPreset(QString::fromStdString(row.id)));
+    // Every stored preset in list order, a few fetches under way at a time: a request left
+    // waiting in the network queue past the client's reach bound is taken for an
+    // unreachable daemon, so starting thousands at once fails a large library.
+    std::vector<QString> ids;
+    ids.reserve(std::size_t(link_.presetList().size()));
+    for (const auto& row : link_.presetList().rows()) ids.push_back(QString::fromStdString(row.id));
+    std::deque<QCoro::Task<Result<presets::Json>>> fetches;
+    std::size_t next = 0;
+    const auto fill = [&] {
+        while (fetches.size() < kFetchesUnderWay && next < ids.size())
+            fetches.push_back(link_.client().getPreset(ids[next++]));
+    };
     std::vector<nlohmann::ordered_json> presets;
-    presets.reserve(fetches.size());
+    presets.reserve(ids.size());
     std::optional<std::string> failure;
-    for (auto& fetch : fetches) {
-        Result<presets::Json> preset = co_await fetch;
+    for (fill(); !fetches.empty();) {
+        Result<presets::Json> preset = co_await fetches.front();
+        fetches.pop_front();
         if (!preset && !failure) failure = preset.error();
         if (preset) presets.push_back(std::move(*preset));
+        if (self && !failure) fill();
     }
     if (!self) co_return false;
     if (failure) {

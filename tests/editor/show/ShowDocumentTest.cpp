@@ -107,6 +107,25 @@ TEST_F(ShowFixture, SavingWritesTheUnsavedEditsIntoTheShowsCopyOnly) {
     EXPECT_EQ(*after, *stored) << "the daemon's copy stays as it was";
 }
 
+TEST_F(ShowFixture, ALibraryOfTenThousandPresetsIsSavedWholeAndInOrder) {
+    // Far more presets than the network layer sends at once: none may be given up on while
+    // it waits its turn.
+    constexpr int kPresets = 10000;
+    ordered_json show = ordered_json::parse(R"({"schemaVersion": 1, "settings": {"frameRateHz": 50}, "presets": []})");
+    for (int i = 0; i < kPresets; ++i)
+        show["presets"].push_back({{"id", "p" + std::to_string(i)}, {"name", "Preset " + std::to_string(i)},
+                                   {"superSource", {{"id", 0}, {"boxes", ordered_json::array()}}}});
+    ASSERT_TRUE(run(document->openShowText(QString::fromStdString(show.dump())))) << error.toStdString();
+    ASSERT_EQ(link->presetList().size(), kPresets);
+
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/large.orvane"));
+    ASSERT_TRUE(run(document->saveShow())) << error.toStdString();
+    const auto saved = readShow(services.textFiles.files.value(QStringLiteral("/shows/large.orvane")).toStdString());
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    ASSERT_EQ(saved->presets().size(), std::size_t(kPresets));
+    for (int i : {0, 1, 4999, kPresets - 1}) EXPECT_EQ(saved->presets()[std::size_t(i)]["id"], "p" + std::to_string(i));
+}
+
 TEST_F(ShowFixture, ACancelledOrFailedSaveChangesNothing) {
     ASSERT_TRUE(run(document->openShowText(twoPresetShow())));
     model.setLibraryModified(true);
