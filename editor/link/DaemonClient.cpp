@@ -79,6 +79,11 @@ SharedRows rowsOfListBody(const QByteArray& body) {
     return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(*list));
 }
 
+// Runs on a worker: the offline store's entry read into rows.
+SharedRows rowsOfStoredText(const QString& text) {
+    return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
+}
+
 template <typename T>
 Result<T> read(const DaemonClient::Answer& answer, Result<T> (*reader)(const Json&)) {
     Json json;
@@ -335,15 +340,17 @@ QCoro::Task<Result<Json>> DaemonClient::listPresets() {
 QCoro::Task<Result<SummaryRows>> DaemonClient::listPresetRows() {
     std::weak_ptr<int> alive = alive_;
     Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
+    // The work is made before it is awaited: a temporary inside the awaited expression
+    // would be destroyed twice by this compiler.
+    QFuture<SharedRows> work;
     if (answer.transport() && !alive.expired()) {
-        co_return co_await rowsFrom(QtConcurrent::run([text = offline_.text()] {
-            return std::make_shared<Result<SummaryRows>>(
-                records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
-        }));
+        work = QtConcurrent::run(&rowsOfStoredText, offline_.text());
+    } else {
+        if (auto error = unreadable(answer)) co_return *error;
+        work = QtConcurrent::run(&rowsOfListBody, std::move(answer.body));
     }
-    if (auto error = unreadable(answer)) co_return *error;
     // Nothing below touches the client: it may be gone when the rows are ready.
-    co_return co_await rowsFrom(QtConcurrent::run(&rowsOfListBody, std::move(answer.body)));
+    co_return co_await rowsFrom(std::move(work));
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {
