@@ -1,11 +1,12 @@
-// The preset library at 10,000 presets. BM_ListAnswerToPanelDrawn: from the daemon's list
-// answer (its JSON text) to the panel drawn: parse, rows made, the list model reset, the
-// row controls opened and everything painted; one UI-thread block, so its time is also the
-// longest stall. BM_ScrollOnePage: one page of the list scrolled and drawn, rows opening and
-// closing their controls. Reported: median, p99 and max wall time per pass in milliseconds.
-// Before the benchmarks, the resident memory the loaded library adds is printed (after the
-// answer's parse tree is gone) together with the peak during the load.
-// Run with QT_QPA_PLATFORM=offscreen.
+// The preset library at 10,000 presets. BM_ListAnswerToPanelDrawn: the link reads the list
+// from a local server that answers at once with the daemon's list answer (its JSON text),
+// and the pass ends when the rows are in, the list model reset, the row controls opened
+// and everything painted. Reported per pass: wall time (median, p99, max) and the longest
+// UI-thread stall, the longest gap between two turns of a 1 ms heartbeat timer on the UI
+// thread, the final swap and paint included (median and max). BM_ScrollOnePage: one page
+// of the list scrolled and drawn, rows opening and closing their controls. Before the
+// benchmarks, the resident memory the loaded library adds is printed together with the
+// peak during the load. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
@@ -18,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
@@ -63,8 +67,34 @@ std::pair<double, double> residentMb() {
     return {rss, hwm};
 }
 
+// Answers every request with the list answer and closes the connection.
+class ListServer {
+public:
+    explicit ListServer(const std::string& answer)
+        : response_("HTTP/1.1 200 OK\r\ncontent-type: application/json\r\ncontent-length: " +
+                    QByteArray::number(qsizetype(answer.size())) + "\r\nconnection: close\r\n\r\n" +
+                    QByteArray::fromStdString(answer)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n")) return;
+                    socket->write(response_);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QByteArray response_;
+    QTcpServer server_;
+};
+
 struct Window {
-    Window() {
+    explicit Window(const QString& daemonAddress) : link{services.services(), daemonAddress} {
         settingsDir.setAutoRemove(true);
         qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
         auto* layout = new QVBoxLayout(&window);
@@ -75,51 +105,75 @@ struct Window {
         QApplication::processEvents();
     }
 
-    // The answer read into the panel and the window drawn.
-    void load(const std::string& answer) {
-        link.setPresetList(Json::parse(answer));
+    struct Load {
+        double wallMs = 0;
+        double longestStallMs = 0;
+    };
+
+    // The list read through the link into the panel and the window drawn, with a heartbeat
+    // on the UI thread to find its longest stall.
+    Load load() {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTurn = 0, longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(1);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - lastTurn);
+            lastTurn = now;
+        });
+        heartbeat.start();
+        bool done = false;
+        auto loaded = link.loadPresetList().then([&] { done = true; });
+        while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         window.repaint();
+        const qint64 end = clock.nsecsElapsed();
+        longest = std::max(longest, end - lastTurn);
+        return {double(end) / 1e6, double(longest) / 1e6};
     }
 
     QTemporaryDir settingsDir;
     orvane::platform::QtServices services;
     orvane::presets::EditorModel model;
-    // Nothing listens here: the panel's reads and writes are not measured.
-    orvane::link::DaemonLink link{services.services(), QStringLiteral("http://127.0.0.1:9")};
+    orvane::link::DaemonLink link;
     QWidget window;
     orvane::ui::library::PresetPanel* panel;
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+// Median, p99 and max of a figure per pass, under its name.
+void report(benchmark::State& state, const std::string& name, std::vector<double>& ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
+    state.counters["median_" + name] = ms[ms.size() / 2];
+    state.counters["p99_" + name] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_" + name] = ms.back();
 }
 
 void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
-    const std::string answer = listAnswer();
-    Window w;
-    std::vector<double> ms;
+    ListServer server(listAnswer());
+    Window w(server.address());
+    std::vector<double> wall, stall;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        w.load(answer);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const Window::Load load = w.load();
+        wall.push_back(load.wallMs);
+        stall.push_back(load.longestStallMs);
         state.PauseTiming();
         w.link.presetList().replaceAll(std::vector<orvane::records::SummaryRow>{});
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    report(state, ms);
+    report(state, "ms", wall);
+    report(state, "stall_ms", stall);
 }
 BENCHMARK(BM_ListAnswerToPanelDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ScrollOnePage(benchmark::State& state) {
-    Window w;
-    w.load(listAnswer());
+    ListServer server(listAnswer());
+    Window w(server.address());
+    w.load();
     QScrollBar* bar = w.panel->listView()->verticalScrollBar();
     std::vector<double> ms;
     for (auto _ : state) {
@@ -130,19 +184,19 @@ void BM_ScrollOnePage(benchmark::State& state) {
         w.window.repaint();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    report(state, ms);
+    report(state, "ms", ms);
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 void printMemory() {
-    const std::string answer = listAnswer();
-    Window w;
+    ListServer server(listAnswer());
+    Window w(server.address());
     // Peak resident restarts from here, so the peak below is the load's own.
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
     clearRefs.close();
     const auto before = residentMb();
-    w.load(answer);
+    w.load();
     const auto after = residentMb();
     std::printf("library of %d presets: resident memory added %.1f MB (peak during the load +%.1f MB)\n", kPresets,
                 after.first - before.first, after.second - before.first);

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 
 namespace orvane::link {
@@ -33,17 +36,52 @@ Error errorBodyOrStatus(const DaemonClient::Answer& answer) {
     return statusError(answer.status);
 }
 
-// The common checks on an answer: closed link, transport failure, failing status, and a
-// body that is cut off or not JSON. Nothing means the body parsed and is handed over in `json`.
-std::optional<Error> failure(const DaemonClient::Answer& answer, Json& json) {
+// The checks on an answer before its body is read: closed link, transport failure,
+// failing status, and a body that is cut off.
+std::optional<Error> unreadable(const DaemonClient::Answer& answer) {
     using Kind = DaemonClient::Answer::Kind;
     if (answer.kind != Kind::Http) return Error{answer.error};
     if (!answer.success()) return statusError(answer.status);
     if (answer.cutOff) return Error{answer.error};
-    auto parsed = parseJson(answer.body.toStdString());
-    if (!parsed) return Error{"The daemon's answer is not valid JSON"};
-    json = std::move(*parsed);
     return std::nullopt;
+}
+
+Result<Json> parseBody(const QByteArray& body) {
+    auto parsed = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!parsed) return Error{"The daemon's answer is not valid JSON"};
+    return std::move(*parsed);
+}
+
+// The common checks on an answer, then its body as JSON. Nothing means the body parsed and
+// is handed over in `json`.
+std::optional<Error> failure(const DaemonClient::Answer& answer, Json& json) {
+    if (auto error = unreadable(answer)) return error;
+    auto parsed = parseBody(answer.body);
+    if (!parsed) return Error{parsed.error()};
+    json = std::move(parsed).value();
+    return std::nullopt;
+}
+
+// Rows handed back from a worker through a shared pointer, so awaiting them copies nothing.
+using SharedRows = std::shared_ptr<Result<SummaryRows>>;
+
+QCoro::Task<Result<SummaryRows>> rowsFrom(QFuture<SharedRows> work) {
+    SharedRows rows = co_await work;
+    co_return std::move(*rows);
+}
+
+// Runs on a worker: the list's JSON tree is made, checked, turned into rows and freed there.
+SharedRows rowsOfListBody(const QByteArray& body) {
+    const Result<Json> list = parseBody(body);
+    if (!list) return std::make_shared<Result<SummaryRows>>(Error{list.error()});
+    if (auto checked = checkSummaries(*list); !checked)
+        return std::make_shared<Result<SummaryRows>>(Error{checked.error()});
+    return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(*list));
+}
+
+// Runs on a worker: the offline store's entry read into rows.
+SharedRows rowsOfStoredText(const QString& text) {
+    return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
 }
 
 template <typename T>
@@ -297,6 +335,22 @@ QCoro::Task<Result<Json>> DaemonClient::listPresets() {
     const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
     if (answer.transport() && !alive.expired()) co_return offline_.summaries();
     co_return read(answer, &readSummaries);
+}
+
+QCoro::Task<Result<SummaryRows>> DaemonClient::listPresetRows() {
+    std::weak_ptr<int> alive = alive_;
+    Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
+    // The work is made before it is awaited: a temporary inside the awaited expression
+    // would be destroyed twice by this compiler.
+    QFuture<SharedRows> work;
+    if (answer.transport() && !alive.expired()) {
+        work = QtConcurrent::run(&rowsOfStoredText, offline_.text());
+    } else {
+        if (auto error = unreadable(answer)) co_return *error;
+        work = QtConcurrent::run(&rowsOfListBody, std::move(answer.body));
+    }
+    // Nothing below touches the client: it may be gone when the rows are ready.
+    co_return co_await rowsFrom(std::move(work));
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonClient::getState() {

@@ -8,12 +8,14 @@
 #include "editor/link/DaemonRecords.h"
 #include "editor/link/OfflinePresetStore.h"
 #include "core/base/Result.h"
+#include "core/records/SummaryRow.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -21,6 +23,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace orvane::link {
+
+using SummaryRows = std::vector<records::SummaryRow>;
 
 inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:8090");
 
@@ -57,6 +61,9 @@ public:
     QCoro::Task<Result<Json>> replacePresets(Json presets);
     QCoro::Task<Result<DaemonStatus>> connectSwitcher(QString host);
     QCoro::Task<Result<Json>> listPresets();
+    // The same list as small rows. Reading the answer, or the offline store's entry, into
+    // rows runs on a worker thread, so a large library never stalls the UI thread.
+    QCoro::Task<Result<SummaryRows>> listPresetRows();
     QCoro::Task<Result<SwitcherState>> getState();
     QCoro::Task<Result<Json>> getPreset(QString id);
     QCoro::Task<Result<Json>> createPreset(PresetContent content);

@@ -2,10 +2,11 @@
 
 namespace orvane::link {
 
-DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, QObject* parent)
+DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, QObject* parent,
+                       QNetworkAccessManager* network)
     : QObject(parent),
       store_(services.keyValueStore, services.clock, services.uuids),
-      client_(store_, std::move(baseAddress)),
+      client_(store_, std::move(baseAddress), {}, network),
       connection_(client_) {}
 
 DaemonLink::~DaemonLink() {
@@ -32,9 +33,9 @@ QCoro::Task<> DaemonLink::runStartup() {
 
 QCoro::Task<> DaemonLink::loadPresetList() {
     std::weak_ptr<int> alive = alive_;
-    Result<Json> summaries = co_await client_.listPresets();
-    if (alive.expired() || !summaries) co_return;
-    setPresetList(*summaries);
+    Result<SummaryRows> rows = co_await client_.listPresetRows();
+    if (alive.expired() || !rows) co_return;
+    presetList_.replaceAll(std::move(rows).value());
 }
 
 }  // namespace orvane::link

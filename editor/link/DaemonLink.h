@@ -22,9 +22,10 @@ class DaemonLink : public QObject {
     Q_OBJECT
 
 public:
-    // The services must outlive the link.
+    // The services must outlive the link. `network` lets tests watch the traffic; one
+    // given stays the caller's and must outlive the link.
     explicit DaemonLink(const platform::Services& services, QString baseAddress = kDefaultDaemonAddress,
-                        QObject* parent = nullptr);
+                        QObject* parent = nullptr, QNetworkAccessManager* network = nullptr);
     ~DaemonLink() override;
 
     OfflinePresetStore& offlineStore() { return store_; }
@@ -42,6 +43,10 @@ public:
     // the settings, the switcher's inputs and the preset list. Failures of the inputs and
     // the preset list are ignored; a settings failure becomes the settings message.
     void start();
+    // Reads the library's list from the daemon, or the offline store while it cannot be
+    // reached, and replaces the preset list with it; a failure leaves the list as it is.
+    // Only the swap into the list runs on the UI thread.
+    QCoro::Task<> loadPresetList();
     // Tear-down: stops status polling.
     void shutdown();
     // Whether the settings read and the preset list read of start() have both finished.
@@ -53,7 +58,6 @@ signals:
     void settingsAndPresetsRead();
 
 private:
-    QCoro::Task<> loadPresetList();
     QCoro::Task<> runStartup();
 
     OfflinePresetStore store_;

@@ -51,7 +51,7 @@ std::string compactJson(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<Json> parseJson(const std::string& text) {
+std::optional<Json> parseJson(std::string_view text) {
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
@@ -187,12 +187,17 @@ Result<Json> readPreset(const Json& answer) {
     return answer;
 }
 
-Result<Json> readSummaries(const Json& answer) {
+Result<void> checkSummaries(const Json& answer) {
     if (!answer.is_array()) return unexpected("the preset list is not an array");
     for (const Json& summary : answer) {
         auto checked = readPreset(summary);
         if (!checked) return Error{checked.error()};
     }
+    return {};
+}
+
+Result<Json> readSummaries(const Json& answer) {
+    if (auto checked = checkSummaries(answer); !checked) return Error{checked.error()};
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::link {
@@ -92,7 +93,7 @@ using records::summarizePreset;
 // Compact JSON text; invalid UTF-8 is replaced rather than thrown on.
 std::string compactJson(const Json& value);
 // Parses without throwing; nothing when the text is not JSON.
-std::optional<Json> parseJson(const std::string& text);
+std::optional<Json> parseJson(std::string_view text);
 
 // Request bodies, members in wire order.
 Json settingsBody(const DaemonSettings& settings);
@@ -112,6 +113,8 @@ Result<RecallResult> readRecallResult(const Json& answer);
 Result<Json> readPreset(const Json& answer);
 // An array of summaries as the list endpoint sends them.
 Result<Json> readSummaries(const Json& answer);
+// The checks of readSummaries alone, for a caller that keeps the array where it is.
+Result<void> checkSummaries(const Json& answer);
 // An array of full presets, reduced to their summaries.
 Result<Json> readPresetsAsSummaries(const Json& answer);
 

@@ -12,23 +12,28 @@ bool hasId(const Json& preset, const std::string& id) {
     return it != preset.end() && it->is_string() && it->get<std::string>() == id;
 }
 
+// A missing entry, text that is not JSON and JSON that is not an array all read as none.
+Json presetsIn(const QString& text) {
+    auto parsed = parseJson(text.toStdString());
+    if (!parsed || !parsed->is_array()) return Json::array();
+    return std::move(*parsed);
+}
+
 }  // namespace
 
 OfflinePresetStore::OfflinePresetStore(platform::KeyValueStore& store, const platform::Clock& clock,
                                        platform::UuidSource& uuids)
     : store_(store), clock_(clock), uuids_(uuids) {}
 
-Json OfflinePresetStore::presets() const {
-    const auto text = store_.value(QString::fromLatin1(kKey));
-    if (!text) return Json::array();
-    auto parsed = parseJson(text->toStdString());
-    if (!parsed || !parsed->is_array()) return Json::array();
-    return std::move(*parsed);
-}
+Json OfflinePresetStore::presets() const { return presetsIn(text()); }
 
-Json OfflinePresetStore::summaries() const {
+Json OfflinePresetStore::summaries() const { return summariesIn(text()); }
+
+QString OfflinePresetStore::text() const { return store_.value(QString::fromLatin1(kKey)).value_or(QString()); }
+
+Json OfflinePresetStore::summariesIn(const QString& text) {
     Json result = Json::array();
-    for (const Json& preset : presets())
+    for (const Json& preset : presetsIn(text))
         if (preset.is_object()) result.push_back(summarizePreset(preset));
     return result;
 }

@@ -24,6 +24,11 @@ public:
     Json presets() const;
     // Summaries of the stored presets, in library order.
     Json summaries() const;
+    // The entry's text as stored, empty when there is none: read here, it can be turned
+    // into summaries on another thread with summariesIn.
+    QString text() const;
+    // The summaries of an entry's text, read as presets() and summaries() read it.
+    static Json summariesIn(const QString& text);
     // A copy of the first stored preset with that id.
     Result<Json> preset(const QString& id) const;
     // Adds a new preset at the front and answers with a copy of it. Every change fails,
