@@ -46,9 +46,11 @@ std::optional<Error> unreadable(const DaemonClient::Answer& answer) {
     return std::nullopt;
 }
 
+constexpr const char* kNotJson = "The daemon's answer is not valid JSON";
+
 Result<Json> parseBody(const QByteArray& body) {
     auto parsed = parseJson(std::string_view(body.constData(), std::size_t(body.size())));
-    if (!parsed) return Error{"The daemon's answer is not valid JSON"};
+    if (!parsed) return Error{kNotJson};
     return std::move(*parsed);
 }
 
@@ -70,13 +72,29 @@ QCoro::Task<Result<SummaryRows>> rowsFrom(QFuture<SharedRows> work) {
     co_return std::move(*rows);
 }
 
-// Runs on a worker: the list's JSON tree is made, checked, turned into rows and freed there.
+// Runs on a worker: each entry of the list is checked and made a row as soon as it is
+// parsed, then dropped, so the whole list never stands as one JSON tree.
 SharedRows rowsOfListBody(const QByteArray& body) {
-    const Result<Json> list = parseBody(body);
-    if (!list) return std::make_shared<Result<SummaryRows>>(Error{list.error()});
-    if (auto checked = checkSummaries(*list); !checked)
-        return std::make_shared<Result<SummaryRows>>(Error{checked.error()});
-    return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(*list));
+    SummaryRows rows;
+    std::optional<Error> bad;
+    const auto entryDone = [&rows, &bad](int depth, Json::parse_event_t event, Json& parsed) {
+        const bool entry = depth == 1 && (event == Json::parse_event_t::object_end ||
+                                          event == Json::parse_event_t::array_end || event == Json::parse_event_t::value);
+        if (!entry) return true;
+        if (!bad) {
+            if (auto checked = checkSummaries(Json::array({parsed})); !checked)
+                bad = Error{checked.error()};
+            else if (auto row = records::readSummaryRow(parsed))
+                rows.push_back(std::move(row).value());
+        }
+        return false;
+    };
+    const Json rest = Json::parse(body.constData(), body.constData() + body.size(), entryDone, false);
+    if (rest.is_discarded()) return std::make_shared<Result<SummaryRows>>(Error{kNotJson});
+    // What is left is the list without its entries, or whatever stood in its place.
+    if (auto checked = checkSummaries(rest); !checked) return std::make_shared<Result<SummaryRows>>(Error{checked.error()});
+    if (bad) return std::make_shared<Result<SummaryRows>>(*bad);
+    return std::make_shared<Result<SummaryRows>>(std::move(rows));
 }
 
 // Runs on a worker: the offline store's entry read into rows.
