@@ -1,6 +1,6 @@
 #include "editor/ui/Editor.h"
 
-#include "editor/ui/ApplyAction.h"
+#include "editor/presets/ApplyAction.h"
 #include "editor/ui/ClosePrompt.h"
 #include "editor/ui/UpdateChecker.h"
 #include "editor/ui/UpdateNotice.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/canvas/TransitionControls.h"
 
 #include "editor/link/ConnectionController.h"
-#include "editor/ui/ApplyAction.h"
+#include "editor/presets/ApplyAction.h"
 #include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasPreview.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/editor/PresetRecords.h"
 #include "editor/link/DaemonLink.h"
-#include "editor/ui/ApplyAction.h"
+#include "editor/presets/ApplyAction.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/ErrorSlots.h"

@@ -4,7 +4,7 @@
 #include "editor/ui/canvas/TransitionControls.h"
 
 #include "core/editor/PresetRecords.h"
-#include "editor/ui/ApplyAction.h"
+#include "editor/presets/ApplyAction.h"
 #include "editor/ui/ErrorSlots.h"
 #include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasPreview.h"

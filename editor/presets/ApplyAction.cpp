@@ -1,4 +1,4 @@
-#include "editor/ui/ApplyAction.h"
+#include "editor/presets/ApplyAction.h"
 
 #include "core/editor/PresetRecords.h"
 #include "editor/ui/ErrorSlots.h"
