@@ -1,6 +1,7 @@
 #include "editor/presets/RowLook.h"
 
 #include "core/geometry/BoxModel.h"
+#include "editor/ui/Theme.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -8,12 +9,6 @@
 #include <QPainter>
 
 namespace orvane::ui::library {
-
-QColor boxColour(int id) {
-    static const QColor colours[] = {QColor(0x8b, 0x5e, 0x3c), QColor(0xc9, 0x5a, 0x5a), QColor(0xd9, 0x8f, 0x3d),
-                                     QColor(0xd7, 0xb9, 0x4b)};
-    return id >= 1 && id <= 3 ? colours[id] : colours[0];
-}
 
 void paintRowBackground(QPainter& painter, const QRect& row, bool hovered, bool current, bool verified) {
     const QRect body(row.left(), row.top(), row.width(), row.height() - 1);

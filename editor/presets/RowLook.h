@@ -38,9 +38,6 @@ inline const QColor kNegative{0xef, 0x73, 0x73};
 inline const QColor kArmedText{0xfe, 0xca, 0xca};
 }  // namespace look
 
-// The canvas colour of a box by its id; any other id takes the first.
-QColor boxColour(int id);
-
 // Background of a whole row (line below included): a tint wins over the hover colour.
 void paintRowBackground(QPainter& painter, const QRect& row, bool hovered, bool current, bool verified);
 // The 80 px picture of the enabled boxes, in the summary's order.

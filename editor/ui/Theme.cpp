@@ -1,6 +1,7 @@
 #include "editor/ui/Theme.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -35,6 +36,12 @@ void applyTheme(QApplication& app) {
 QString themeStyleSheet() {
     QFile sheet(QStringLiteral(":/orvane/theme.qss"));
     return sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString();
+}
+
+QColor boxColour(int id) {
+    static const QColor colours[] = {QColor(0x8b, 0x5e, 0x3c), QColor(0xc9, 0x5a, 0x5a), QColor(0xd9, 0x8f, 0x3d),
+                                     QColor(0xd7, 0xb9, 0x4b)};
+    return id >= 1 && id <= 3 ? colours[id] : colours[0];
 }
 
 QLabel* makeSectionHeading(const QString& text, QWidget* parent) {

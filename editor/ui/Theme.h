@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QColor;
 class QLabel;
 class QString;
 class QWidget;
@@ -12,6 +13,10 @@ void applyTheme(QApplication& app);
 
 // The program's style sheet, as applyTheme sets it.
 QString themeStyleSheet();
+
+// The colour of box id 0 to 3 on the canvas and in the preset thumbnails; any other id
+// takes the first.
+QColor boxColour(int id);
 
 // A section heading: accent colour, upper case.
 QLabel* makeSectionHeading(const QString& text, QWidget* parent);

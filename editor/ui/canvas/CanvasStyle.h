@@ -2,6 +2,8 @@
 
 // Colours, pens and fonts of the canvas, in scene units.
 
+#include "editor/ui/Theme.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPen>
@@ -16,21 +18,14 @@ inline constexpr double kBoxStroke = 3;
 
 inline QColor background() { return QColor(0x0c, 0x15, 0x1d); }
 
-// Box 1 to 4, the same as the preset thumbnails.
-inline QColor boxColour(int box) {
-    static const QColor colours[4] = {QColor(139, 94, 60), QColor(201, 90, 90), QColor(217, 143, 61),
-                                      QColor(215, 185, 75)};
-    return colours[box];
-}
-
 inline QBrush boxFill(int box) {
-    QColor c = boxColour(box);
+    QColor c = ui::boxColour(box);
     c.setAlphaF(0.18f);
     return c;
 }
 
 inline QPen boxStroke(int box) {
-    QPen pen(boxColour(box), kBoxStroke);
+    QPen pen(ui::boxColour(box), kBoxStroke);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
