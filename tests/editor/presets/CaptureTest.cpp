@@ -34,10 +34,8 @@ Json movedLayout() {
 TEST(Capture, TheSimulatorsLayoutComesBackAsAPresetLoadedIntoTheSameFourPoses) {
     orvane::testing::SimProcess sim;
     ASSERT_TRUE(sim.start({}));
-    QProcessEnvironment simPort;
-    simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
     link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, simPort));
+    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
 
     testing::EditorWindow shown(daemon.address());
     Editor& editor = *shown.editor;

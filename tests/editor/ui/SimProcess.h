@@ -31,6 +31,12 @@ public:
     // The simulated switcher restarts: it drops every session and stays silent a while.
     void restart() const { ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1); }
     quint16 port() const { return port_; }
+    // What a daemon started for a test needs to talk to this simulator.
+    QProcessEnvironment daemonEnvironment() const {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(port_));
+        return environment;
+    }
 
 private:
     QProcess process_;

@@ -29,14 +29,22 @@ namespace {
 
 using link::testing::waitUntil;
 
+// Types the simulator's address into the bar and presses Connect, as an operator would.
+void connectToSimulator(QWidget& window) {
+    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
+    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(connectButton, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+}
+
 TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
     // Silent long enough after a restart that polling sees the link down.
     testing::SimProcess sim;
     ASSERT_TRUE(sim.start({QStringLiteral("--reboot-silence"), QStringLiteral("8000")}));
-    QProcessEnvironment simPort;
-    simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
     link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, simPort));
+    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
 
     testing::EditorWindow shown(daemon.address());
     QWidget& window = shown.window;
@@ -56,12 +64,7 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     ASSERT_TRUE(waitUntil([&] { return indicator() == QStringLiteral("Connected: Mock ATEM"); }, 20000))
         << indicator().toStdString();
 
-    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
-    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
-    ASSERT_NE(address, nullptr);
-    ASSERT_NE(connectButton, nullptr);
-    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
 
     ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
     const link::ConnectionController& connection = editor->daemonLink().connection();
@@ -85,10 +88,8 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
 TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
     testing::SimProcess sim;
     ASSERT_TRUE(sim.start({}));
-    QProcessEnvironment simPort;
-    simPort.insert(QStringLiteral("ORVANE_ATEM_PORT"), QString::number(sim.port()));
     link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, simPort));
+    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
 
     testing::EditorWindow shown(daemon.address());
     QWidget& window = shown.window;
@@ -96,12 +97,7 @@ TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
     editor->start(&window);
     auto* bar = window.findChild<ConnectionBar*>();
     ASSERT_NE(bar, nullptr);
-    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
-    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
-    ASSERT_NE(address, nullptr);
-    ASSERT_NE(connectButton, nullptr);
-    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
     ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
         << bar->indicatorText()->text().toStdString();
 
