@@ -14,6 +14,7 @@ struct UpdateState {
     std::optional<std::string> newerVersion;
     std::optional<std::string> message;
     bool dismissed = false;
+    friend bool operator==(const UpdateState&, const UpdateState&) = default;
 };
 
 // The manifest's `version`, when the text is a JSON object whose `version` is a non-empty

@@ -27,9 +27,7 @@ QCoro::Task<> UpdateChecker::checkForUpdates(bool userRequested) {
     if (!published) co_return;
     const UpdateState before = state_;
     takeCheckResult(state_, *published, runningVersion, userRequested);
-    if (state_.newerVersion != before.newerVersion || state_.message != before.message ||
-        state_.dismissed != before.dismissed)
-        emit stateChanged();
+    if (state_ != before) emit stateChanged();
 }
 
 void UpdateChecker::openDownloadPage() { urls_.openUrl(server_ + QStringLiteral("/orvane")); }
