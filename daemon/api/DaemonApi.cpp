@@ -148,12 +148,18 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 
 HttpResponse DaemonApi::status() const {
     const SwitcherStatus s = parts_.switchers->link().status();
-    Json body;
-    body["mode"] = s.mode;
-    body["connection"] = connectionText(s.connection);
-    if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
-    body["updatedAt"] = parts_.stamps.now();
-    return jsonResponse(200, body);
+    // Only the stamp changes from one answer to the next: the rest is written once per
+    // status, and the stamp (digits and punctuation only) is appended to it.
+    if (!statusHead_ || statusHead_->first != s) {
+        Json body;
+        body["mode"] = s.mode;
+        body["connection"] = connectionText(s.connection);
+        if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
+        std::string head = jsonResponse(200, body).body;
+        head.pop_back();  // the closing brace
+        statusHead_.emplace(s, std::move(head));
+    }
+    return {200, statusHead_->second + ",\"updatedAt\":\"" + parts_.stamps.now() + "\"}"};
 }
 
 HttpResponse DaemonApi::companionStatus() const {
