@@ -124,16 +124,14 @@ Result<void> PresetLibrary::remove(const std::string& id) {
 }
 
 Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
-    std::vector<LibraryEntry> entries;
     std::vector<StoredPreset> rows;
-    entries.reserve(records.size());
     rows.reserve(records.size());
-    for (const Json& record : records) {
-        std::string text = compactText(record);
-        entries.push_back(entryOf(record, text));
-        rows.push_back({entries.back().id, std::move(text)});
-    }
+    for (const Json& record : records) rows.push_back({record.at("id").get<std::string>(), compactText(record)});
     if (auto stored = storage_.replaceAll(rows); !stored) return stored;
+    // The texts move on from the rows into the library: a large library is not copied.
+    std::vector<LibraryEntry> entries;
+    entries.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) entries.push_back(entryOf(records[i], std::move(rows[i].text)));
     rebuild(std::move(entries));
     return {};
 }
