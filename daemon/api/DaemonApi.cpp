@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/base/JsonReaders.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
 
@@ -87,10 +88,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         if (!jsonDepthWithin(request.body, kMaxJsonDepth)) {
             return errorResponse(400, "Request body is nested too deeply");
         }
-        Json parsed = Json::parse(request.body, nullptr, false);
-        if (parsed.is_discarded()) return errorResponse(400, "Request body is not valid JSON");
-        if (!parsed.is_object()) return errorResponse(400, "Request body must be a JSON object");
-        body = std::move(parsed);
+        auto parsed = parseJson(request.body);
+        if (!parsed) return errorResponse(400, "Request body is not valid JSON");
+        if (!parsed->is_object()) return errorResponse(400, "Request body must be a JSON object");
+        body = std::move(parsed).value();
         return std::nullopt;
     };
     auto withBody = [&](auto&& handler) {

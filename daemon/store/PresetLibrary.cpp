@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/base/JsonReaders.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
 
@@ -49,10 +50,11 @@ Result<void> PresetLibrary::load() {
     std::vector<LibraryEntry> entries;
     entries.reserve(stored->size());
     for (StoredPreset& preset : stored.value()) {
-        Json record = Json::parse(preset.text, nullptr, false);
-        if (!record.is_object()) {
+        auto parsed = parseJson(preset.text);
+        if (!parsed || !parsed->is_object()) {
             return Error{"The stored preset " + preset.id + " is not a JSON object"};
         }
+        Json record = std::move(parsed).value();
         record["id"] = preset.id;  // the key the row is stored under is the truth
         entries.push_back(entryOf(record, compactText(record)));
     }
