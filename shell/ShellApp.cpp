@@ -133,6 +133,7 @@ int runShell(int argc, char** argv) {
             std::fflush(stdout);
         });
     }
+    QObject::connect(&window, &MainWindow::firstPainted, &editor, &ui::Editor::checkForUpdatesAtStart);
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);

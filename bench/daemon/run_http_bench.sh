@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Request rates and latencies of the real orvane-daemon under wrk on loopback, and the
-# time of a bulk replace of 10,000 presets. Figures are medians of several runs.
-# usage: daemon_http_bench.sh [orvane-daemon] [runs] [seconds per wrk run]
+# Request rates and latencies of the real orvane-daemon under wrk on loopback, each set
+# against a bare server of the same stack sending the same bytes, and the time of a bulk
+# replace of 10,000 presets. Figures are medians of several runs.
+# usage: run_http_bench.sh [orvane-daemon] [runs] [seconds per wrk run] [bare_http_server]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 daemon=${1:-$here/orvane-daemon}
 runs=${2:-5}
 seconds=${3:-3}
+bare=${4:-$(dirname "$daemon")/bare_http_server}
 command -v wrk >/dev/null || { echo "wrk is needed (scripts/setup installs it)" >&2; exit 1; }
 
 work=$(mktemp -d)
 pid=""
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"; }
+bare_pid=""
+cleanup() {
+  for p in $pid $bare_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 ORVANE_DATA_DIR="$work/presets" ORVANE_SETTINGS_PATH="$work/settings.json" "$daemon" --port 0 >"$work/out" 2>"$work/err" &
@@ -54,17 +60,33 @@ to_ms() {  # wrk latency text (e.g. 812.00us, 1.20ms, 2.01s) to milliseconds
   awk '{v=$1; if (v ~ /us$/) {sub(/us$/,"",v); print v/1000} else if (v ~ /ms$/) {sub(/ms$/,"",v); print v} else if (v ~ /s$/) {sub(/s$/,"",v); print v*1000} else print v}'
 }
 
-measure() {  # $1 = label, $2 = path
+measure() {  # $1 = label, $2 = path, $3 = base address (the daemon's by default)
   local rps=() p50=() p99=()
   for _ in $(seq "$runs"); do
-    wrk -t1 -c8 -d"${seconds}s" --latency "$base$2" >"$work/wrk" 2>&1
+    wrk -t1 -c8 -d"${seconds}s" --latency "${3:-$base}$2" >"$work/wrk" 2>&1
     rps+=("$(awk '/Requests\/sec/ {print $2}' "$work/wrk")")
     p50+=("$(awk '$1 == "50%" {print $2}' "$work/wrk" | to_ms)")
     p99+=("$(awk '$1 == "99%" {print $2}' "$work/wrk" | to_ms)")
     grep -q 'Non-2xx' "$work/wrk" && { echo "non-2xx answers in $1" >&2; cat "$work/wrk" >&2; exit 1; }
   done
+  last_rps=$(printf '%s\n' "${rps[@]}" | median)
   printf '%-34s %12s %10s %10s\n' "$1" \
-    "$(printf '%s\n' "${rps[@]}" | median)" "$(printf '%s\n' "${p50[@]}" | median)" "$(printf '%s\n' "${p99[@]}" | median)"
+    "$last_rps" "$(printf '%s\n' "${p50[@]}" | median)" "$(printf '%s\n' "${p99[@]}" | median)"
+}
+
+# The same request against the bare server, given the daemon's own answer as its body,
+# and the daemon's rate as a share of the bare server's.
+side_by_side() {  # $1 = label, $2 = path
+  measure "$1" "$2"
+  local ours=$last_rps
+  curl -sS "$base$2" >"$work/body"
+  if [ -n "$bare_pid" ]; then kill "$bare_pid"; wait "$bare_pid" 2>/dev/null || true; fi
+  "$bare" "/api/v1$2=$work/body" >"$work/bare-out" &
+  bare_pid=$!
+  for _ in $(seq 100); do [ -s "$work/bare-out" ] && break; sleep 0.05; done
+  measure "  bare server, same bytes" "$2" "http://127.0.0.1:$(head -n1 "$work/bare-out")/api/v1"
+  awk -v a="$ours" -v b="$last_rps" -v n="$(stat -c %s "$work/body")" \
+    'BEGIN {printf "  ratio daemon/bare: %.2f (%d bytes)\n", a / b, n}'
 }
 
 make_presets 1000
@@ -76,6 +98,6 @@ measure "GET /status, 1,000 presets" /status
 measure "GET /presets, 1,000 presets" /presets
 times=()
 for _ in $(seq "$runs"); do times+=("$(bulk 10000)"); done
-measure "GET /status, 10,000 presets" /status
-measure "GET /presets, 10,000 presets" /presets
+side_by_side "GET /status, 10,000 presets" /status
+side_by_side "GET /presets, 10,000 presets" /presets
 echo "bulk replace of 10,000 presets: median $(printf '%s\n' "${times[@]}" | median) s (runs: ${times[*]})"

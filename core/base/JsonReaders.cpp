@@ -1,6 +1,5 @@
 #include "core/base/JsonReaders.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -28,20 +27,6 @@ std::optional<int> wholeNumber(const nlohmann::ordered_json& value) {
         return static_cast<int>(v);
     }
     return std::nullopt;
-}
-
-Result<nlohmann::ordered_json> parseJson(std::string_view text) {
-    try {
-        return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest is for people.
-        std::string message = e.what();
-        if (const auto tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos) {
-            message.erase(0, tag + 2);
-        }
-        if (!message.empty()) message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
-        return Error{message};
-    }
 }
 
 }  // namespace orvane

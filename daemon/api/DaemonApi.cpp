@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/base/JsonReaders.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
 
@@ -87,10 +88,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         if (!jsonDepthWithin(request.body, kMaxJsonDepth)) {
             return errorResponse(400, "Request body is nested too deeply");
         }
-        Json parsed = Json::parse(request.body, nullptr, false);
-        if (parsed.is_discarded()) return errorResponse(400, "Request body is not valid JSON");
-        if (!parsed.is_object()) return errorResponse(400, "Request body must be a JSON object");
-        body = std::move(parsed);
+        auto parsed = parseJson(request.body);
+        if (!parsed) return errorResponse(400, "Request body is not valid JSON");
+        if (!parsed->is_object()) return errorResponse(400, "Request body must be a JSON object");
+        body = std::move(parsed).value();
         return std::nullopt;
     };
     auto withBody = [&](auto&& handler) {
@@ -148,12 +149,18 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 
 HttpResponse DaemonApi::status() const {
     const SwitcherStatus s = parts_.switchers->link().status();
-    Json body;
-    body["mode"] = s.mode;
-    body["connection"] = connectionText(s.connection);
-    if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
-    body["updatedAt"] = parts_.stamps.now();
-    return jsonResponse(200, body);
+    // Only the stamp changes from one answer to the next: the rest is written once per
+    // status, and the stamp (digits and punctuation only) is appended to it.
+    if (!statusHead_ || statusHead_->first != s) {
+        Json body;
+        body["mode"] = s.mode;
+        body["connection"] = connectionText(s.connection);
+        if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
+        std::string head = jsonResponse(200, body).body;
+        head.pop_back();  // the closing brace
+        statusHead_.emplace(s, std::move(head));
+    }
+    return {200, statusHead_->second + ",\"updatedAt\":\"" + parts_.stamps.now() + "\"}"};
 }
 
 HttpResponse DaemonApi::companionStatus() const {

@@ -4,8 +4,10 @@
 // injected parts only, so the whole path runs in memory in tests and under the fuzzer.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "daemon/api/HttpTypes.h"
 #include "daemon/api/PresetRecords.h"
@@ -58,6 +60,8 @@ private:
     DaemonParts parts_;
     DaemonSettings settings_;
     RecallPlayer player_;
+    // The status answer without its stamp, for the status it was written from.
+    mutable std::optional<std::pair<SwitcherStatus, std::string>> statusHead_;
     std::uint16_t port_;
 };
 

@@ -10,18 +10,35 @@ namespace orvane::daemon {
 
 Stamps Stamps::system() { return {isoUtcNow, randomUuidV4}; }
 
+namespace {
+
+// Writes value as exactly width decimal digits, from the right.
+void putDigits(char* out, int width, long long value) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 std::string isoUtcNow() {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(ms % 1000));
-    return text;
+    // Every status answer carries a stamp: the calendar date is worked out once a second.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local char text[] = "0000-00-00T00:00:00.000Z";
+    if (seconds != cachedSecond) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        putDigits(text, 4, utc.tm_year + 1900);
+        putDigits(text + 5, 2, utc.tm_mon + 1);
+        putDigits(text + 8, 2, utc.tm_mday);
+        putDigits(text + 11, 2, utc.tm_hour);
+        putDigits(text + 14, 2, utc.tm_min);
+        putDigits(text + 17, 2, utc.tm_sec);
+        cachedSecond = seconds;
+    }
+    putDigits(text + 20, 3, ms % 1000);
+    return std::string(text, sizeof text - 1);
 }
 
 std::string randomUuidV4() {

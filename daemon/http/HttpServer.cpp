@@ -102,6 +102,8 @@ private:
         if (const auto length = parser_->content_length(); length && *length > limit) {
             return send(tooLarge(limit), req.version(), false);
         }
+        // A request without a body is whole already: no second read to start.
+        if (parser_->is_done()) return onBody({}, 0);
         parser_->body_limit(limit);
         stream_.expires_after(server_.limits.readTimeout);
         if (beast::iequals(req[http::field::expect], "100-continue")) {

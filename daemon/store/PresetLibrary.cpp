@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/base/JsonReaders.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
 
@@ -49,10 +50,11 @@ Result<void> PresetLibrary::load() {
     std::vector<LibraryEntry> entries;
     entries.reserve(stored->size());
     for (StoredPreset& preset : stored.value()) {
-        Json record = Json::parse(preset.text, nullptr, false);
-        if (!record.is_object()) {
+        auto parsed = parseJson(preset.text);
+        if (!parsed || !parsed->is_object()) {
             return Error{"The stored preset " + preset.id + " is not a JSON object"};
         }
+        Json record = std::move(parsed).value();
         record["id"] = preset.id;  // the key the row is stored under is the truth
         entries.push_back(entryOf(record, compactText(record)));
     }
@@ -124,16 +126,14 @@ Result<void> PresetLibrary::remove(const std::string& id) {
 }
 
 Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
-    std::vector<LibraryEntry> entries;
     std::vector<StoredPreset> rows;
-    entries.reserve(records.size());
     rows.reserve(records.size());
-    for (const Json& record : records) {
-        std::string text = compactText(record);
-        entries.push_back(entryOf(record, text));
-        rows.push_back({entries.back().id, std::move(text)});
-    }
+    for (const Json& record : records) rows.push_back({record.at("id").get<std::string>(), compactText(record)});
     if (auto stored = storage_.replaceAll(rows); !stored) return stored;
+    // The texts move on from the rows into the library: a large library is not copied.
+    std::vector<LibraryEntry> entries;
+    entries.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) entries.push_back(entryOf(records[i], std::move(rows[i].text)));
     rebuild(std::move(entries));
     return {};
 }

@@ -100,7 +100,9 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
     }
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 5000);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+    // A page cache of 64 MiB holds a bulk replace of a large library whole, so its pages
+    // are not spilled to the log halfway through the transaction and written twice.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"}) {
         if (auto done = db->exec(pragma); !done) return Error{done.error()};
     }
     {

@@ -37,6 +37,8 @@ struct SwitcherStatus {
     std::string mode;  // "mock" for the simulated switcher
     ConnectionState connection = ConnectionState::Disconnected;
     std::string productIdentifier;  // empty when unknown
+
+    bool operator==(const SwitcherStatus&) const = default;
 };
 
 class SwitcherLink {

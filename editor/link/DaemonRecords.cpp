@@ -52,9 +52,9 @@ std::string compactJson(const Json& value) {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    auto parsed = orvane::parseJson(text);
+    if (!parsed) return std::nullopt;
+    return std::move(parsed).value();
 }
 
 Json settingsBody(const DaemonSettings& settings) {

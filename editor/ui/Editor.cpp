@@ -57,7 +57,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
         connect(daemonLink_.get(), &link::DaemonLink::settingsAndPresetsRead, showDocument_,
                 [this] { showDocument_->reopenMostRecentShow(); });
     daemonLink_->start();
-    if (bridge) startUpdateChecks(*bridge);
+    if (bridge) createUpdateChecker(*bridge);
     createCanvas();
     createInspector();
     createPresetPanel();
@@ -98,8 +98,8 @@ void Editor::createClosePrompt(QWidget* window) {
     });
 }
 
-void Editor::startUpdateChecks(platform::ShellBridge& bridge) {
-    auto* checker = new UpdateChecker(bridge, services_.manifestFetcher, services_.urlOpener, updateServer_, this);
+void Editor::createUpdateChecker(platform::ShellBridge& bridge) {
+    auto* checker = updateChecker_ = new UpdateChecker(bridge, services_.manifestFetcher, services_.urlOpener, updateServer_, this);
     UpdateNotice* notice = frame_->updateNotice();
     connect(checker, &UpdateChecker::stateChanged, notice, [checker, notice] {
         const UpdateState& state = checker->state();
@@ -110,7 +110,10 @@ void Editor::startUpdateChecks(platform::ShellBridge& bridge) {
     });
     connect(notice, &UpdateNotice::dismissRequested, checker, &UpdateChecker::dismiss);
     connect(notice, &UpdateNotice::downloadRequested, checker, &UpdateChecker::openDownloadPage);
-    checker->checkForUpdates(false);
+}
+
+void Editor::checkForUpdatesAtStart() {
+    if (updateChecker_) updateChecker_->checkForUpdates(false);
 }
 
 void Editor::createCanvas() {

@@ -67,10 +67,13 @@ public:
     show::ExitFlow* exitFlow() const { return exitFlow_; }
     // Show open and save; exists once started.
     show::ShowDocument* showDocument() const { return showDocument_; }
+    // The silent start-up update check, with a shell only. The shell runs it once the window
+    // has shown its first frame: setting up the secure network stack takes a while.
+    void checkForUpdatesAtStart();
 
 private:
     void createClosePrompt(QWidget* window);
-    void startUpdateChecks(platform::ShellBridge& bridge);
+    void createUpdateChecker(platform::ShellBridge& bridge);
     void createCanvas();
     void createInspector();
     void createPresetPanel();
@@ -87,6 +90,7 @@ private:
     show::ExitFlow* exitFlow_ = nullptr;
     show::ShowDocument* showDocument_ = nullptr;
     library::PresetPanel* presetPanel_ = nullptr;
+    UpdateChecker* updateChecker_ = nullptr;
 };
 
 }  // namespace orvane::ui
