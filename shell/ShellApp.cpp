@@ -83,6 +83,8 @@ int runShell(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(kProductName));
     QApplication::setOrganizationName(QString::fromUtf8(kProductName));
     QApplication::setOrganizationDomain(QStringLiteral("orvane.app"));
+    // Names the installed desktop entry, so the desktop matches the window to it.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kBundleIdentifier));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
     QApplication::setWindowIcon(applicationIcon());
 
