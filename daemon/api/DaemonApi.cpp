@@ -122,7 +122,9 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     if (path == "/recalls") {
         if (method != "POST") return respond(methodNotAllowed());
         if (auto refusal = readBody()) return respond(std::move(*refusal));
-        return recall(*body, respond);
+        auto request = readRecallRequest(*body);
+        if (!request) return respond(errorResponse(400, request.error()));
+        return recall(std::move(request).value(), respond);
     }
     if (path == "/presets") {
         if (method == "GET") return respond({200, parts_.library->summariesText()});
@@ -136,8 +138,15 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     constexpr std::string_view presetsPrefix = "/presets/";
     if (path.substr(0, presetsPrefix.size()) == presetsPrefix) {
         const std::string_view rest = path.substr(presetsPrefix.size());
-        if (rest.empty() || rest.find('/') != std::string_view::npos) return respond(errorResponse(404, "Not found"));
-        const std::string id = percentDecoded(rest);
+        const std::string_view idText = rest.substr(0, rest.find('/'));
+        const std::string_view tail = rest.substr(idText.size());
+        if (idText.empty() || (!tail.empty() && tail != "/recalls")) return respond(errorResponse(404, "Not found"));
+        const std::string id = percentDecoded(idText);
+        if (tail == "/recalls") {
+            if (method != "POST") return respond(methodNotAllowed());
+            if (auto refusal = readBody()) return respond(std::move(*refusal));
+            return recallPreset(id, *body, respond);
+        }
         if (method == "GET") return respond(getPreset(id));
         if (method == "PUT") return withBody([&](const Json& b) { return updatePreset(id, b); });
         if (method == "DELETE") return respond(deletePreset(id));
@@ -271,18 +280,33 @@ HttpResponse DaemonApi::capture(const Json& body) {
     return jsonResponse(201, record.value());
 }
 
-void DaemonApi::recall(const Json& body, Responder& respond) {
-    auto request = readRecallRequest(body);
-    if (!request) return respond(errorResponse(400, request.error()));
-    if (!request->live) {
+void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder& respond) {
+    const auto live = body.find("live");
+    if (live == body.end() || !live->is_boolean()) return respond(errorResponse(400, "live must be true or false"));
+    const LibraryEntry* entry = parts_.library->find(id);
+    if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
+    // The stored layout and motion go the way an editor's recall of this preset goes.
+    const Json record = Json::parse(entry->text);
+    Json recallBody;
+    recallBody["presetId"] = id;
+    recallBody["live"] = *live;
+    recallBody["superSource"] = record.value("superSource", Json());
+    recallBody["motion"] = record.value("motion", Json());
+    auto request = readRecallRequest(recallBody);
+    if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
+    recall(std::move(request).value(), respond);
+}
+
+void DaemonApi::recall(RecallRequest request, Responder& respond) {
+    if (!request.live) {
         // A mock run: the plan against the switcher as it is now (the simulated one when
         // no switcher answers), nothing changed.
         auto current = parts_.switchers->link().superSourceBoxes(0);
         if (!current) current = parts_.switchers->simulated().superSourceBoxes(0);
-        const RecallPlan plan = planRecall(*current, request->target);
-        return respond(jsonResponse(200, recallAnswer(request.value(), plan, std::nullopt)));
+        const RecallPlan plan = planRecall(*current, request.target);
+        return respond(jsonResponse(200, recallAnswer(request, plan, std::nullopt)));
     }
-    player_.play(std::move(request).value(), settings_.frameRateHz,
+    player_.play(std::move(request), settings_.frameRateHz,
                  [respond = std::move(respond)](RecallEnd end) { respond(recallResponse(end)); });
 }
 

@@ -129,6 +129,32 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
     EXPECT_EQ(mock.json()["connection"], "connected");
 }
 
+TEST_F(DaemonWithSimulator, ARecallByIdMovesTheSwitcherToTheStoredLayout) {
+    startBoth();
+    connect();
+    const Reply created = daemon.send("POST", "/api/v1/presets",
+                                      {{"name", "Wide"}, {"superSource", otherLayout()}, {"motion", motionBlock(300)}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string path = "/api/v1/presets/" + created.json()["id"].get<std::string>() + "/recalls";
+
+    // Refused before anything reaches the switcher: an unknown id, a page's forged Origin.
+    const Reply unknown =
+        daemon.send("POST", "/api/v1/presets/00000000-0000-4000-8000-000000000000/recalls", {{"live", true}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.error(), "Preset not found");
+    Headers forged = standardHeaders(daemon.port(), true);
+    forged.emplace_back("Origin", "http://evil.example");
+    EXPECT_EQ(httpRequest(daemon.port(), "POST", path, forged, R"({"live":true})").status, 403);
+    EXPECT_TRUE(sim.changePackets().empty());
+
+    const Reply r = daemon.send("POST", path, {{"live", true}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["presetId"], created.json()["id"]);
+    EXPECT_EQ(r.json()["playback"]["completed"], true);
+    EXPECT_EQ(sim.boxes(), otherLayout()["boxes"]);
+    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
+}
+
 TEST_F(DaemonWithSimulator, ANoAnswerReadsDisconnectedAfterThreeSeconds) {
     // A port where nothing answers: the simulator is started only to learn a free port.
     startBoth();
