@@ -5,6 +5,7 @@
 
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
+#include "daemon/api/SwitcherViews.h"
 
 namespace orvane::daemon {
 
@@ -68,7 +69,21 @@ bool jsonDepthWithin(std::string_view text, int maxDepth) {
 }
 
 DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
-    : parts_(std::move(parts)), settings_(parts_.settings), player_(*parts_.switchers, *parts_.frames), port_(port) {}
+    : parts_(std::move(parts)),
+      settings_(parts_.settings),
+      player_(*parts_.switchers, *parts_.frames),
+      feed_(*parts_.switchers, *parts_.library, parts_.stamps),
+      port_(port) {
+    parts_.switchers->setChangeListener([this] { feed_.switcherChanged(); });
+    player_.onStarted = [this](const RecallRequest& request, double durationMs) {
+        feed_.recallStarted(request, durationMs);
+    };
+    player_.onFinished = [this](const RecallRequest& request, double durationMs, bool completed) {
+        feed_.recallFinished(request, durationMs, completed);
+    };
+}
+
+DaemonApi::~DaemonApi() { parts_.switchers->setChangeListener(nullptr); }
 
 void DaemonApi::handle(const HttpRequest& request, Responder respond) {
     if (auto refusal = guardRequest(request, port_)) return respond(std::move(*refusal));
@@ -119,6 +134,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         if (method != "GET") return respond(methodNotAllowed());
         return respond(state());
     }
+    if (path == "/events") {
+        if (method != "GET") return respond(methodNotAllowed());
+        return respond(events());
+    }
     if (path == "/recalls") {
         if (method != "POST") return respond(methodNotAllowed());
         if (auto refusal = readBody()) return respond(std::move(*refusal));
@@ -156,26 +175,11 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 }
 
 HttpResponse DaemonApi::status() const {
-    const SwitcherStatus s = parts_.switchers->link().status();
-    Json body;
-    body["mode"] = s.mode;
-    body["connection"] = connectionText(s.connection);
-    if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
-    body["updatedAt"] = parts_.stamps.now();
-    return jsonResponse(200, body);
+    return jsonResponse(200, statusBody(parts_.switchers->link().status(), parts_.stamps.now()));
 }
 
 HttpResponse DaemonApi::companionStatus() const {
-    Json ids = Json::array();
-    const SwitcherLink& link = parts_.switchers->link();
-    if (link.connected()) {
-        if (const auto boxes = link.superSourceBoxes(0)) {
-            for (const std::string& id : parts_.library->idsWithLayout(*boxes)) ids.push_back(id);
-        }
-    }
-    Json body;
-    body["verifiedPresetIds"] = std::move(ids);
-    return jsonResponse(200, body);
+    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library));
 }
 
 HttpResponse DaemonApi::putSettings(const Json& body) {
@@ -230,6 +234,14 @@ HttpResponse DaemonApi::state() const {
     return jsonResponse(200, body);
 }
 
+HttpResponse DaemonApi::events() {
+    auto stream = feed_.subscribe();
+    if (!stream) return errorResponse(503, "Too many event clients");
+    HttpResponse answer;
+    answer.events = std::move(stream);
+    return answer;
+}
+
 RecordStamp DaemonApi::stampNew() const {
     return {parts_.stamps.newId(), parts_.stamps.now(), presetSource(parts_.switchers->link().status())};
 }
@@ -238,6 +250,7 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     auto record = createdPreset(body, stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(201, record.value());
 }
 
@@ -245,6 +258,7 @@ HttpResponse DaemonApi::replaceLibrary(Json&& body) {
     auto records = replacementPresets(std::move(body), parts_.stamps.newId);
     if (!records) return errorResponse(400, records.error());
     if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     // The records as stored, without writing every one out a second time.
     return {200, parts_.library->recordsText()};
 }
@@ -261,12 +275,14 @@ HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
     auto record = updatedPreset(Json::parse(entry->text), body, parts_.stamps.now());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(200, record.value());
 }
 
 HttpResponse DaemonApi::deletePreset(const std::string& id) {
     if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
     if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
+    feed_.libraryChanged();
     return {204, {}};
 }
 
@@ -277,6 +293,7 @@ HttpResponse DaemonApi::capture(const Json& body) {
     auto record = capturedPreset(body, *boxes, stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(201, record.value());
 }
 

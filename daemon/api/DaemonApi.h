@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "daemon/api/EventFeed.h"
 #include "daemon/api/HttpTypes.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/Stamps.h"
@@ -30,6 +31,9 @@ struct DaemonParts {
 class DaemonApi {
 public:
     DaemonApi(DaemonParts parts, std::uint16_t port);
+    ~DaemonApi();
+    DaemonApi(const DaemonApi&) = delete;
+    DaemonApi& operator=(const DaemonApi&) = delete;
 
     // The port that the Host header must name.
     const DaemonSettings& settings() const { return settings_; }
@@ -45,6 +49,7 @@ private:
     HttpResponse putSettings(const Json& body);
     HttpResponse connect(const Json& body);
     HttpResponse state() const;
+    HttpResponse events();
     HttpResponse createPreset(const Json& body);
     HttpResponse replaceLibrary(Json&& body);
     HttpResponse getPreset(const std::string& id) const;
@@ -60,6 +65,7 @@ private:
     DaemonParts parts_;
     DaemonSettings settings_;
     RecallPlayer player_;
+    EventFeed feed_;
     std::uint16_t port_;
 };
 
