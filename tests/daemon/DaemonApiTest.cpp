@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InMemoryDaemon.h"
+#include "Layouts.h"
 #include "daemon/api/RequestGuard.h"
 #include "daemon/switcher/SwitcherHub.h"
 
@@ -15,21 +16,6 @@ using namespace orvane::daemon;
 using namespace orvane::daemon::testing;
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
-
-std::string layoutText(int x0) {
-    Json boxes = Json::array();
-    for (int i = 0; i < 4; ++i) {
-        boxes.push_back({{"id", i}, {"enabled", true}, {"source", i + 1}, {"x", i == 0 ? x0 : (i % 2 ? 800 : -800)},
-                         {"y", i < 2 ? 450 : -450}, {"size", 500}, {"cropTop", 0}, {"cropRight", 0}, {"cropBottom", 0},
-                         {"cropLeft", 0}});
-    }
-    return Json{{"id", 0}, {"boxes", boxes}}.dump();
-}
-
-// A live recall of that layout with a one-second transition.
-std::string liveRecall(int x0) {
-    return R"({"live":true,"superSource":)" + layoutText(x0) + R"(,"motion":{"masterDurationMs":1000}})";
-}
 
 TEST(Ipv4Address, AcceptsOnlyFourDecimalOctets) {
     for (const char* good : {"0.0.0.0", "192.168.1.100", "255.255.255.255", "10.0.0.1"}) EXPECT_TRUE(isIpv4Address(good)) << good;

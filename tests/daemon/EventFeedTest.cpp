@@ -10,27 +10,13 @@
 
 #include "tests/daemon/EventText.h"
 #include "tests/daemon/InMemoryDaemon.h"
+#include "tests/daemon/Layouts.h"
 
 namespace {
 
 using namespace orvane::daemon;
 using namespace orvane::daemon::testing;
 using Json = nlohmann::ordered_json;
-
-std::string layoutText(int x0) {
-    Json boxes = Json::array();
-    for (int i = 0; i < 4; ++i) {
-        boxes.push_back({{"id", i}, {"enabled", true}, {"source", i + 1}, {"x", i == 0 ? x0 : (i % 2 ? 800 : -800)},
-                         {"y", i < 2 ? 450 : -450}, {"size", 500}, {"cropTop", 0}, {"cropRight", 0}, {"cropBottom", 0},
-                         {"cropLeft", 0}});
-    }
-    return Json{{"id", 0}, {"boxes", boxes}}.dump();
-}
-
-std::string liveRecall(int x0, int durationMs) {
-    return R"({"live":true,"superSource":)" + layoutText(x0) + R"(,"motion":{"masterDurationMs":)" +
-           std::to_string(durationMs) + "}}";
-}
 
 // An open stream on the in-memory daemon and the events taken from it so far.
 struct Listener {
