@@ -217,6 +217,8 @@ private:
     // one write at a time, so a slow client never holds up anything else.
     void startEvents(std::shared_ptr<EventStream> events, unsigned version) {
         events_ = std::move(events);
+        beast::error_code ignored;
+        stream_.socket().set_option(asio::socket_base::send_buffer_size(server_.limits.eventSendBuffer), ignored);
         auto head = std::make_shared<http::response<http::empty_body>>(http::status::ok, version);
         head->set(http::field::server, "orvane-daemon");
         head->set(http::field::content_type, "text/event-stream");
