@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "daemon/api/EventFeed.h"
 #include "daemon/api/HttpTypes.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/Stamps.h"
@@ -32,6 +33,9 @@ struct DaemonParts {
 class DaemonApi {
 public:
     DaemonApi(DaemonParts parts, std::uint16_t port);
+    ~DaemonApi();
+    DaemonApi(const DaemonApi&) = delete;
+    DaemonApi& operator=(const DaemonApi&) = delete;
 
     // The port that the Host header must name.
     const DaemonSettings& settings() const { return settings_; }
@@ -47,13 +51,17 @@ private:
     HttpResponse putSettings(const Json& body);
     HttpResponse connect(const Json& body);
     HttpResponse state() const;
+    HttpResponse events();
     HttpResponse createPreset(const Json& body);
     HttpResponse replaceLibrary(Json&& body);
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);
     HttpResponse capture(const Json& body);
-    void recall(const Json& body, Responder& respond);
+    void recallLayout(const Json& body, Responder& respond);
+    void recallPreset(const std::string& id, const Json& body, Responder& respond);
+    // Plays a checked recall, or answers its plan for a mock run.
+    void recall(RecallRequest request, Responder& respond);
 
     RecordStamp stampNew() const;
 
@@ -62,6 +70,7 @@ private:
     RecallPlayer player_;
     // The status answer without its stamp, for the status it was written from.
     mutable std::optional<std::pair<SwitcherStatus, std::string>> statusHead_;
+    EventFeed feed_;
     std::uint16_t port_;
 };
 

@@ -23,7 +23,11 @@ struct ServerLimits {
     std::size_t headerLimit = 16 * 1024;
     std::chrono::milliseconds readTimeout{10000};   // to read one whole request
     std::chrono::milliseconds idleTimeout{30000};   // between requests on one connection
-    std::chrono::milliseconds writeTimeout{60000};  // to send one answer
+    std::chrono::milliseconds writeTimeout{60000};  // to send one answer, or one write of an event stream
+    std::chrono::milliseconds eventKeepAlive{15000};  // an event stream's silence before a comment line
+    // An event stream socket's send buffer: kept small, so that the stream's own queue
+    // bound, not megabytes in the kernel, decides when a client that does not read is dropped.
+    int eventSendBuffer = 64 * 1024;
     std::size_t maxConnections = 64;
 };
 

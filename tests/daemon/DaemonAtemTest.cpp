@@ -1,124 +1,28 @@
 // The real orvane-daemon against the atem-sim process on loopback: connecting, the state
 // read back, live recalls at 50 and 60 Hz with one packet per frame, loss both ways, a
-// switcher restart in the middle of a show and at the end of a recall, and the HTTP status
-// following the link. Waits are for events (the simulator's log, the status) with generous
-// bounds, never for a time.
+// switcher restart in the middle of a show and at the end of a recall, the HTTP status
+// following the link, and the event stream following recalls and changes made at the
+// switcher's own panel. Waits are for events (the simulator's log, the status, the
+// stream) with generous bounds, never for a time.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
-#include <sstream>
-#include <thread>
 
 #include "tests/daemon/DaemonProcess.h"
+#include "tests/daemon/EventClient.h"
 #include "tests/daemon/Layouts.h"
+#include "tests/daemon/SimProcess.h"
 
 namespace {
 
 using namespace orvane::daemon::testing;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// atem-sim as a child process; its first output line is the port.
-class SimProcess {
-public:
-    explicit SimProcess(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    ~SimProcess() { stop(); }
-
-    bool start(std::vector<std::string> args, int port = 0) {
-        const auto out = folder_ / "sim.out";
-        args.insert(args.begin(), {"--port", std::to_string(port), "--duration", "120", "--log", logPath().string()});
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fd, STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::string program = ATEM_SIM_PATH;
-            argv.push_back(program.data());
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        ::close(fd);
-        for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
-            std::ifstream in(out);
-            if (in >> port_) return true;
-        }
-        return false;
-    }
-
-    void signal(int sig) const {
-        if (pid_ > 0) ::kill(pid_, sig);
-    }
-
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    int port() const { return port_; }
-    std::filesystem::path logPath() const { return folder_ / "sim.log"; }
-
-    // The log's lines of one kind, each split into its fields after the kind.
-    std::vector<std::vector<long long>> logLines(const std::string& kind) const {
-        std::vector<std::vector<long long>> lines;
-        std::ifstream in(logPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string first;
-            if (!(fields >> first) || first != kind) continue;
-            std::vector<long long> values;
-            for (long long v = 0; fields >> v;) values.push_back(v);
-            lines.push_back(std::move(values));
-        }
-        return lines;
-    }
-
-    // The packets with box changes the simulator took, as "changes" lines: time (us), id,
-    // commands, bytes.
-    struct Packet {
-        long long us;
-        int commands;
-    };
-    std::vector<Packet> changePackets() const {
-        std::vector<Packet> packets;
-        for (const auto& f : logLines("changes")) {
-            if (f.size() == 4) packets.push_back({f[0], static_cast<int>(f[2])});
-        }
-        return packets;
-    }
-
-    // The boxes of SuperSource 0 as the simulator shows them after the last change it took.
-    Json boxes() const {
-        const auto layouts = logLines("layout");
-        if (layouts.empty() || layouts.back().size() != 1 + 4 * 9) return {};
-        const auto& f = layouts.back();
-        Json list = Json::array();
-        for (int i = 0; i < 4; ++i) {
-            const auto at = [&](int k) { return static_cast<int>(f[static_cast<std::size_t>(1 + 9 * i + k)]); };
-            list.push_back(Json{{"id", i}, {"enabled", at(0) != 0}, {"source", at(1)}, {"x", at(2)}, {"y", at(3)},
-                                {"size", at(4)}, {"cropTop", at(5)}, {"cropRight", at(6)}, {"cropBottom", at(7)},
-                                {"cropLeft", at(8)}});
-        }
-        return list;
-    }
-
-private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 Json otherLayout() {
     return Json{{"id", 0},
@@ -143,14 +47,6 @@ Json motionBlock(int durationMs) {
 std::string connectionOf(const DaemonProcess& d) {
     const Json status = d.get("/api/v1/status").json();
     return status.is_object() ? status.value("connection", "") : "";
-}
-
-// Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
-        if (done()) return true;
-    }
-    return done();
 }
 
 Json switcherLayout(const DaemonProcess& d) {
@@ -234,6 +130,32 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
     ASSERT_EQ(mock.status, 200);
     EXPECT_EQ(mock.json()["mode"], "mock");
     EXPECT_EQ(mock.json()["connection"], "connected");
+}
+
+TEST_F(DaemonWithSimulator, ARecallByIdMovesTheSwitcherToTheStoredLayout) {
+    startBoth();
+    connect();
+    const Reply created = daemon.send("POST", "/api/v1/presets",
+                                      {{"name", "Wide"}, {"superSource", otherLayout()}, {"motion", motionBlock(300)}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string path = "/api/v1/presets/" + created.json()["id"].get<std::string>() + "/recalls";
+
+    // Refused before anything reaches the switcher: an unknown id, a page's forged Origin.
+    const Reply unknown =
+        daemon.send("POST", "/api/v1/presets/00000000-0000-4000-8000-000000000000/recalls", {{"live", true}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.error(), "Preset not found");
+    Headers forged = standardHeaders(daemon.port(), true);
+    forged.emplace_back("Origin", "http://evil.example");
+    EXPECT_EQ(httpRequest(daemon.port(), "POST", path, forged, R"({"live":true})").status, 403);
+    EXPECT_TRUE(sim.changePackets().empty());
+
+    const Reply r = daemon.send("POST", path, {{"live", true}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["presetId"], created.json()["id"]);
+    EXPECT_EQ(r.json()["playback"]["completed"], true);
+    EXPECT_EQ(sim.boxes(), otherLayout()["boxes"]);
+    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
 }
 
 TEST_F(DaemonWithSimulator, ANoAnswerReadsDisconnectedAfterThreeSeconds) {
@@ -351,6 +273,86 @@ TEST_F(DaemonWithSimulator, ASwitcherGoneAtTheEndOfARecallIsNoCompletionAndGetsT
     // Once the switcher is back, the daemon sends the layout without being asked again.
     EXPECT_TRUE(waitFor([&] { return sim.boxes() == otherLayout()["boxes"]; }, 30s)) << sim.boxes();
     EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
+}
+
+// The snapshot a stream client gets first: status, boxes and verified presets.
+std::vector<StreamEvent> snapshotOf(EventClient& client) {
+    std::vector<StreamEvent> events;
+    for (int i = 0; i < 3; ++i) {
+        if (auto event = client.next(20s)) events.push_back(std::move(*event));
+    }
+    return events;
+}
+
+TEST_F(DaemonWithSimulator, AStreamClientSeesARecallStartItsBoxesAndItsEnd) {
+    startBoth();
+    connect();
+    const Reply created = daemon.send("POST", "/api/v1/presets",
+                                      {{"name", "Wide"}, {"superSource", otherLayout()}, {"motion", motionBlock(500)}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const Json id = created.json()["id"];
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(client.status(), 200);
+    const auto snapshot = snapshotOf(client);
+    ASSERT_EQ(namesOf(snapshot), (std::vector<std::string>{"status", "boxes", "companion"}));
+    EXPECT_EQ(snapshot[0].json()["connection"], "connected");
+    EXPECT_EQ(snapshot[0].json()["productIdentifier"], "ATEM Simulated 4 M/E");
+    EXPECT_EQ(snapshot[1].json(), startLayout());
+    EXPECT_EQ(snapshot[2].json(), (Json{{"verifiedPresetIds", Json::array()}}));
+
+    auto answer = std::async(std::launch::async, [&] {
+        return daemon.send("POST", "/api/v1/presets/" + id.get<std::string>() + "/recalls", {{"live", true}});
+    });
+    // Until the switcher's boxes, as it reports them, make the preset verified.
+    std::vector<StreamEvent> events;
+    while (auto event = client.next(20s)) {
+        events.push_back(*event);
+        if (event->name == "companion" && event->json()["verifiedPresetIds"] == Json::array({id})) break;
+    }
+    const Reply r = answer.get();
+    ASSERT_EQ(r.status, 200) << r.body;
+    const auto names = namesOf(events);
+    ASSERT_EQ(names.back(), "companion") << ::testing::PrintToString(names);
+    const auto finished = std::find(names.begin(), names.end(), "recall-finished") - names.begin();
+    ASSERT_LT(finished, static_cast<long>(names.size()));
+    EXPECT_EQ(names.front(), "recall-started");
+    const Json timing{{"presetId", id}, {"live", true}, {"durationMs", 500}};
+    EXPECT_EQ(events.front().json(), timing);
+    EXPECT_EQ(events[finished].json(), timing);
+    // The boxes as the switcher reported them, at most once per frame it took; the last
+    // may come after the end, once the switcher has echoed the recall's last frame.
+    const auto boxes = std::count(names.begin(), names.end(), "boxes");
+    EXPECT_GE(std::count(names.begin(), names.begin() + finished, "boxes"), 1);
+    EXPECT_LE(boxes, r.json()["playback"]["framesSent"].get<int>());
+    EXPECT_EQ(boxes + 3, static_cast<long>(names.size())) << ::testing::PrintToString(names);
+    const auto last = std::find(names.rbegin(), names.rend(), "boxes");
+    EXPECT_EQ(events[static_cast<std::size_t>(names.rend() - last - 1)].json(), otherLayout());
+}
+
+TEST_F(DaemonWithSimulator, ABoxChangedAtTheSwitchersOwnPanelReachesAStreamClient) {
+    startBoth();
+    connect();
+    Json changed = startLayout();
+    changed["boxes"][1] = box(1, false, 5, 100, -200, 300);
+    const Reply created = daemon.send("POST", "/api/v1/presets", {{"name", "Panel"}, {"superSource", changed}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(snapshotOf(client).size(), 3u);
+
+    const auto typed = Clock::now();
+    ASSERT_TRUE(sim.command("box 1 0 5 100 -200 300"));
+    const auto boxes = client.next(20s);
+    const auto arrived = Clock::now();
+    ASSERT_TRUE(boxes);
+    EXPECT_EQ(boxes->name, "boxes");
+    EXPECT_EQ(boxes->json(), changed);
+    const auto companion = client.next(20s);
+    ASSERT_TRUE(companion);
+    EXPECT_EQ(companion->json(), (Json{{"verifiedPresetIds", Json::array({created.json()["id"]})}}));
+    RecordProperty("panelToStreamMs",
+                   std::to_string(std::chrono::duration<double, std::milli>(arrived - typed).count()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 // SuperSource layouts as the daemon's HTTP answers and requests carry them.
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace orvane::daemon::testing {
@@ -17,6 +19,19 @@ inline nlohmann::ordered_json startLayout() {
     return {{"id", 0},
             {"boxes", nlohmann::ordered_json::array({box(0, true, 1, -800, 450, 500), box(1, true, 2, 800, 450, 500),
                                                      box(2, true, 3, -800, -450, 500), box(3, true, 4, 800, -450, 500)})}};
+}
+
+// The start layout with box 0 moved to x0, as compact text.
+inline std::string layoutText(int x0) {
+    nlohmann::ordered_json layout = startLayout();
+    layout["boxes"][0]["x"] = x0;
+    return layout.dump();
+}
+
+// A live recall of that layout with a transition of durationMs.
+inline std::string liveRecall(int x0, int durationMs = 1000) {
+    return R"({"live":true,"superSource":)" + layoutText(x0) + R"(,"motion":{"masterDurationMs":)" +
+           std::to_string(durationMs) + "}}";
 }
 
 }  // namespace orvane::daemon::testing
