@@ -2,10 +2,12 @@
 
 #include "core/records/PresetFileName.h"
 #include "editor/presets/RecallCommand.h"
+#include "editor/presets/RecallProgress.h"
 
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMenu>
+#include <QProgressBar>
 
 #include <QRegularExpression>
 
@@ -341,6 +343,40 @@ TEST(PresetPanel, ARecallCommandAddressesAnOddIdAsOneSegmentOrSaysItCannot) {
             EXPECT_EQ(f.operationError, QStringLiteral("The preset id \"..\" cannot be sent to the daemon")) << c.name;
         }
     }
+}
+
+TEST(PresetPanel, ARecallTheDaemonPlaysShowsItsProgressUntilItEnds) {
+    PanelFixture f;
+    auto* bar = f.find<QProgressBar>(QAccessible::ProgressBar, QStringLiteral("Recall progress"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Recall progress"));
+    EXPECT_FALSE(f.isShown(bar));
+    link::DaemonEvents& events = f.link.events();
+    const link::RecallEvent recall{QStringLiteral("p1"), true, 1000, false};
+
+    f.services.clock.nowMs = 5000;
+    emit events.recallStarted(recall);
+    EXPECT_TRUE(f.isShown(bar));
+    EXPECT_EQ(bar->value(), 0);
+    // The frame timer redraws from the clock.
+    f.services.clock.nowMs = 5250;
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == 250; }, 5000)) << bar->value();
+
+    // The end of another recall leaves it; its own end fills it, and it goes a moment later.
+    emit events.recallFinished({QStringLiteral("p0"), true, 1000, true});
+    EXPECT_EQ(bar->value(), 250);
+    f.services.clock.nowMs = 5900;
+    emit events.recallFinished(recall);
+    EXPECT_EQ(bar->value(), 1000);
+    EXPECT_TRUE(f.isShown(bar));
+    f.services.clock.nowMs = 5900 + kFinishedShownMs;
+    ASSERT_TRUE(waitUntil([&] { return !f.isShown(bar); }, 5000));
+
+    // With the stream gone no end will be heard: the bar goes at once.
+    emit events.recallStarted(recall);
+    ASSERT_TRUE(f.isShown(bar));
+    emit events.streamingChanged(false);
+    EXPECT_FALSE(f.isShown(bar));
 }
 
 TEST(PresetPanel, TenThousandPresetsOpenControlsOnlyForTheRowsOnScreen) {
