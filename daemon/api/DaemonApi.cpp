@@ -5,6 +5,7 @@
 
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
+#include "daemon/api/SwitcherViews.h"
 
 namespace orvane::daemon {
 
@@ -68,7 +69,21 @@ bool jsonDepthWithin(std::string_view text, int maxDepth) {
 }
 
 DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
-    : parts_(std::move(parts)), settings_(parts_.settings), player_(*parts_.switchers, *parts_.frames), port_(port) {}
+    : parts_(std::move(parts)),
+      settings_(parts_.settings),
+      player_(*parts_.switchers, *parts_.frames),
+      feed_(*parts_.switchers, *parts_.library, parts_.stamps),
+      port_(port) {
+    parts_.switchers->setChangeListener([this] { feed_.switcherChanged(); });
+    player_.onStarted = [this](const RecallRequest& request, double durationMs) {
+        feed_.recallStarted(request, durationMs);
+    };
+    player_.onFinished = [this](const RecallRequest& request, double durationMs, bool completed) {
+        feed_.recallFinished(request, durationMs, completed);
+    };
+}
+
+DaemonApi::~DaemonApi() { parts_.switchers->setChangeListener(nullptr); }
 
 void DaemonApi::handle(const HttpRequest& request, Responder respond) {
     if (auto refusal = guardRequest(request, port_)) return respond(std::move(*refusal));
@@ -119,10 +134,16 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         if (method != "GET") return respond(methodNotAllowed());
         return respond(state());
     }
+    if (path == "/events") {
+        if (method != "GET") return respond(methodNotAllowed());
+        return respond(events());
+    }
     if (path == "/recalls") {
         if (method != "POST") return respond(methodNotAllowed());
         if (auto refusal = readBody()) return respond(std::move(*refusal));
-        return recall(*body, respond);
+        auto request = readRecallRequest(*body);
+        if (!request) return respond(errorResponse(400, request.error()));
+        return recall(std::move(request).value(), respond);
     }
     if (path == "/presets") {
         if (method == "GET") return respond({200, parts_.library->summariesText()});
@@ -136,8 +157,15 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     constexpr std::string_view presetsPrefix = "/presets/";
     if (path.substr(0, presetsPrefix.size()) == presetsPrefix) {
         const std::string_view rest = path.substr(presetsPrefix.size());
-        if (rest.empty() || rest.find('/') != std::string_view::npos) return respond(errorResponse(404, "Not found"));
-        const std::string id = percentDecoded(rest);
+        const std::string_view idText = rest.substr(0, rest.find('/'));
+        const std::string_view tail = rest.substr(idText.size());
+        if (idText.empty() || (!tail.empty() && tail != "/recalls")) return respond(errorResponse(404, "Not found"));
+        const std::string id = percentDecoded(idText);
+        if (tail == "/recalls") {
+            if (method != "POST") return respond(methodNotAllowed());
+            if (auto refusal = readBody()) return respond(std::move(*refusal));
+            return recallPreset(id, *body, respond);
+        }
         if (method == "GET") return respond(getPreset(id));
         if (method == "PUT") return withBody([&](const Json& b) { return updatePreset(id, b); });
         if (method == "DELETE") return respond(deletePreset(id));
@@ -147,26 +175,11 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 }
 
 HttpResponse DaemonApi::status() const {
-    const SwitcherStatus s = parts_.switchers->link().status();
-    Json body;
-    body["mode"] = s.mode;
-    body["connection"] = connectionText(s.connection);
-    if (!s.productIdentifier.empty()) body["productIdentifier"] = s.productIdentifier;
-    body["updatedAt"] = parts_.stamps.now();
-    return jsonResponse(200, body);
+    return jsonResponse(200, statusBody(parts_.switchers->link().status(), parts_.stamps.now()));
 }
 
 HttpResponse DaemonApi::companionStatus() const {
-    Json ids = Json::array();
-    const SwitcherLink& link = parts_.switchers->link();
-    if (link.connected()) {
-        if (const auto boxes = link.superSourceBoxes(0)) {
-            for (const std::string& id : parts_.library->idsWithLayout(*boxes)) ids.push_back(id);
-        }
-    }
-    Json body;
-    body["verifiedPresetIds"] = std::move(ids);
-    return jsonResponse(200, body);
+    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library));
 }
 
 HttpResponse DaemonApi::putSettings(const Json& body) {
@@ -221,6 +234,14 @@ HttpResponse DaemonApi::state() const {
     return jsonResponse(200, body);
 }
 
+HttpResponse DaemonApi::events() {
+    auto stream = feed_.subscribe();
+    if (!stream) return errorResponse(503, "Too many event clients");
+    HttpResponse answer;
+    answer.events = std::move(stream);
+    return answer;
+}
+
 RecordStamp DaemonApi::stampNew() const {
     return {parts_.stamps.newId(), parts_.stamps.now(), presetSource(parts_.switchers->link().status())};
 }
@@ -229,6 +250,7 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     auto record = createdPreset(body, stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(201, record.value());
 }
 
@@ -236,6 +258,7 @@ HttpResponse DaemonApi::replaceLibrary(Json&& body) {
     auto records = replacementPresets(std::move(body), parts_.stamps.newId);
     if (!records) return errorResponse(400, records.error());
     if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     // The records as stored, without writing every one out a second time.
     return {200, parts_.library->recordsText()};
 }
@@ -252,12 +275,14 @@ HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
     auto record = updatedPreset(Json::parse(entry->text), body, parts_.stamps.now());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(200, record.value());
 }
 
 HttpResponse DaemonApi::deletePreset(const std::string& id) {
     if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
     if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
+    feed_.libraryChanged();
     return {204, {}};
 }
 
@@ -268,21 +293,37 @@ HttpResponse DaemonApi::capture(const Json& body) {
     auto record = capturedPreset(body, *boxes, stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
+    feed_.libraryChanged();
     return jsonResponse(201, record.value());
 }
 
-void DaemonApi::recall(const Json& body, Responder& respond) {
-    auto request = readRecallRequest(body);
-    if (!request) return respond(errorResponse(400, request.error()));
-    if (!request->live) {
+void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder& respond) {
+    const auto live = body.find("live");
+    if (live == body.end() || !live->is_boolean()) return respond(errorResponse(400, "live must be true or false"));
+    const LibraryEntry* entry = parts_.library->find(id);
+    if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
+    // The stored layout and motion go the way an editor's recall of this preset goes.
+    const Json record = Json::parse(entry->text);
+    Json recallBody;
+    recallBody["presetId"] = id;
+    recallBody["live"] = *live;
+    recallBody["superSource"] = record.value("superSource", Json());
+    recallBody["motion"] = record.value("motion", Json());
+    auto request = readRecallRequest(recallBody);
+    if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
+    recall(std::move(request).value(), respond);
+}
+
+void DaemonApi::recall(RecallRequest request, Responder& respond) {
+    if (!request.live) {
         // A mock run: the plan against the switcher as it is now (the simulated one when
         // no switcher answers), nothing changed.
         auto current = parts_.switchers->link().superSourceBoxes(0);
         if (!current) current = parts_.switchers->simulated().superSourceBoxes(0);
-        const RecallPlan plan = planRecall(*current, request->target);
-        return respond(jsonResponse(200, recallAnswer(request.value(), plan, std::nullopt)));
+        const RecallPlan plan = planRecall(*current, request.target);
+        return respond(jsonResponse(200, recallAnswer(request, plan, std::nullopt)));
     }
-    player_.play(std::move(request).value(), settings_.frameRateHz,
+    player_.play(std::move(request), settings_.frameRateHz,
                  [respond = std::move(respond)](RecallEnd end) { respond(recallResponse(end)); });
 }
 

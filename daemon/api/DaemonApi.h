@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "daemon/api/EventFeed.h"
 #include "daemon/api/HttpTypes.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/Stamps.h"
@@ -30,6 +31,9 @@ struct DaemonParts {
 class DaemonApi {
 public:
     DaemonApi(DaemonParts parts, std::uint16_t port);
+    ~DaemonApi();
+    DaemonApi(const DaemonApi&) = delete;
+    DaemonApi& operator=(const DaemonApi&) = delete;
 
     // The port that the Host header must name.
     const DaemonSettings& settings() const { return settings_; }
@@ -45,19 +49,23 @@ private:
     HttpResponse putSettings(const Json& body);
     HttpResponse connect(const Json& body);
     HttpResponse state() const;
+    HttpResponse events();
     HttpResponse createPreset(const Json& body);
     HttpResponse replaceLibrary(Json&& body);
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);
     HttpResponse capture(const Json& body);
-    void recall(const Json& body, Responder& respond);
+    // Plays a checked recall, or answers its plan for a mock run.
+    void recall(RecallRequest request, Responder& respond);
+    void recallPreset(const std::string& id, const Json& body, Responder& respond);
 
     RecordStamp stampNew() const;
 
     DaemonParts parts_;
     DaemonSettings settings_;
     RecallPlayer player_;
+    EventFeed feed_;
     std::uint16_t port_;
 };
 

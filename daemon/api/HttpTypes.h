@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "daemon/events/EventStream.h"
 
 namespace orvane::daemon {
 
@@ -26,8 +29,14 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+    HttpResponse() = default;
+    HttpResponse(int s, std::string b) : status(s), body(std::move(b)) {}
+
     int status = 200;
     std::string body;  // JSON text; empty for 204
+    // When set, the answer is this client's event stream (text/event-stream), written
+    // until either side ends it; body is then unused.
+    std::shared_ptr<EventStream> events;
 };
 
 using Responder = std::function<void(HttpResponse)>;

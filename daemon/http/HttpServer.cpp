@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -73,7 +74,7 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, HttpServer::Impl& server)
-        : stream_(std::move(socket)), server_(server) {
+        : stream_(std::move(socket)), server_(server), keepAlive_(stream_.get_executor()) {
         ++server_.activeSessions;
     }
     ~Session() { --server_.activeSessions; }
@@ -168,6 +169,7 @@ private:
     void send(HttpResponse response, unsigned version, bool keepAlive) {
         if (responding_) return;  // one answer per request, whatever calls twice
         responding_ = true;
+        if (response.events) return startEvents(std::move(response.events), version);
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(version);
         res->result(static_cast<unsigned>(response.status));
@@ -210,12 +212,86 @@ private:
         stream_.socket().close(ignored);
     }
 
+    // An event stream: the head without a length, then the events as they come until
+    // either side ends the connection. The event side only queues; writing happens here,
+    // one write at a time, so a slow client never holds up anything else.
+    void startEvents(std::shared_ptr<EventStream> events, unsigned version) {
+        events_ = std::move(events);
+        auto head = std::make_shared<http::response<http::empty_body>>(http::status::ok, version);
+        head->set(http::field::server, "orvane-daemon");
+        head->set(http::field::content_type, "text/event-stream");
+        head->set(http::field::cache_control, "no-store");
+        head->set("X-Content-Type-Options", "nosniff");
+        head->keep_alive(false);  // the stream's end is the connection's end
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*head);
+        stream_.expires_after(server_.limits.writeTimeout);
+        http::async_write_header(stream_, *serializer,
+                                 [self = shared_from_this(), head, serializer](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->endEvents();
+                                     self->stream_.expires_never();
+                                     std::weak_ptr<Session> weak = self;
+                                     self->events_->setWakeUp([weak, executor = self->stream_.get_executor()] {
+                                         asio::post(executor, [weak] {
+                                             if (auto session = weak.lock()) session->pumpEvents();
+                                         });
+                                     });
+                                     self->watchClient();
+                                     self->pumpEvents();
+                                 });
+    }
+
+    void pumpEvents() {
+        if (!events_ || writing_) return;
+        if (events_->closed()) return endEvents();  // dropped for falling behind
+        std::string text = events_->take();
+        if (!text.empty()) return writeEvents(std::move(text));
+        keepAlive_.expires_after(server_.limits.eventKeepAlive);
+        keepAlive_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec && self->events_ && !self->writing_) self->writeEvents(": keep-alive\n\n");
+        });
+    }
+
+    void writeEvents(std::string text) {
+        writing_ = true;
+        outgoing_ = std::move(text);
+        keepAlive_.cancel();
+        // A client that takes nothing for this long is gone, whatever its queue holds.
+        stream_.expires_after(server_.limits.writeTimeout);
+        asio::async_write(stream_, asio::buffer(outgoing_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->writing_ = false;
+            if (ec) return self->endEvents();
+            self->stream_.expires_never();
+            self->pumpEvents();
+        });
+    }
+
+    // Reads and drops what the client sends, to learn at once when it has gone.
+    void watchClient() {
+        stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->endEvents();
+            self->watchClient();
+        });
+    }
+
+    void endEvents() {
+        if (events_) {
+            events_->close();  // frees its place among the clients
+            events_.reset();
+        }
+        keepAlive_.cancel();
+        close();
+    }
+
     beast::tcp_stream stream_;
     HttpServer::Impl& server_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool responding_ = false;
     std::array<char, 16384> discard_{};
+    std::shared_ptr<EventStream> events_;
+    asio::steady_timer keepAlive_;
+    std::string outgoing_;
+    bool writing_ = false;
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ struct ServerLimits {
     std::size_t headerLimit = 16 * 1024;
     std::chrono::milliseconds readTimeout{10000};   // to read one whole request
     std::chrono::milliseconds idleTimeout{30000};   // between requests on one connection
-    std::chrono::milliseconds writeTimeout{60000};  // to send one answer
+    std::chrono::milliseconds writeTimeout{60000};  // to send one answer, or one write of an event stream
+    std::chrono::milliseconds eventKeepAlive{15000};  // an event stream's silence before a comment line
     std::size_t maxConnections = 64;
 };
 

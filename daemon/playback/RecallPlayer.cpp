@@ -1,9 +1,10 @@
 #include "daemon/playback/RecallPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
+
+#include "core/base/JsonWriters.h"
 
 namespace orvane::daemon {
 
@@ -22,6 +23,8 @@ nanoseconds clockDuration(double ms) {
     if (!(ms > 0)) return nanoseconds::zero();
     return duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, kLongestMs)));
 }
+
+double milliseconds(nanoseconds length) { return duration<double, std::milli>(length).count(); }
 }  // namespace
 
 Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const std::optional<PlaybackReport>& playback) {
@@ -39,9 +42,7 @@ Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const st
     if (playback) {
         Json report;
         report["frameRateHz"] = playback->frameRateHz;
-        const double ms = playback->durationMs;
-        if (std::floor(ms) == ms) report["durationMs"] = static_cast<std::int64_t>(ms);
-        else report["durationMs"] = ms;
+        report["durationMs"] = numberJson(playback->durationMs);
         report["framesSent"] = playback->framesSent;
         report["completed"] = playback->completed;
         if (playback->linkLost) report["linkLost"] = true;
@@ -68,38 +69,34 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
     job.lastSent = *current;
     job.deliveredBefore = job.deliveredLast = link.delivery();
 
-    if (!request.motion) {
-        // Without motion the layout is applied in one step.
-        if (auto sent = link.applyLayout(0, request.target); !sent) {
-            return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
+    if (request.motion) {
+        std::array<geometry::BoxPose, 4> from;
+        std::array<geometry::BoxPose, 4> to;
+        for (std::size_t i = 0; i < 4; ++i) {
+            from[i] = geometry::toPose((*current)[i]);
+            to[i] = geometry::toPose(request.target[i]);
         }
-        job.framesHanded = 1;
-        job.request = std::move(request);
-        job.done = std::move(done);
-        job.start = frames_.now();
-        current_ = std::move(job);
-        return awaitConfirmation();
+        const auto animations = motion::layoutAnimations(from, to, *request.motion);
+        double endMs = std::max(0.0, request.motion->masterDurationMs);
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (job.plan[i] == PlanAction::Unchanged) continue;
+            job.animations[i] = animations[i];
+            endMs = std::max(endMs, motion::windowEndMs(animations[i]));
+        }
+        job.end = clockDuration(endMs);
     }
-
-    std::array<geometry::BoxPose, 4> from;
-    std::array<geometry::BoxPose, 4> to;
-    for (std::size_t i = 0; i < 4; ++i) {
-        from[i] = geometry::toPose((*current)[i]);
-        to[i] = geometry::toPose(request.target[i]);
-    }
-    const auto animations = motion::layoutAnimations(from, to, *request.motion);
-    double endMs = std::max(0.0, request.motion->masterDurationMs);
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (job.plan[i] == PlanAction::Unchanged) continue;
-        job.animations[i] = animations[i];
-        endMs = std::max(endMs, motion::windowEndMs(animations[i]));
-    }
-    job.end = clockDuration(endMs);
     job.request = std::move(request);
     job.done = std::move(done);
     job.start = frames_.now();
     current_ = std::move(job);
-    scheduleNext();
+    // Told before the first frame goes, so that it comes before the boxes that frame moves.
+    if (onStarted) onStarted(current_->request, milliseconds(current_->end));
+    if (current_->request.motion) return scheduleNext();
+
+    // Without motion the layout is applied in one step.
+    if (auto sent = link.applyLayout(0, current_->request.target); !sent) return fail(sent.error());
+    current_->framesHanded = 1;
+    awaitConfirmation();
 }
 
 nanoseconds RecallPlayer::frameOffset(std::int64_t k) const {
@@ -134,9 +131,7 @@ void RecallPlayer::frame() {
     if (!changed.empty()) {
         SwitcherLink& link = switchers_.link();
         if (auto sent = last ? link.applyLayout(0, job.request.target) : link.applyBoxes(0, changed); !sent) {
-            RecallDone done = std::move(job.done);
-            current_.reset();
-            return done({RecallEnd::Refusal::SendFailed, sent.error(), {}});
+            return fail(sent.error());
         }
         for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
         ++job.framesHanded;
@@ -160,14 +155,9 @@ void RecallPlayer::awaitConfirmation() {
     const auto waited = frames_.now() - (current_->start + current_->end);
     const bool lost = link.status().connection == ConnectionState::Disconnected;
     if (lost || waited >= kConfirmWithin) {
-        RecallDone done = std::move(current_->done);
-        current_.reset();
-        frames_.cancel();
-        return done({RecallEnd::Refusal::SendFailed,
-                     lost ? "The switcher link was lost before the switcher confirmed the layout; the layout is sent "
-                            "again as soon as the link is back"
-                          : "The switcher has not confirmed the layout",
-                     {}});
+        return fail(lost ? "The switcher link was lost before the switcher confirmed the layout; the layout is sent "
+                           "again as soon as the link is back"
+                         : "The switcher has not confirmed the layout");
     }
     frames_.at(frames_.now() + kConfirmPoll, [this] { awaitConfirmation(); });
 }
@@ -176,7 +166,7 @@ void RecallPlayer::finish(bool completed) {
     Job job = std::move(*current_);
     current_.reset();
     frames_.cancel();
-    PlaybackReport report{job.frameRateHz, duration<double, std::milli>(job.end).count(), job.framesHanded, completed};
+    PlaybackReport report{job.frameRateHz, milliseconds(job.end), job.framesHanded, completed};
     // A link that sends over a network counts the packets that went out, which may be fewer
     // than the frames handed to it; a link left behind counts no more.
     if (switchers_.generation() == job.generation) job.deliveredLast = switchers_.link().delivery();
@@ -184,7 +174,16 @@ void RecallPlayer::finish(bool completed) {
         report.framesSent = static_cast<int>(job.deliveredLast->packetsSent - job.deliveredBefore->packetsSent);
         report.linkLost = job.deliveredLast->linksLost != job.deliveredBefore->linksLost;
     }
+    if (onFinished) onFinished(job.request, report.durationMs, completed);
     job.done({RecallEnd::Refusal::None, {}, recallAnswer(job.request, job.plan, report)});
+}
+
+void RecallPlayer::fail(std::string message) {
+    Job job = std::move(*current_);
+    current_.reset();
+    frames_.cancel();
+    if (onFinished) onFinished(job.request, milliseconds(job.end), false);
+    job.done({RecallEnd::Refusal::SendFailed, std::move(message), {}});
 }
 
 void RecallPlayer::interrupt() {

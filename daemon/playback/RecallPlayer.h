@@ -57,6 +57,11 @@ public:
     void interrupt();
     bool playing() const { return current_.has_value(); }
 
+    // Told when a live recall starts to play and when it has ended, played to its end
+    // (completed) or not; durationMs is the length the answer reports.
+    std::function<void(const RecallRequest&, double durationMs)> onStarted;
+    std::function<void(const RecallRequest&, double durationMs, bool completed)> onFinished;
+
 private:
     struct Job {
         RecallRequest request;
@@ -80,6 +85,8 @@ private:
     // link stays lost.
     void awaitConfirmation();
     void finish(bool completed);
+    // Ends the recall that could not be played or confirmed, answering it with message.
+    void fail(std::string message);
     std::chrono::nanoseconds frameOffset(std::int64_t k) const;
 
     SwitcherHub& switchers_;

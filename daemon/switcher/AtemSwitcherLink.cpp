@@ -1,6 +1,7 @@
 #include "daemon/switcher/AtemSwitcherLink.h"
 
 #include <array>
+#include <functional>
 #include <random>
 
 #include <boost/asio/io_context.hpp>
@@ -38,6 +39,10 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
     std::array<std::uint8_t, 2048> buffer{};
     SwitcherClient client;
     bool closed = false;
+    // Told when the session's model, phase or view moved on since it was last told.
+    std::function<void()> onChange;
+    std::uint64_t seenRevision = 0;
+    ClientSession::View seenView = ClientSession::View::Disconnected;
 
     void sendAll(std::vector<Bytes>& out) {
         for (const Bytes& d : out) {
@@ -55,6 +60,7 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
                 std::vector<Bytes> out;
                 self->client.receive(std::span<const std::uint8_t>(self->buffer.data(), n), Clock::now(), out);
                 self->sendAll(out);
+                self->noticeChange();
             }
             self->receive();
         });
@@ -72,8 +78,19 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
                 self->client.tick(Clock::now(), out);
                 self->sendAll(out);
             }
+            // The view also moves with time alone, from connecting to disconnected.
+            self->noticeChange();
             self->tick();
         });
+    }
+
+    void noticeChange() {
+        const ClientSession& session = client.session();
+        const auto view = session.view(Clock::now());
+        if (session.revision() == seenRevision && view == seenView) return;
+        seenRevision = session.revision();
+        seenView = view;
+        if (onChange) onChange();
     }
 
     Result<void> want(int superSource, std::span<const SuperSourceBox> boxes, bool whole) {
@@ -94,9 +111,14 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
 };
 
 AtemSwitcherLink::AtemSwitcherLink(asio::io_context& ioc, std::string host, std::uint16_t port)
-    : impl_(std::make_shared<Impl>(ioc, std::move(host), port)) {}
+    : impl_(std::make_shared<Impl>(ioc, std::move(host), port)) {
+    impl_->onChange = [this] { changed(); };
+}
 
-AtemSwitcherLink::~AtemSwitcherLink() { impl_->close(); }
+AtemSwitcherLink::~AtemSwitcherLink() {
+    impl_->onChange = nullptr;  // handlers still queued on the loop may outlive this link
+    impl_->close();
+}
 
 Result<void> AtemSwitcherLink::connect() {
     Impl& s = *impl_;

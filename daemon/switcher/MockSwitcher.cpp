@@ -68,6 +68,7 @@ Result<void> MockSwitcher::applyBoxes(int superSourceId, std::span<const SuperSo
     }
     for (const SuperSourceBox& box : boxes) boxes_[box.id] = box;
     if (onApply) onApply(boxes);
+    changed();
     return {};
 }
 

@@ -34,16 +34,24 @@ SelectOutcome SwitcherHub::select(std::string_view host) {
         current_ = &mock_;
         network_.reset();
         ++generation_;
+        if (listener_) listener_();
         return {};
     }
     if (!isIpv4Address(trimmed)) return {400, "Invalid ATEM IP address", {}};
     network_ = factory_(std::string(trimmed));
+    network_->setChangeListener(listener_);
     current_ = network_.get();
     ++generation_;
-    if (Result<void> connected = network_->connect(); !connected) {
-        return {503, connected.error(), std::string(trimmed)};
-    }
+    const Result<void> connected = network_->connect();
+    if (listener_) listener_();
+    if (!connected) return {503, connected.error(), std::string(trimmed)};
     return {200, {}, std::string(trimmed)};
+}
+
+void SwitcherHub::setChangeListener(std::function<void()> listener) {
+    listener_ = std::move(listener);
+    mock_.setChangeListener(listener_);
+    if (network_) network_->setChangeListener(listener_);
 }
 
 }  // namespace orvane::daemon

@@ -40,12 +40,16 @@ public:
     // Counts every change of link, so that a recall in progress notices one.
     std::uint64_t generation() const { return generation_; }
 
+    // Set on every link, and called when select() changes the link.
+    void setChangeListener(std::function<void()> listener);
+
 private:
     LinkFactory factory_;
     MockSwitcher mock_;
     std::unique_ptr<SwitcherLink> network_;
     SwitcherLink* current_;
     std::uint64_t generation_ = 0;
+    std::function<void()> listener_;
 };
 
 }  // namespace orvane::daemon

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,6 +38,7 @@ struct SwitcherStatus {
     std::string mode;  // "mock" for the simulated switcher
     ConnectionState connection = ConnectionState::Disconnected;
     std::string productIdentifier;  // empty when unknown
+    friend bool operator==(const SwitcherStatus&, const SwitcherStatus&) = default;
 };
 
 class SwitcherLink {
@@ -64,6 +66,19 @@ public:
     virtual std::optional<Delivery> delivery() const { return std::nullopt; }
 
     bool connected() const { return status().connection == ConnectionState::Connected; }
+
+    // Called on the daemon's loop after what status() or superSourceBoxes() answer changed,
+    // whether through this daemon or at the switcher. One listener; it may also be called
+    // when nothing it reads changed.
+    void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+protected:
+    void changed() const {
+        if (listener_) listener_();
+    }
+
+private:
+    std::function<void()> listener_;
 };
 
 const char* connectionText(ConnectionState state);

@@ -201,4 +201,69 @@ TEST(InMemoryApi, ChangingTheSwitcherEndsARecallInProgress) {
     EXPECT_FALSE(d.frames.pending());
 }
 
+TEST(InMemoryApi, RecallByIdPlaysTheStoredLayoutAndMotionAsARecallOfThemWould) {
+    InMemoryDaemon d;
+    const Json layout = Json::parse(layoutText(1200));
+    const Json motion{{"masterDurationMs", 400}};
+    const HttpResponse created =
+        d.call("POST", "/api/v1/presets", Json{{"name", "Wide"}, {"superSource", layout}, {"motion", motion}}.dump());
+    ASSERT_EQ(created.status, 201);
+    const std::string id = Json::parse(created.body)["id"];
+    const std::string path = "/api/v1/presets/" + id + "/recalls";
+
+    // A mock run plans against the switcher and changes nothing.
+    const HttpResponse planned = d.call("POST", path, R"({"live":false})");
+    ASSERT_EQ(planned.status, 200) << planned.body;
+    EXPECT_EQ(planned.body, d.call("POST", "/api/v1/recalls",
+                                   Json{{"presetId", id}, {"live", false}, {"superSource", layout}}.dump()).body);
+    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(-800));
+
+    const HttpResponse played = d.call("POST", path, R"({"live":true})");
+    ASSERT_EQ(played.status, 200) << played.body;
+    const Json answer = Json::parse(played.body);
+    EXPECT_EQ(answer["presetId"], id);
+    EXPECT_EQ(answer["plan"]["actions"][0]["action"], "move");
+    EXPECT_EQ(answer["playback"]["durationMs"], 400);
+    EXPECT_EQ(answer["playback"]["framesSent"], 20);
+    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200));
+}
+
+TEST(InMemoryApi, RecallByIdRefusalsSendNothing) {
+    InMemoryDaemon d;
+    const HttpResponse usable = d.call("POST", "/api/v1/presets", R"({"name":"A","superSource":)" + layoutText(0) + "}");
+    const HttpResponse empty = d.call("POST", "/api/v1/presets", R"({"name":"B","superSource":{"id":0,"boxes":[]}})");
+    ASSERT_EQ(usable.status, 201);
+    ASSERT_EQ(empty.status, 201);
+    const std::string usableId = Json::parse(usable.body)["id"];
+    const std::string emptyId = Json::parse(empty.body)["id"];
+    int applied = 0;
+    d.switchers.simulated().onApply = [&](auto) { ++applied; };
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string target;
+        std::string body;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"unknown id", "POST", "/api/v1/presets/no-such-id/recalls", R"({"live":true})", 404, "Preset not found"},
+        {"live missing", "POST", "/api/v1/presets/" + usableId + "/recalls", "{}", 400, "live must be true or false"},
+        {"live not a boolean", "POST", "/api/v1/presets/" + usableId + "/recalls", R"({"live":"yes"})", 400,
+         "live must be true or false"},
+        {"no body", "POST", "/api/v1/presets/" + usableId + "/recalls", "", 400,
+         "Request body is missing: a JSON object is expected"},
+        {"a stored layout without boxes", "POST", "/api/v1/presets/" + emptyId + "/recalls", R"({"live":true})", 409,
+         "The preset cannot be recalled: superSource.boxes must hold four boxes, ids 0 to 3"},
+        {"wrong method", "GET", "/api/v1/presets/" + usableId + "/recalls", "", 405, "Method not allowed"},
+        {"more path", "POST", "/api/v1/presets/" + usableId + "/recalls/x", R"({"live":true})", 404, "Not found"},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse r = d.call(c.method, c.target, c.body);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+        EXPECT_EQ(Json::parse(r.body)["error"], c.error) << c.name;
+    }
+    EXPECT_EQ(applied, 0);
+}
+
 }  // namespace

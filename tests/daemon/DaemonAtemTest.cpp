@@ -6,119 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <future>
-#include <sstream>
-#include <thread>
 
 #include "tests/daemon/DaemonProcess.h"
 #include "tests/daemon/Layouts.h"
+#include "tests/daemon/SimProcess.h"
 
 namespace {
 
 using namespace orvane::daemon::testing;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// atem-sim as a child process; its first output line is the port.
-class SimProcess {
-public:
-    explicit SimProcess(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    ~SimProcess() { stop(); }
-
-    bool start(std::vector<std::string> args, int port = 0) {
-        const auto out = folder_ / "sim.out";
-        args.insert(args.begin(), {"--port", std::to_string(port), "--duration", "120", "--log", logPath().string()});
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fd, STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::string program = ATEM_SIM_PATH;
-            argv.push_back(program.data());
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        ::close(fd);
-        for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
-            std::ifstream in(out);
-            if (in >> port_) return true;
-        }
-        return false;
-    }
-
-    void signal(int sig) const {
-        if (pid_ > 0) ::kill(pid_, sig);
-    }
-
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-    int port() const { return port_; }
-    std::filesystem::path logPath() const { return folder_ / "sim.log"; }
-
-    // The log's lines of one kind, each split into its fields after the kind.
-    std::vector<std::vector<long long>> logLines(const std::string& kind) const {
-        std::vector<std::vector<long long>> lines;
-        std::ifstream in(logPath());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string first;
-            if (!(fields >> first) || first != kind) continue;
-            std::vector<long long> values;
-            for (long long v = 0; fields >> v;) values.push_back(v);
-            lines.push_back(std::move(values));
-        }
-        return lines;
-    }
-
-    // The packets with box changes the simulator took, as "changes" lines: time (us), id,
-    // commands, bytes.
-    struct Packet {
-        long long us;
-        int commands;
-    };
-    std::vector<Packet> changePackets() const {
-        std::vector<Packet> packets;
-        for (const auto& f : logLines("changes")) {
-            if (f.size() == 4) packets.push_back({f[0], static_cast<int>(f[2])});
-        }
-        return packets;
-    }
-
-    // The boxes of SuperSource 0 as the simulator shows them after the last change it took.
-    Json boxes() const {
-        const auto layouts = logLines("layout");
-        if (layouts.empty() || layouts.back().size() != 1 + 4 * 9) return {};
-        const auto& f = layouts.back();
-        Json list = Json::array();
-        for (int i = 0; i < 4; ++i) {
-            const auto at = [&](int k) { return static_cast<int>(f[static_cast<std::size_t>(1 + 9 * i + k)]); };
-            list.push_back(Json{{"id", i}, {"enabled", at(0) != 0}, {"source", at(1)}, {"x", at(2)}, {"y", at(3)},
-                                {"size", at(4)}, {"cropTop", at(5)}, {"cropRight", at(6)}, {"cropBottom", at(7)},
-                                {"cropLeft", at(8)}});
-        }
-        return list;
-    }
-
-private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 Json otherLayout() {
     return Json{{"id", 0},
@@ -143,14 +44,6 @@ Json motionBlock(int durationMs) {
 std::string connectionOf(const DaemonProcess& d) {
     const Json status = d.get("/api/v1/status").json();
     return status.is_object() ? status.value("connection", "") : "";
-}
-
-// Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(5ms)) {
-        if (done()) return true;
-    }
-    return done();
 }
 
 Json switcherLayout(const DaemonProcess& d) {
@@ -234,6 +127,32 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
     ASSERT_EQ(mock.status, 200);
     EXPECT_EQ(mock.json()["mode"], "mock");
     EXPECT_EQ(mock.json()["connection"], "connected");
+}
+
+TEST_F(DaemonWithSimulator, ARecallByIdMovesTheSwitcherToTheStoredLayout) {
+    startBoth();
+    connect();
+    const Reply created = daemon.send("POST", "/api/v1/presets",
+                                      {{"name", "Wide"}, {"superSource", otherLayout()}, {"motion", motionBlock(300)}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const std::string path = "/api/v1/presets/" + created.json()["id"].get<std::string>() + "/recalls";
+
+    // Refused before anything reaches the switcher: an unknown id, a page's forged Origin.
+    const Reply unknown =
+        daemon.send("POST", "/api/v1/presets/00000000-0000-4000-8000-000000000000/recalls", {{"live", true}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.error(), "Preset not found");
+    Headers forged = standardHeaders(daemon.port(), true);
+    forged.emplace_back("Origin", "http://evil.example");
+    EXPECT_EQ(httpRequest(daemon.port(), "POST", path, forged, R"({"live":true})").status, 403);
+    EXPECT_TRUE(sim.changePackets().empty());
+
+    const Reply r = daemon.send("POST", path, {{"live", true}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.json()["presetId"], created.json()["id"]);
+    EXPECT_EQ(r.json()["playback"]["completed"], true);
+    EXPECT_EQ(sim.boxes(), otherLayout()["boxes"]);
+    EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
 }
 
 TEST_F(DaemonWithSimulator, ANoAnswerReadsDisconnectedAfterThreeSeconds) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace orvane::daemon::testing {
 
@@ -197,6 +198,14 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
     }
     reply.body = in.substr(headEnd + 4);
     return reply;
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    for (auto deadline = Clock::now() + limit; Clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+        if (done()) return true;
+    }
+    return done();
 }
 
 int runDaemonToExit(const std::vector<std::string>& args, const std::filesystem::path& dataDir,

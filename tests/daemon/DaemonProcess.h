@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,9 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
                   const std::string& body, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 Headers standardHeaders(int port, bool withJsonBody);
+
+// Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // Runs orvane-daemon with arguments and environment, waits, gives its exit code.
 int runDaemonToExit(const std::vector<std::string>& args, const std::filesystem::path& dataDir,

@@ -1,9 +1,10 @@
 // atem-sim: a switcher simulator on 127.0.0.1 for tests and for development without
 // hardware. Prints the UDP port it listens on as the first line of its output. The log
 // has one line per event, times in microseconds of the steady clock: "session", "reboot",
-// "changes" (packet id, commands, bytes) with "layout" (SuperSource 0 after the change:
-// enabled, source, x, y, size, crop top, right, bottom, left per box), "drop in|out" for
-// a datagram lost on purpose, "resent" for a client's datagram marked as a resend.
+// "changes" (packet id, commands, bytes) or "panel" (a change typed on standard input), each
+// followed by "layout" (SuperSource 0 after the change: enabled, source, x, y, size, crop
+// top, right, bottom, left per box), "drop in|out" for a datagram lost on purpose,
+// "resent" for a client's datagram marked as a resend.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +23,9 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "tools/atem-sim/PanelCommand.h"
 #include "tools/atem-sim/SimSwitcher.h"
 
 namespace {
@@ -48,7 +52,15 @@ constexpr const char* kUsage =
     "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
     "                [--product NAME] [--log FILE]\n"
     "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
-    "for the reboot silence.\n";
+    "for the reboot silence.\n"
+    "Standard input takes one command a line, a change made at the switcher's own panel and\n"
+    "reported to every client; each answers \"ok\" on stdout or an error on stderr:\n"
+    "  box INDEX ENABLED SOURCE X Y SIZE   SuperSource 0 box INDEX (0-3), ENABLED 0|1, an input\n"
+    "                                      id, X and Y (+-4800, +-2700) and SIZE (70-1000) in\n"
+    "                                      the switcher's units\n";
+
+// Longest line taken from standard input; a longer one is refused whole.
+constexpr std::size_t kMaxCommandLine = 256;
 
 template <typename T>
 bool parseNumber(std::string_view text, T& value) {
@@ -122,15 +134,18 @@ int main(int argc, char** argv) {
     const auto micros = [](TimePoint at) {
         return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
     };
-    sim.onChanges = [&](const ChangePacket& p) {
-        if (!log) return;
-        log << "changes " << micros(p.at) << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << '\n';
-        log << "layout " << micros(p.at);
+    const auto logLayout = [&](TimePoint at) {
+        log << "layout " << micros(at);
         for (const SuperSourceBox& b : sim.boxes(0)) {
             log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' ' << b.cropTop
                 << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
         }
         log << std::endl;
+    };
+    sim.onChanges = [&](const ChangePacket& p) {
+        if (!log) return;
+        log << "changes " << micros(p.at) << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << '\n';
+        logLayout(p.at);
     };
     sim.onSession = [&](TimePoint at) {
         if (log) log << "session " << micros(at) << std::endl;
@@ -160,6 +175,42 @@ int main(int argc, char** argv) {
     TimePoint silentUntil{};
     std::vector<Outgoing> out;
     std::uint8_t buffer[2048];
+    int commandFd = STDIN_FILENO;
+    std::string pending;  // standard input not yet ended by a newline
+    const auto runCommand = [&](std::string_view line, TimePoint at) {
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
+        const auto change = readPanelCommand(line);
+        if (!change) {
+            std::cerr << "error: " << change.error() << std::endl;
+            return;
+        }
+        sim.panelChange(*change, at, out);
+        if (log) {
+            log << "panel " << micros(at) << '\n';
+            logLayout(at);
+        }
+        std::cout << "ok" << std::endl;
+    };
+    // Reads what standard input holds and runs each whole line; at its end, stops reading it.
+    bool overlong = false;  // the rest of a refused line is dropped up to its newline
+    const auto readCommands = [&](TimePoint at) {
+        char chunk[512];
+        const ssize_t n = ::read(commandFd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) return;
+        if (n <= 0) {
+            commandFd = -1;
+            return;
+        }
+        pending.append(chunk, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            if (!std::exchange(overlong, false)) runCommand(std::string_view(pending).substr(0, end), at);
+        }
+        if (pending.size() > kMaxCommandLine) {
+            if (!overlong) std::cerr << "error: a command line is at most " << kMaxCommandLine << " bytes" << std::endl;
+            overlong = true;
+            pending.clear();
+        }
+    };
 
     while (!gStop) {
         const TimePoint now = Clock::now();
@@ -171,10 +222,12 @@ int main(int argc, char** argv) {
             silentUntil = now + std::chrono::milliseconds(options->rebootSilenceMs);
             if (log) log << "reboot " << micros(now) << std::endl;
         }
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 5);
+        pollfd polled[2] = {{fd, POLLIN, 0}, {commandFd, POLLIN, 0}};
+        ::poll(polled, 2, 5);
+        const pollfd& p = polled[0];
         const TimePoint after = Clock::now();
         const bool silent = after < silentUntil;
+        if (polled[1].revents != 0) readCommands(after);
         if (p.revents & POLLIN) {
             while (true) {
                 sockaddr_in from{};

@@ -1,0 +1,104 @@
+#include "daemon/api/EventFeed.h"
+
+#include <utility>
+
+#include "core/base/JsonWriters.h"
+#include "daemon/api/PresetRecords.h"
+#include "daemon/api/SwitcherViews.h"
+
+namespace orvane::daemon {
+
+namespace {
+
+Json recallData(const RecallRequest& request, double durationMs) {
+    Json data;
+    data["presetId"] = request.presetId ? Json(*request.presetId) : Json();
+    data["live"] = request.live;
+    data["durationMs"] = numberJson(durationMs);
+    return data;
+}
+
+}  // namespace
+
+EventFeed::EventFeed(const SwitcherHub& switchers, const PresetLibrary& library, Stamps stamps)
+    : switchers_(switchers), library_(library), stamps_(std::move(stamps)) {}
+
+std::shared_ptr<EventStream> EventFeed::subscribe() {
+    if (listening()) {
+        // The clients already there hear of any change first, so all share one picture.
+        noteSwitcher();
+        noteCompanion();
+    } else {
+        seen_ = now();
+    }
+    auto stream = hub_.subscribe();
+    if (!stream) return nullptr;
+    stream->push(EventHub::eventText("status", statusBody(seen_->status, stamps_.now())));
+    if (seen_->boxes) stream->push(EventHub::eventText("boxes", superSourceBlock(*seen_->boxes)));
+    stream->push(EventHub::eventText("companion", seen_->companion));
+    return stream;
+}
+
+void EventFeed::switcherChanged() {
+    if (listening()) noteSwitcher();
+}
+
+void EventFeed::recallStarted(const RecallRequest& request, double durationMs) {
+    playing_ = true;
+    if (listening()) hub_.publish("recall-started", recallData(request, durationMs));
+}
+
+void EventFeed::recallFinished(const RecallRequest& request, double durationMs, bool completed) {
+    playing_ = false;
+    if (!listening()) return;
+    Json data = recallData(request, durationMs);
+    if (!completed) data["interrupted"] = true;
+    hub_.publish("recall-finished", data);
+    noteCompanion();
+}
+
+void EventFeed::libraryChanged() {
+    if (listening()) noteCompanion();
+}
+
+bool EventFeed::listening() {
+    if (hub_.hasClients()) return true;
+    seen_.reset();
+    return false;
+}
+
+EventFeed::Seen EventFeed::now() const {
+    const SwitcherLink& link = switchers_.link();
+    Seen seen{link.status(), std::nullopt, companionBody(link, library_)};
+    if (link.connected()) seen.boxes = link.superSourceBoxes(0);
+    return seen;
+}
+
+void EventFeed::noteSwitcher() {
+    const SwitcherLink& link = switchers_.link();
+    const SwitcherStatus status = link.status();
+    const bool statusChanged = status != seen_->status;
+    if (statusChanged) {
+        seen_->status = status;
+        hub_.publish("status", statusBody(status, stamps_.now()));
+    }
+    std::optional<SuperSourceBoxes> boxes;
+    if (link.connected()) boxes = link.superSourceBoxes(0);
+    const bool boxesChanged = boxes != seen_->boxes;
+    if (boxesChanged) {
+        seen_->boxes = boxes;
+        if (boxes) hub_.publish("boxes", superSourceBlock(*boxes));
+    }
+    // The verified presets follow the boxes: during a recall they are checked once it ends,
+    // not at every frame.
+    if (statusChanged || (boxesChanged && !playing_)) noteCompanion();
+}
+
+void EventFeed::noteCompanion() {
+    Json companion = companionBody(switchers_.link(), library_);
+    if (companion == seen_->companion) return;
+    seen_->companion = std::move(companion);
+    hub_.publish("companion", seen_->companion);
+}
+
+}  // namespace orvane::daemon
