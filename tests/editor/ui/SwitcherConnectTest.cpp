@@ -45,6 +45,26 @@ void connectToSimulator(QWidget& window) {
     QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
 }
 
+// The editor in its window, connected through its bar to atem-sim behind the real daemon.
+struct EditorOnSimulator {
+    testing::SimProcess sim;
+    link::testing::DaemonProcess daemon;
+    // Goes first, before the daemon and the simulator.
+    std::unique_ptr<testing::EditorWindow> shown;
+
+    void connect() {
+        ASSERT_TRUE(sim.start({}));
+        ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
+        shown = std::make_unique<testing::EditorWindow>(daemon.address());
+        shown->editor->start(&shown->window);
+        auto* bar = shown->window.findChild<ConnectionBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NO_FATAL_FAILURE(connectToSimulator(shown->window));
+        ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
+            << bar->indicatorText()->text().toStdString();
+    }
+};
+
 TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
     // Silent long enough after a restart that polling sees the link down.
     testing::SimProcess sim;
@@ -90,22 +110,11 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     EXPECT_TRUE(errorsShown.isEmpty()) << errorsShown.join(QStringLiteral(" | ")).toStdString();
 }
 
-
 TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
-    testing::SimProcess sim;
-    ASSERT_TRUE(sim.start({}));
-    link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
-
-    testing::EditorWindow shown(daemon.address());
-    QWidget& window = shown.window;
-    Editor* editor = shown.editor.get();
-    editor->start(&window);
-    auto* bar = window.findChild<ConnectionBar*>();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
-    ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
-        << bar->indicatorText()->text().toStdString();
+    EditorOnSimulator rig;
+    ASSERT_NO_FATAL_FAILURE(rig.connect());
+    QWidget& window = rig.shown->window;
+    Editor* editor = rig.shown->editor.get();
 
     // A preset to apply under, then the editor's own layout, short so the test is quick.
     presets::EditorModel& model = editor->model();
@@ -166,21 +175,9 @@ TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
 // A box changed at the simulator's own panel reaches the editor through the daemon's
 // event stream, long before a poll could have brought anything.
 TEST(SwitcherConnect, ABoxChangedAtTheSwitchersPanelReachesTheEditorThroughTheStream) {
-    testing::SimProcess sim;
-    ASSERT_TRUE(sim.start({}));
-    link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
-
-    testing::EditorWindow shown(daemon.address());
-    QWidget& window = shown.window;
-    Editor* editor = shown.editor.get();
-    editor->start(&window);
-    auto* bar = window.findChild<ConnectionBar*>();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
-    ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
-        << bar->indicatorText()->text().toStdString();
-    link::DaemonLink& link = editor->daemonLink();
+    EditorOnSimulator rig;
+    ASSERT_NO_FATAL_FAILURE(rig.connect());
+    link::DaemonLink& link = rig.shown->editor->daemonLink();
     const link::ConnectionController& connection = link.connection();
     ASSERT_TRUE(waitUntil([&] { return link.events().streaming() && connection.switcherBoxes().has_value(); }, 30000));
 
@@ -206,7 +203,7 @@ TEST(SwitcherConnect, ABoxChangedAtTheSwitchersPanelReachesTheEditorThroughTheSt
                 if (!arrivedMs && holdsMove()) arrivedMs = clock.elapsed();
             });
         clock.start();
-        ASSERT_TRUE(sim.command(QStringLiteral("box 2 1 3 %1 %2 %3").arg(move.x).arg(move.y).arg(move.size).toUtf8()));
+        ASSERT_TRUE(rig.sim.command(QStringLiteral("box 2 1 3 %1 %2 %3").arg(move.x).arg(move.y).arg(move.size).toUtf8()));
         ASSERT_TRUE(waitUntil([&] { return arrivedMs.has_value(); }, 10000)) << "x " << move.x;
         QObject::disconnect(watch);
         latenciesMs.push_back(*arrivedMs);
