@@ -195,6 +195,8 @@ QCoro::Task<> ConnectionController::poll() {
 void ConnectionController::setStatus(std::optional<DaemonStatus> status) {
     if (status == status_) return;
     status_ = std::move(status);
+    // Boxes are the connected switcher's: the next one's come when the stream sends them.
+    if (!connected()) setSwitcherBoxes(std::nullopt);
     emit statusChanged();
 }
 

@@ -46,7 +46,7 @@ public:
     QString sourceLabel(int source) const;
     bool settingsModified() const { return settingsModified_; }
     // The boxes of the switcher's SuperSource 0 while the daemon's event stream keeps them
-    // current; nothing otherwise.
+    // current and the switcher is connected; nothing otherwise.
     const std::optional<Json>& switcherBoxes() const { return switcherBoxes_; }
 
     // Start-up: the status, then the companion status, then the polling loop. When the

@@ -2,6 +2,9 @@
 
 #include "core/base/JsonReaders.h"
 
+#include <cmath>
+#include <limits>
+
 namespace orvane::link {
 
 namespace {
@@ -177,13 +180,16 @@ Result<RecallEvent> readRecallEvent(const Json& answer) {
     if (!presetId) return Error{presetId.error()};
     const Json* live = member(answer, "live");
     if (!live || !live->is_boolean()) return unexpected("the recall event has no true or false live");
+    // A duration is any length of time the recall's motion gave, fractions of a ms included.
     const Json* duration = member(answer, "durationMs");
-    const auto ms = duration ? wholeNumber(*duration) : std::nullopt;
-    if (!ms || *ms < 0) return unexpected("the recall event has no whole-number durationMs");
+    const double ms = duration && duration->is_number() ? duration->get<double>() : -1;
+    if (!(ms >= 0 && ms <= std::numeric_limits<int>::max()))
+        return unexpected("the recall event has no durationMs of 0 or more");
     const Json* interrupted = member(answer, "interrupted");
     if (interrupted && !interrupted->is_null() && !interrupted->is_boolean())
         return unexpected("the recall event's interrupted is not true or false");
-    return RecallEvent{*presetId, live->get<bool>(), *ms, interrupted && interrupted->is_boolean() && interrupted->get<bool>()};
+    return RecallEvent{*presetId, live->get<bool>(), static_cast<int>(std::lround(ms)),
+                       interrupted && interrupted->is_boolean() && interrupted->get<bool>()};
 }
 
 Result<RecallResult> readRecallResult(const Json& answer) {

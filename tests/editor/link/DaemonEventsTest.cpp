@@ -81,6 +81,9 @@ data: {"verifiedPresetIds":["p1"]}
 )");
     ASSERT_TRUE(waitUntil([&] { return !connection.connected(); }, 5000));
     EXPECT_TRUE(connection.verifiedPresetIds().isEmpty());
+    EXPECT_FALSE(connection.switcherBoxes()) << "they were the switcher's that went";
+    daemon.writeToStreams("event: status\ndata: " + kConnected + "\n\nevent: boxes\ndata: " + kBoxes + "\n\n");
+    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 5000));
 
     // The daemon ends the stream: the boxes are no longer kept, and the stream reopens.
     daemon.closeStreams();

@@ -54,9 +54,9 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     ASSERT_TRUE(started.ok()) << started.error();
     EXPECT_EQ(*started, (RecallEvent{QStringLiteral("p1"), true, 1000, false}));
     const auto interrupted =
-        readRecallEvent(parsed(R"({"presetId":null,"live":true,"durationMs":400.0,"interrupted":true})"));
+        readRecallEvent(parsed(R"({"presetId":null,"live":true,"durationMs":400.6,"interrupted":true})"));
     ASSERT_TRUE(interrupted.ok()) << interrupted.error();
-    EXPECT_EQ(*interrupted, (RecallEvent{std::nullopt, true, 400, true}));
+    EXPECT_EQ(*interrupted, (RecallEvent{std::nullopt, true, 401, true}));
 
     const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
     ASSERT_TRUE(summaries.ok()) << summaries.error();
@@ -95,6 +95,10 @@ TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
          R"({"presetId":"p","durationMs":5})"},
         {"recall event duration negative", [&](const Json& j) { return ok(readRecallEvent(j)); },
          R"({"presetId":"p","live":true,"durationMs":-1})"},
+        {"recall event duration a text", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":"5"})"},
+        {"recall event duration beyond int", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":1e12})"},
         {"recall event preset a number", [&](const Json& j) { return ok(readRecallEvent(j)); },
          R"({"presetId":1,"live":true,"durationMs":5})"},
         {"recall event interrupted a text", [&](const Json& j) { return ok(readRecallEvent(j)); },
