@@ -64,9 +64,9 @@ bool DaemonEvents::acceptable() const {
 }
 
 void DaemonEvents::onReadyRead() {
-    // Not a stream (an older daemon, an error answer): left to end by itself, since
-    // aborting an answer that carries an error status confuses the network layer's error,
-    // unless it runs on; then tried again later.
+    // Not a stream (an older daemon, an error answer): its body is dropped and it is left
+    // to end by itself, as aborting an answer with an error status muddles the network
+    // layer's error, unless it runs on past the bound. The stream is tried again later.
     if (!acceptable()) {
         discarded_ += reply_->readAll().size();
         if (discarded_ > qint64(EventStreamParser::kMaxEventBytes)) onFinished();
