@@ -112,6 +112,11 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         if (auto refusal = readBody()) return respond(std::move(*refusal));
         respond(handler(*body));
     };
+    // For a recall, which answers through respond when it has played.
+    auto recallWithBody = [&](auto&& handler) {
+        if (auto refusal = readBody()) return respond(std::move(*refusal));
+        handler(*body);
+    };
 
     if (path == "/status") {
         if (method != "GET") return respond(methodNotAllowed());
@@ -140,10 +145,7 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     }
     if (path == "/recalls") {
         if (method != "POST") return respond(methodNotAllowed());
-        if (auto refusal = readBody()) return respond(std::move(*refusal));
-        auto request = readRecallRequest(*body);
-        if (!request) return respond(errorResponse(400, request.error()));
-        return recall(std::move(request).value(), respond);
+        return recallWithBody([&](const Json& b) { recallLayout(b, respond); });
     }
     if (path == "/presets") {
         if (method == "GET") return respond({200, parts_.library->summariesText()});
@@ -163,8 +165,7 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         const std::string id = percentDecoded(idText);
         if (tail == "/recalls") {
             if (method != "POST") return respond(methodNotAllowed());
-            if (auto refusal = readBody()) return respond(std::move(*refusal));
-            return recallPreset(id, *body, respond);
+            return recallWithBody([&](const Json& b) { recallPreset(id, b, respond); });
         }
         if (method == "GET") return respond(getPreset(id));
         if (method == "PUT") return withBody([&](const Json& b) { return updatePreset(id, b); });
@@ -295,6 +296,12 @@ HttpResponse DaemonApi::capture(const Json& body) {
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
     return jsonResponse(201, record.value());
+}
+
+void DaemonApi::recallLayout(const Json& body, Responder& respond) {
+    auto request = readRecallRequest(body);
+    if (!request) return respond(errorResponse(400, request.error()));
+    recall(std::move(request).value(), respond);
 }
 
 void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder& respond) {

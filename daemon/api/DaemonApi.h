@@ -56,9 +56,10 @@ private:
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);
     HttpResponse capture(const Json& body);
+    void recallLayout(const Json& body, Responder& respond);
+    void recallPreset(const std::string& id, const Json& body, Responder& respond);
     // Plays a checked recall, or answers its plan for a mock run.
     void recall(RecallRequest request, Responder& respond);
-    void recallPreset(const std::string& id, const Json& body, Responder& respond);
 
     RecordStamp stampNew() const;
 

@@ -1,17 +1,20 @@
 // The real orvane-daemon against the atem-sim process on loopback: connecting, the state
 // read back, live recalls at 50 and 60 Hz with one packet per frame, loss both ways, a
-// switcher restart in the middle of a show and at the end of a recall, and the HTTP status
-// following the link. Waits are for events (the simulator's log, the status) with generous
-// bounds, never for a time.
+// switcher restart in the middle of a show and at the end of a recall, the HTTP status
+// following the link, and the event stream following recalls and changes made at the
+// switcher's own panel. Waits are for events (the simulator's log, the status, the
+// stream) with generous bounds, never for a time.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 
 #include "tests/daemon/DaemonProcess.h"
+#include "tests/daemon/EventClient.h"
 #include "tests/daemon/Layouts.h"
 #include "tests/daemon/SimProcess.h"
 
@@ -270,6 +273,86 @@ TEST_F(DaemonWithSimulator, ASwitcherGoneAtTheEndOfARecallIsNoCompletionAndGetsT
     // Once the switcher is back, the daemon sends the layout without being asked again.
     EXPECT_TRUE(waitFor([&] { return sim.boxes() == otherLayout()["boxes"]; }, 30s)) << sim.boxes();
     EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
+}
+
+// The snapshot a stream client gets first: status, boxes and verified presets.
+std::vector<StreamEvent> snapshotOf(EventClient& client) {
+    std::vector<StreamEvent> events;
+    for (int i = 0; i < 3; ++i) {
+        if (auto event = client.next(20s)) events.push_back(std::move(*event));
+    }
+    return events;
+}
+
+TEST_F(DaemonWithSimulator, AStreamClientSeesARecallStartItsBoxesAndItsEnd) {
+    startBoth();
+    connect();
+    const Reply created = daemon.send("POST", "/api/v1/presets",
+                                      {{"name", "Wide"}, {"superSource", otherLayout()}, {"motion", motionBlock(500)}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const Json id = created.json()["id"];
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(client.status(), 200);
+    const auto snapshot = snapshotOf(client);
+    ASSERT_EQ(namesOf(snapshot), (std::vector<std::string>{"status", "boxes", "companion"}));
+    EXPECT_EQ(snapshot[0].json()["connection"], "connected");
+    EXPECT_EQ(snapshot[0].json()["productIdentifier"], "ATEM Simulated 4 M/E");
+    EXPECT_EQ(snapshot[1].json(), startLayout());
+    EXPECT_EQ(snapshot[2].json(), (Json{{"verifiedPresetIds", Json::array()}}));
+
+    auto answer = std::async(std::launch::async, [&] {
+        return daemon.send("POST", "/api/v1/presets/" + id.get<std::string>() + "/recalls", {{"live", true}});
+    });
+    // Until the switcher's boxes, as it reports them, make the preset verified.
+    std::vector<StreamEvent> events;
+    while (auto event = client.next(20s)) {
+        events.push_back(*event);
+        if (event->name == "companion" && event->json()["verifiedPresetIds"] == Json::array({id})) break;
+    }
+    const Reply r = answer.get();
+    ASSERT_EQ(r.status, 200) << r.body;
+    const auto names = namesOf(events);
+    ASSERT_EQ(names.back(), "companion") << ::testing::PrintToString(names);
+    const auto finished = std::find(names.begin(), names.end(), "recall-finished") - names.begin();
+    ASSERT_LT(finished, static_cast<long>(names.size()));
+    EXPECT_EQ(names.front(), "recall-started");
+    const Json timing{{"presetId", id}, {"live", true}, {"durationMs", 500}};
+    EXPECT_EQ(events.front().json(), timing);
+    EXPECT_EQ(events[finished].json(), timing);
+    // The boxes as the switcher reported them, at most once per frame it took; the last
+    // may come after the end, once the switcher has echoed the recall's last frame.
+    const auto boxes = std::count(names.begin(), names.end(), "boxes");
+    EXPECT_GE(std::count(names.begin(), names.begin() + finished, "boxes"), 1);
+    EXPECT_LE(boxes, r.json()["playback"]["framesSent"].get<int>());
+    EXPECT_EQ(boxes + 3, static_cast<long>(names.size())) << ::testing::PrintToString(names);
+    const auto last = std::find(names.rbegin(), names.rend(), "boxes");
+    EXPECT_EQ(events[static_cast<std::size_t>(names.rend() - last - 1)].json(), otherLayout());
+}
+
+TEST_F(DaemonWithSimulator, ABoxChangedAtTheSwitchersOwnPanelReachesAStreamClient) {
+    startBoth();
+    connect();
+    Json changed = startLayout();
+    changed["boxes"][1] = box(1, false, 5, 100, -200, 300);
+    const Reply created = daemon.send("POST", "/api/v1/presets", {{"name", "Panel"}, {"superSource", changed}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(snapshotOf(client).size(), 3u);
+
+    const auto typed = Clock::now();
+    ASSERT_TRUE(sim.command("box 1 0 5 100 -200 300"));
+    const auto boxes = client.next(20s);
+    const auto arrived = Clock::now();
+    ASSERT_TRUE(boxes);
+    EXPECT_EQ(boxes->name, "boxes");
+    EXPECT_EQ(boxes->json(), changed);
+    const auto companion = client.next(20s);
+    ASSERT_TRUE(companion);
+    EXPECT_EQ(companion->json(), (Json{{"verifiedPresetIds", Json::array({created.json()["id"]})}}));
+    RecordProperty("panelToStreamMs",
+                   std::to_string(std::chrono::duration<double, std::milli>(arrived - typed).count()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "DaemonProcess.h"
+#include "EventClient.h"
 #include "Layouts.h"
 
 namespace {
@@ -483,6 +484,37 @@ TEST(DaemonLife, PortHeldByAnotherProgramFailsAndSigintEndsCleanly) {
     DaemonProcess daemon(folder.path() / "p", folder.path() / "s.json");
     ASSERT_TRUE(daemon.start());
     EXPECT_EQ(daemon.stop(SIGINT), 0);
+}
+
+TEST_F(DaemonService, SixteenEventStreamsAtMostAPlaceFreesWhenOneClosesAndTheDaemonStillEndsCleanly) {
+    const int port = daemon.port();
+    Headers forged = standardHeaders(port, false);
+    forged.emplace_back("Origin", "http://evil.example");
+    EventClient page;
+    ASSERT_TRUE(page.open(port, forged));
+    EXPECT_EQ(page.status(), 403);
+
+    std::vector<std::unique_ptr<EventClient>> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(std::make_unique<EventClient>());
+        ASSERT_TRUE(clients.back()->open(port, standardHeaders(port, false))) << i;
+        ASSERT_EQ(clients.back()->status(), 200) << i;
+        ASSERT_TRUE(clients.back()->nextNamed("companion", 10s)) << i << ": the snapshot's last event";
+    }
+    EventClient refused;
+    ASSERT_TRUE(refused.open(port, standardHeaders(port, false)));
+    EXPECT_EQ(refused.status(), 503);
+    EXPECT_EQ(refused.body(10s), R"({"error":"Too many event clients"})");
+
+    clients[7]->close();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            EventClient again;
+            return again.open(port, standardHeaders(port, false)) && again.status() == 200;
+        },
+        20s));
+    // Streams open do not hold up the end.
+    EXPECT_EQ(daemon.stop(SIGTERM), 0);
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ bool SimProcess::start(std::vector<std::string> args, int port) {
     const auto out = folder_ / "sim.out";
     args.insert(args.begin(), {"--port", std::to_string(port), "--duration", "120", "--log", logPath().string()});
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0) return false;
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fd, STDOUT_FILENO);
+        dup2(input[0], STDIN_FILENO);
         std::vector<char*> argv;
         std::string program = ATEM_SIM_PATH;
         argv.push_back(program.data());
@@ -30,6 +33,8 @@ bool SimProcess::start(std::vector<std::string> args, int port) {
         _exit(127);
     }
     ::close(fd);
+    ::close(input[0]);
+    input_ = input[1];
     for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
         std::ifstream in(out);
         if (in >> port_) return true;
@@ -41,7 +46,14 @@ void SimProcess::signal(int sig) const {
     if (pid_ > 0) ::kill(pid_, sig);
 }
 
+bool SimProcess::command(const std::string& line) const {
+    const std::string text = line + "\n";
+    return input_ >= 0 && ::write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 void SimProcess::stop() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;

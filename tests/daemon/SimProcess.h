@@ -22,6 +22,8 @@ public:
     bool start(std::vector<std::string> args, int port = 0);
     void signal(int sig) const;
     void stop();
+    // Types a line on its standard input, as a change made at the switcher's own panel.
+    bool command(const std::string& line) const;
 
     int port() const { return port_; }
     std::filesystem::path logPath() const { return folder_ / "sim.log"; }
@@ -44,6 +46,7 @@ private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int input_ = -1;  // the write end of its standard input
 };
 
 }  // namespace orvane::daemon::testing
