@@ -139,6 +139,21 @@ void ConnectionController::setSettingsModified(bool modified) {
     emit settingsModifiedChanged(settingsModified_);
 }
 
+void ConnectionController::takeStreamedStatus(const DaemonStatus& status) {
+    setStatus(status);
+    if (!connected()) setVerifiedPresetIds({});
+}
+
+void ConnectionController::takeStreamedCompanion(const CompanionStatus& companion) {
+    setVerifiedPresetIds(connected() ? companion.verifiedPresetIds : QStringList{});
+}
+
+void ConnectionController::setSwitcherBoxes(std::optional<Json> boxes) {
+    if (boxes == switcherBoxes_) return;
+    switcherBoxes_ = std::move(boxes);
+    emit switcherBoxesChanged();
+}
+
 void ConnectionController::restartPolling() {
     if (pollingStopped_) return;
     pollTimer_.stop();
@@ -180,6 +195,8 @@ QCoro::Task<> ConnectionController::poll() {
 void ConnectionController::setStatus(std::optional<DaemonStatus> status) {
     if (status == status_) return;
     status_ = std::move(status);
+    // Boxes are the connected switcher's: the next one's come when the stream sends them.
+    if (!connected()) setSwitcherBoxes(std::nullopt);
     emit statusChanged();
 }
 

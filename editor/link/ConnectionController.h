@@ -45,6 +45,9 @@ public:
     const std::vector<SourceEntry>& sourceList() const { return sourceList_; }
     QString sourceLabel(int source) const;
     bool settingsModified() const { return settingsModified_; }
+    // The boxes of the switcher's SuperSource 0 while the daemon's event stream keeps them
+    // current and the switcher is connected; nothing otherwise.
+    const std::optional<Json>& switcherBoxes() const { return switcherBoxes_; }
 
     // Start-up: the status, then the companion status, then the polling loop. When the
     // daemon answers the status with an error nothing further runs and polling waits for
@@ -69,6 +72,13 @@ public:
     void setSettingsModified(bool modified);
     void clearSettingsError() { setSettingsError({}); }
 
+    // What the daemon's event stream reports, taken as soon as it arrives. A status is
+    // taken as a poll's answer would be; verified ids only while connected, since the ids
+    // stay empty otherwise.
+    void takeStreamedStatus(const DaemonStatus& status);
+    void takeStreamedCompanion(const CompanionStatus& companion);
+    void setSwitcherBoxes(std::optional<Json> boxes);
+
     // Starts a polling round now (also after a connect); a no-op after stopPolling.
     void restartPolling();
     // Tear-down: cancels the pending poll and starts no other.
@@ -86,6 +96,7 @@ signals:
     // The short names and the source list changed: redraw the canvas labels.
     void inputsChanged();
     void settingsModifiedChanged(bool modified);
+    void switcherBoxesChanged();
 
 private:
     QCoro::Task<> poll();
@@ -104,6 +115,7 @@ private:
     QMap<int, QString> inputShortNames_;
     std::vector<SourceEntry> sourceList_ = initialSourceList();
     bool settingsModified_ = false;
+    std::optional<Json> switcherBoxes_;
 
     QTimer pollTimer_;
     bool pollWithCompanion_ = false;

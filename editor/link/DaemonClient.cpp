@@ -178,6 +178,11 @@ DaemonClient::~DaemonClient() {
         if (reply) reply->abort();
 }
 
+Result<QString> DaemonClient::presetRecallAddress(const QString& id) const {
+    if (auto refused = unaddressable(id)) return *refused;
+    return baseAddress_ + QStringLiteral("/api/v1/presets/") + idSegment(id) + QStringLiteral("/recalls");
+}
+
 DaemonStatus DaemonClient::offlineStatus() const {
     return DaemonStatus{QStringLiteral("mock"), QStringLiteral("disconnected"), std::nullopt,
                         offline_.clock().isoUtcNow()};

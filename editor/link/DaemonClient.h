@@ -52,6 +52,9 @@ public:
     DaemonClient& operator=(const DaemonClient&) = delete;
 
     const QString& baseAddress() const { return baseAddress_; }
+    // The full address that recalls the stored preset `id` (POST with a live flag), for
+    // callers outside the editor such as a control panel.
+    Result<QString> presetRecallAddress(const QString& id) const;
 
     QCoro::Task<Result<DaemonStatus>> getStatus();
     QCoro::Task<Result<CompanionStatus>> getCompanionStatus();

@@ -7,16 +7,32 @@ DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, 
     : QObject(parent),
       store_(services.keyValueStore, services.clock, services.uuids),
       client_(store_, std::move(baseAddress), {}, network),
-      connection_(client_) {}
+      connection_(client_),
+      events_(client_.baseAddress(), connection_) {}
 
 DaemonLink::~DaemonLink() {
     alive_.reset();
-    connection_.stopPolling();
+    shutdown();
 }
 
-void DaemonLink::start() { runStartup(); }
+void DaemonLink::start() {
+    events_.start();
+    runStartup();
+}
 
-void DaemonLink::shutdown() { connection_.stopPolling(); }
+void DaemonLink::shutdown() {
+    connection_.stopPolling();
+    events_.stop();
+}
+
+QCoro::Task<Result<SwitcherState>> DaemonLink::superSourceState() {
+    if (const auto& boxes = connection_.switcherBoxes()) {
+        SwitcherState state;
+        state.superSources.push_back({0, *boxes});
+        co_return state;
+    }
+    co_return co_await client_.getState();
+}
 
 QCoro::Task<> DaemonLink::runStartup() {
     std::weak_ptr<int> alive = alive_;

@@ -5,6 +5,7 @@
 
 #include "editor/link/ConnectionController.h"
 #include "editor/link/DaemonClient.h"
+#include "editor/link/DaemonEvents.h"
 #include "editor/link/DaemonRecords.h"
 #include "editor/link/OfflinePresetStore.h"
 #include "editor/link/PresetList.h"
@@ -31,6 +32,7 @@ public:
     OfflinePresetStore& offlineStore() { return store_; }
     DaemonClient& client() { return client_; }
     ConnectionController& connection() { return connection_; }
+    DaemonEvents& events() { return events_; }
 
     // The library's summaries in library order; the panel shows them and the library
     // operations change them.
@@ -41,13 +43,18 @@ public:
 
     // The start-up reads, all at once and each on its own: the status and then polling,
     // the settings, the switcher's inputs and the preset list. Failures of the inputs and
-    // the preset list are ignored; a settings failure becomes the settings message.
+    // the preset list are ignored; a settings failure becomes the settings message. The
+    // event stream is opened beside them.
     void start();
+    // The switcher's SuperSource as the preview starts from it: the boxes the event stream
+    // keeps, at once, while it keeps them; else the daemon's state as read now. Only its
+    // SuperSources are meant to be read.
+    QCoro::Task<Result<SwitcherState>> superSourceState();
     // Reads the library's list from the daemon, or the offline store while it cannot be
     // reached, and replaces the preset list with it; a failure leaves the list as it is.
     // Only the swap into the list runs on the UI thread.
     QCoro::Task<> loadPresetList();
-    // Tear-down: stops status polling.
+    // Tear-down: stops status polling and the event stream.
     void shutdown();
     // Whether the settings read and the preset list read of start() have both finished.
     bool startupReadsFinished() const { return startupReadsFinished_; }
@@ -65,6 +72,8 @@ private:
     // Declared after the client: destroyed first, so its suspended work sees it is gone
     // before the client ends the requests under way.
     ConnectionController connection_;
+    // Declared after the connection it feeds: destroyed first.
+    DaemonEvents events_;
     PresetList presetList_;
     bool startupReadsFinished_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,6 +2,9 @@
 
 #include "core/base/JsonReaders.h"
 
+#include <cmath>
+#include <limits>
+
 namespace orvane::link {
 
 namespace {
@@ -155,14 +158,38 @@ Result<SwitcherState> readSwitcherState(const Json& answer) {
         state.inputs.push_back({*number, shortName->value_or(QString()), longName->value_or(QString())});
     }
     for (const Json& s : *superSources) {
-        const Json* id = s.is_object() ? member(s, "id") : nullptr;
-        const auto number = id ? wholeNumber(*id) : std::nullopt;
-        const Json* boxes = s.is_object() ? member(s, "boxes") : nullptr;
-        if (!number || !boxes || !boxes->is_array())
-            return unexpected("a SuperSource has no whole-number id and boxes array");
-        state.superSources.push_back({*number, *boxes});
+        auto superSource = readSuperSource(s);
+        if (!superSource) return Error{superSource.error()};
+        state.superSources.push_back(std::move(superSource).value());
     }
     return state;
+}
+
+Result<SuperSourceState> readSuperSource(const Json& answer) {
+    const Json* id = answer.is_object() ? member(answer, "id") : nullptr;
+    const auto number = id ? wholeNumber(*id) : std::nullopt;
+    const Json* boxes = answer.is_object() ? member(answer, "boxes") : nullptr;
+    if (!number || !boxes || !boxes->is_array())
+        return unexpected("a SuperSource has no whole-number id and boxes array");
+    return SuperSourceState{*number, *boxes};
+}
+
+Result<RecallEvent> readRecallEvent(const Json& answer) {
+    if (!answer.is_object()) return unexpected("the recall event is not an object");
+    auto presetId = optionalString(answer, "presetId", "the recall event's");
+    if (!presetId) return Error{presetId.error()};
+    const Json* live = member(answer, "live");
+    if (!live || !live->is_boolean()) return unexpected("the recall event has no true or false live");
+    // A duration is any length of time the recall's motion gave, fractions of a ms included.
+    const Json* duration = member(answer, "durationMs");
+    const double ms = duration && duration->is_number() ? duration->get<double>() : -1;
+    if (!(ms >= 0 && ms <= std::numeric_limits<int>::max()))
+        return unexpected("the recall event has no durationMs of 0 or more");
+    const Json* interrupted = member(answer, "interrupted");
+    if (interrupted && !interrupted->is_null() && !interrupted->is_boolean())
+        return unexpected("the recall event's interrupted is not true or false");
+    return RecallEvent{*presetId, live->get<bool>(), static_cast<int>(std::lround(ms)),
+                       interrupted && interrupted->is_boolean() && interrupted->get<bool>()};
 }
 
 Result<RecallResult> readRecallResult(const Json& answer) {

@@ -57,6 +57,16 @@ struct SwitcherState {
     std::optional<Json> superSourceZeroBoxes() const;
 };
 
+// A recall the daemon began or ended playing, as its event stream tells it.
+struct RecallEvent {
+    std::optional<QString> presetId;
+    bool live = false;
+    int durationMs = 0;
+    // Ended before its last frame (another recall took over).
+    bool interrupted = false;
+    friend bool operator==(const RecallEvent&, const RecallEvent&) = default;
+};
+
 struct RecallResult {
     // One action per box; "unchanged" leaves the box as it was.
     std::vector<QString> actions;
@@ -108,6 +118,9 @@ Result<DaemonStatus> readStatus(const Json& answer);
 Result<CompanionStatus> readCompanionStatus(const Json& answer);
 Result<DaemonSettings> readSettings(const Json& answer);
 Result<SwitcherState> readSwitcherState(const Json& answer);
+// One SuperSource with its boxes, as the state lists it and the event stream sends it.
+Result<SuperSourceState> readSuperSource(const Json& answer);
+Result<RecallEvent> readRecallEvent(const Json& answer);
 Result<RecallResult> readRecallResult(const Json& answer);
 // A full preset: an object with a string id and name.
 Result<Json> readPreset(const Json& answer);

@@ -2,12 +2,14 @@
 
 #include "editor/platform/ReplyLimit.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
@@ -152,10 +154,12 @@ QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     co_return QString::fromUtf8(reply->readAll());
 }
 
+void SystemClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
 QtServices::QtServices() = default;
 
 Services QtServices::services() {
-    return {keyValueStore_, clock_, uuids_, textFiles_, dialogs_, downloads_, urlOpener_, manifestFetcher_};
+    return {keyValueStore_, clock_, uuids_, textFiles_, dialogs_, downloads_, urlOpener_, manifestFetcher_, clipboard_};
 }
 
 }  // namespace orvane::platform

@@ -85,6 +85,11 @@ private:
     QNetworkAccessManager network_;
 };
 
+class SystemClipboard final : public Clipboard {
+public:
+    void setText(const QString& text) override;
+};
+
 // Owns one of each and hands them out as a Services bundle.
 class QtServices {
 public:
@@ -101,6 +106,7 @@ private:
     FolderDownloads downloads_;
     DesktopUrlOpener urlOpener_;
     NetworkManifestFetcher manifestFetcher_;
+    SystemClipboard clipboard_;
 };
 
 }  // namespace orvane::platform

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every platform facility the editor uses, behind a small interface so tests can swap
-// it. Editor code reaches files, dialogs, clocks, settings and the network only here.
+// it. Editor code reaches files, dialogs, clocks, settings, the clipboard and the network
+// only here.
 
 #include "core/base/Result.h"
 
@@ -83,6 +84,13 @@ public:
     virtual QCoro::Task<Result<QString>> fetch(const QString& url) = 0;
 };
 
+// The system clipboard, written only.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString& text) = 0;
+};
+
 // The set handed to the editor at start-up; every member outlives the editor.
 struct Services {
     KeyValueStore& keyValueStore;
@@ -93,6 +101,7 @@ struct Services {
     Downloads& downloads;
     UrlOpener& urlOpener;
     ManifestFetcher& manifestFetcher;
+    Clipboard& clipboard;
 };
 
 }  // namespace orvane::platform

@@ -5,6 +5,7 @@
 #include "core/records/PresetFileName.h"
 #include "core/records/SummaryRow.h"
 #include "editor/link/DaemonLink.h"
+#include "editor/presets/RecallCommand.h"
 #include "editor/presets/TimeTexts.h"
 
 namespace orvane::ui::library {
@@ -44,6 +45,13 @@ void LibraryActions::stop() { deleteTimer_.stop(); }
 
 void LibraryActions::report(const QString& message) {
     if (operationError_) operationError_(message);
+}
+
+void LibraryActions::copyRecallCommand(const std::string& id) {
+    report(QString());
+    const Result<QString> address = link_.client().presetRecallAddress(QString::fromStdString(id));
+    if (!address) return report(address.error());
+    services_.clipboard.setText(recallCommand(*address));
 }
 
 QString LibraryActions::nowText() const { return timeWithSeconds(localTimeOf(services_.clock.isoUtcNow())); }

@@ -47,6 +47,9 @@ public:
     QCoro::Task<> updateCurrent();
     QCoro::Task<> exportCurrent();
     QCoro::Task<> load(QString id);
+    // Puts on the clipboard the command that recalls the stored preset live through the
+    // daemon this editor talks to, for a control panel to send.
+    void copyRecallCommand(const std::string& id);
 
     const std::optional<std::string>& renamingId() const { return renamingId_; }
     const QString& renameText() const { return renameText_; }

@@ -6,6 +6,7 @@
 #include "editor/presets/LibraryActions.h"
 #include "editor/presets/PanelWidgets.h"
 #include "editor/presets/PresetListView.h"
+#include "editor/presets/RecallProgressBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,8 @@ QPushButton[orvaneRole="panelButton"]:disabled { color: rgba(17, 25, 35, 115); b
 QFrame[orvaneRole="currentBar"] { border: 1px dashed rgba(157, 177, 192, 115); border-radius: 0px; }
 QLabel[orvaneRole="currentName"] { color: #e5edf5; font-size: 11px; border: none; }
 QLabel[orvaneRole="recallSummary"] { color: #77d8ae; font-size: 11px; }
+QProgressBar[orvaneRole="recallProgress"] { background: #0c151d; border: none; border-radius: 2px; }
+QProgressBar[orvaneRole="recallProgress"]::chunk { background: #77d8ae; border-radius: 2px; }
 QLabel[orvaneRole="emptyLibrary"] { color: #9db1c0; font-size: 11px; }
 QListView#presetList { background: transparent; border: none; }
 QLineEdit[orvaneRole="renameField"] { font-size: 11px; padding: 2px 4px; }
@@ -66,6 +69,16 @@ PresetPanel::PresetPanel(orvane::presets::EditorModel& model, link::DaemonLink& 
     recallSummary_->setWordWrap(true);
     recallSummary_->hide();
     topLayout->addWidget(recallSummary_);
+
+    // The daemon reports the recalls it plays, whoever asked for them.
+    recallProgress_ = new RecallProgressBar(services.clock, top);
+    topLayout->addWidget(recallProgress_);
+    link::DaemonEvents& events = link_.events();
+    connect(&events, &link::DaemonEvents::recallStarted, recallProgress_, &RecallProgressBar::recallStarted);
+    connect(&events, &link::DaemonEvents::recallFinished, recallProgress_, &RecallProgressBar::recallFinished);
+    connect(&events, &link::DaemonEvents::streamingChanged, recallProgress_, [this](bool streaming) {
+        if (!streaming) recallProgress_->clear();
+    });
 
     auto* bar = new QFrame(top);
     bar->setProperty("orvaneRole", "currentBar");

@@ -21,6 +21,7 @@ namespace orvane::ui::library {
 class ElidedLabel;
 class LibraryActions;
 class PresetListView;
+class RecallProgressBar;
 
 class PresetPanel : public QWidget {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
 
     LibraryActions& actions() const { return *actions_; }
     PresetListView* listView() const { return list_; }
+    RecallProgressBar* recallProgress() const { return recallProgress_; }
 
 public slots:
     // The last recall's summary line under the heading; hidden while empty.
@@ -49,6 +51,7 @@ private:
     QLabel* heading_;
     QPushButton* capture_;
     QLabel* recallSummary_;
+    RecallProgressBar* recallProgress_;
     QWidget* currentBar_;
     ElidedLabel* currentName_;
     QPushButton* update_;

@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 namespace orvane::ui::library {
@@ -157,6 +159,21 @@ bool PresetRow::eventFilter(QObject* watched, QEvent* event) {
     // A control of a row reached from the keyboard brings its row fully into view.
     if (event->type() == QEvent::FocusIn && index_.isValid()) view_.scrollTo(index_);
     return QWidget::eventFilter(watched, event);
+}
+
+void PresetRow::contextMenuEvent(QContextMenuEvent* event) {
+    if (id_.empty()) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(name_ + QStringLiteral(" actions"));
+    menu->setToolTipsVisible(true);
+    QAction* copy = menu->addAction(QStringLiteral("Copy recall command"));
+    const QString tip = QStringLiteral("Copy a curl command that recalls ") + name_ + QStringLiteral(" live");
+    copy->setToolTip(tip);
+    copy->setStatusTip(tip);
+    connect(copy, &QAction::triggered, this, [this, id = id_] { view_.actions().copyRecallCommand(id); });
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void PresetRow::paintEvent(QPaintEvent*) {

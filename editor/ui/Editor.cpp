@@ -123,7 +123,7 @@ void Editor::createCanvas() {
     connect(&connection, &link::ConnectionController::inputsChanged, canvas_,
             [this] { canvas_->refreshCanvas(); });
     preview_ = new canvas::CanvasPreview(
-        *canvas_, model_, services_.clock, [this] { return daemonLink_->client().getState(); },
+        *canvas_, model_, services_.clock, [this] { return daemonLink_->superSourceState(); },
         [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
     frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
                             new canvas::TransitionControls(model_, *preview_, *apply_, connection));

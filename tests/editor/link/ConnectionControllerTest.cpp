@@ -320,7 +320,8 @@ TEST(DaemonLink, TearingDownWithRequestsUnderWayEndsThem) {
     platform::fakes::FakeServices services;
     auto link = std::make_unique<DaemonLink>(services.services(), hanging.address());
     link->start();
-    ASSERT_TRUE(waitUntil([&] { return hanging.requests().size() == 4; }, 5000));
+    // Status, settings, inputs, presets and the event stream.
+    ASSERT_TRUE(waitUntil([&] { return hanging.requests().size() == 5; }, 5000));
     link.reset();
     // No crash and nothing left suspended (the leak checker would report the frames).
     waitUntil([] { return false; }, 100);

@@ -50,6 +50,14 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     ASSERT_TRUE(recall.ok()) << recall.error();
     EXPECT_EQ(recall->changedBoxes(), 2);
 
+    const auto started = readRecallEvent(parsed(R"({"presetId":"p1","live":true,"durationMs":1000})"));
+    ASSERT_TRUE(started.ok()) << started.error();
+    EXPECT_EQ(*started, (RecallEvent{QStringLiteral("p1"), true, 1000, false}));
+    const auto interrupted =
+        readRecallEvent(parsed(R"({"presetId":null,"live":true,"durationMs":400.6,"interrupted":true})"));
+    ASSERT_TRUE(interrupted.ok()) << interrupted.error();
+    EXPECT_EQ(*interrupted, (RecallEvent{std::nullopt, true, 401, true}));
+
     const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
     ASSERT_TRUE(summaries.ok()) << summaries.error();
     EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B","boxes":[]}])"));
@@ -82,6 +90,19 @@ TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
          R"({"inputs":[{"id":1,"longName":2}],"superSources":[]})"},
         {"supersource boxes missing", [&](const Json& j) { return ok(readSwitcherState(j)); },
          R"({"inputs":[],"superSources":[{"id":0}]})"},
+        {"boxes event without boxes", [&](const Json& j) { return ok(readSuperSource(j)); }, R"({"id":0})"},
+        {"recall event without live", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","durationMs":5})"},
+        {"recall event duration negative", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":-1})"},
+        {"recall event duration a text", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":"5"})"},
+        {"recall event duration beyond int", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":1e12})"},
+        {"recall event preset a number", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":1,"live":true,"durationMs":5})"},
+        {"recall event interrupted a text", [&](const Json& j) { return ok(readRecallEvent(j)); },
+         R"({"presetId":"p","live":true,"durationMs":5,"interrupted":"yes"})"},
         {"recall without plan", [&](const Json& j) { return ok(readRecallResult(j)); }, R"({"actions":[]})"},
         {"recall action a number", [&](const Json& j) { return ok(readRecallResult(j)); },
          R"({"plan":{"actions":[{"action":1}]}})"},

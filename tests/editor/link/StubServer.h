@@ -2,7 +2,8 @@
 
 // A tiny HTTP server on a free loopback port that records each request and answers
 // from a script, for the answers the real daemon never gives (failures, odd bodies,
-// dropped or hung connections). One request per connection.
+// dropped or hung connections). One request per connection. An answer can also be an
+// event stream that stays open for the test to write to.
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,9 @@ struct StubResponse {
     bool hang = false;
     // Announce a longer body than the one sent and close: the answer is cut off.
     bool cutOff = false;
+    // Answer as an event stream: headers and `body` now, then whatever the test writes,
+    // until it closes the stream.
+    bool stream = false;
 };
 
 inline StubResponse json(int status, QByteArray body) { return StubResponse{status, std::move(body)}; }
@@ -58,6 +62,24 @@ public:
             if (socket) write(socket, response);
     }
     qsizetype heldCount() const { return held_.size(); }
+    // Writes to every open event stream.
+    void writeToStreams(const QByteArray& data) {
+        for (const auto& socket : streams_)
+            if (socket) socket->write(data);
+    }
+    // Ends every open event stream, as a daemon going away would.
+    void closeStreams() {
+        for (const auto& socket : streams_)
+            if (socket) socket->disconnectFromHost();
+        streams_.clear();
+    }
+    // Event streams still open at both ends.
+    qsizetype openStreams() const {
+        qsizetype n = 0;
+        for (const auto& socket : streams_)
+            if (socket && socket->state() == QAbstractSocket::ConnectedState) ++n;
+        return n;
+    }
 
 private:
     void accept() {
@@ -101,6 +123,13 @@ private:
             held_ << socket;
             return;
         }
+        if (response.stream) {
+            socket->write("HTTP/1.1 " + QByteArray::number(response.status) +
+                          " Stub\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
+                          "Connection: close\r\n\r\n" + response.body);
+            streams_ << socket;
+            return;
+        }
         write(socket, response);
     }
 
@@ -123,6 +152,7 @@ private:
     QList<StubRequest> requests_;
     QList<QPointer<QTcpSocket>> open_;
     QList<QPointer<QTcpSocket>> held_;
+    QList<QPointer<QTcpSocket>> streams_;
 };
 
 }  // namespace orvane::link::testing

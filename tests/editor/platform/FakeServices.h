@@ -106,6 +106,12 @@ public:
     QStringList requested;
 };
 
+class FakeClipboard final : public Clipboard {
+public:
+    void setText(const QString& value) override { text = value; }
+    QString text;
+};
+
 struct FakeServices {
     FakeKeyValueStore keyValueStore;
     FakeClock clock;
@@ -115,8 +121,9 @@ struct FakeServices {
     FakeDownloads downloads;
     FakeUrlOpener urlOpener;
     FakeManifestFetcher manifestFetcher;
+    FakeClipboard clipboard;
     Services services() {
-        return {keyValueStore, clock, uuids, textFiles, fileDialogs, downloads, urlOpener, manifestFetcher};
+        return {keyValueStore, clock, uuids, textFiles, fileDialogs, downloads, urlOpener, manifestFetcher, clipboard};
     }
 };
 

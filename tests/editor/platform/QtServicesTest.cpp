@@ -1,9 +1,11 @@
 #include "editor/platform/QtServices.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -164,6 +166,12 @@ TEST(QtServices, TheManifestComesOnlyFromItsOwnAddressWithASuccessStatus) {
     EXPECT_FALSE(fetchNow(fetcher, moved.url()).ok()) << "a redirect is not followed to another address";
     ManifestServer missing(R"({"version":"9.9.9"})", "404 Not Found");
     EXPECT_FALSE(fetchNow(fetcher, missing.url()).ok());
+}
+
+TEST(QtServices, TheClipboardTakesTheTextWhole) {
+    const QString command = QStringLiteral("curl -d '{\"live\": true}' 'http://127.0.0.1:8090/x'\n");
+    SystemClipboard().setText(command);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
 }
 
 TEST(QtServices, ClockAndUuidFormats) {

@@ -1,6 +1,13 @@
 #include "tests/editor/presets/PanelFixture.h"
 
 #include "core/records/PresetFileName.h"
+#include "editor/presets/RecallCommand.h"
+#include "editor/presets/RecallProgress.h"
+
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMenu>
+#include <QProgressBar>
 
 #include <QRegularExpression>
 
@@ -254,6 +261,122 @@ TEST(PresetPanel, ARowLoadsItsPresetFromThePictureOrTheNameArea) {
     nameArea->setFocus(Qt::TabFocusReason);
     QTest::keyClick(nameArea, Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+}
+
+// The open popup menu's entry of that text, once the menu shows.
+QAction* menuEntry(const QString& text) {
+    QAction* found = nullptr;
+    waitUntil([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* action : menu->actions())
+                if (action->text() == text) found = action;
+        return found != nullptr;
+    }, 5000);
+    return found;
+}
+
+TEST(PresetPanel, ARowsMenuCopiesTheCommandThatRecallsItsPresetLive) {
+    PanelFixture f;
+    const std::string id = addNamed(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(f.rowsOpen());
+    const QString copyText = QStringLiteral("Copy recall command");
+    const QString expected = recallCommand(f.link.client().baseAddress() + QStringLiteral("/api/v1/presets/") +
+                                           QString::fromStdString(id) + QStringLiteral("/recalls"));
+
+    // From the pointer: a right click on the picture, through the window as the
+    // platform delivers it.
+    QAbstractButton* picture = f.button(QStringLiteral("Load Wide"));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    QTest::mouseClick(f.window->windowHandle(), Qt::RightButton, {},
+                      picture->mapTo(f.window.get(), picture->rect().center()));
+    QAction* copy = menuEntry(copyText);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("Copy a curl command that recalls Wide live"));
+    QAccessibleInterface* entry = orvane::testing::findAccessible(QApplication::activePopupWidget(), QAccessible::MenuItem, copyText);
+    ASSERT_TRUE(entry) << "the entry is named for assistive technology";
+    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return !f.services.clipboard.text.isEmpty(); }, 5000));
+    EXPECT_EQ(f.services.clipboard.text, expected);
+    EXPECT_TRUE(f.operationError.isEmpty()) << f.operationError.toStdString();
+
+    // From the keyboard: the menu key on the focused name area.
+    f.services.clipboard.text.clear();
+    QWidget* nameArea = nullptr;
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->accessibleName() == QStringLiteral("Load Wide") && w != picture) nameArea = w;
+    ASSERT_TRUE(nameArea);
+    nameArea->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nameArea, Qt::Key_Menu);
+    copy = menuEntry(copyText);
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_EQ(f.services.clipboard.text, expected);
+    EXPECT_FALSE(f.model.currentPresetId()) << "the menu loads nothing";
+}
+
+// Ids that came from a show file are not always the daemon's own: each goes into the
+// address as one path segment, and one that cannot be addressed is reported.
+TEST(PresetPanel, ARecallCommandAddressesAnOddIdAsOneSegmentOrSaysItCannot) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* segment;  // nothing: refused
+    };
+    const std::vector<Case> cases = {
+        {"quote, slash and blank", "it's a/b", "it%27s%20a%2Fb"},
+        {"query and fragment marks", "x?y#z", "x%3Fy%23z"},
+        {"the parent folder", "..", nullptr},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.services.clipboard.text = QStringLiteral("kept");
+        f.panel->actions().copyRecallCommand(c.id);
+        if (c.segment) {
+            EXPECT_EQ(f.services.clipboard.text,
+                      recallCommand(f.link.client().baseAddress() + QStringLiteral("/api/v1/presets/") +
+                                    QString::fromLatin1(c.segment) + QStringLiteral("/recalls")))
+                << c.name;
+            EXPECT_TRUE(f.operationError.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(f.services.clipboard.text, QStringLiteral("kept")) << c.name;
+            EXPECT_EQ(f.operationError, QStringLiteral("The preset id \"..\" cannot be sent to the daemon")) << c.name;
+        }
+    }
+}
+
+TEST(PresetPanel, ARecallTheDaemonPlaysShowsItsProgressUntilItEnds) {
+    PanelFixture f;
+    auto* bar = f.find<QProgressBar>(QAccessible::ProgressBar, QStringLiteral("Recall progress"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Recall progress"));
+    EXPECT_FALSE(f.isShown(bar));
+    link::DaemonEvents& events = f.link.events();
+    const link::RecallEvent recall{QStringLiteral("p1"), true, 1000, false};
+
+    f.services.clock.nowMs = 5000;
+    emit events.recallStarted(recall);
+    EXPECT_TRUE(f.isShown(bar));
+    EXPECT_EQ(bar->value(), 0);
+    // The frame timer redraws from the clock.
+    f.services.clock.nowMs = 5250;
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == 250; }, 5000)) << bar->value();
+
+    // The end of another recall leaves it; its own end fills it, and it goes a moment later.
+    emit events.recallFinished({QStringLiteral("p0"), true, 1000, true});
+    EXPECT_EQ(bar->value(), 250);
+    f.services.clock.nowMs = 5900;
+    emit events.recallFinished(recall);
+    EXPECT_EQ(bar->value(), 1000);
+    EXPECT_TRUE(f.isShown(bar));
+    f.services.clock.nowMs = 5900 + kFinishedShownMs;
+    ASSERT_TRUE(waitUntil([&] { return !f.isShown(bar); }, 5000));
+
+    // With the stream gone no end will be heard: the bar goes at once.
+    emit events.recallStarted(recall);
+    ASSERT_TRUE(f.isShown(bar));
+    emit events.streamingChanged(false);
+    EXPECT_FALSE(f.isShown(bar));
 }
 
 TEST(PresetPanel, TenThousandPresetsOpenControlsOnlyForTheRowsOnScreen) {

@@ -30,6 +30,12 @@ public:
 
     // The simulated switcher restarts: it drops every session and stays silent a while.
     void restart() const { ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1); }
+    // One line on its standard input, as its own panel would make a change:
+    // "box INDEX ENABLED SOURCE X Y SIZE".
+    bool command(const QByteArray& line) {
+        const QByteArray text = line + '\n';
+        return process_.write(text) == text.size() && process_.waitForBytesWritten(10000);
+    }
     quint16 port() const { return port_; }
     // What a daemon started for a test needs to talk to this simulator.
     QProcessEnvironment daemonEnvironment() const {

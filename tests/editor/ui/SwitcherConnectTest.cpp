@@ -4,6 +4,8 @@
 #include "core/editor/PresetRecords.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/presets/ApplyAction.h"
+#include "editor/presets/PresetPanel.h"
+#include "editor/presets/RecallProgressBar.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/ErrorSlots.h"
@@ -16,13 +18,17 @@
 #include "tests/editor/ui/EditorWindow.h"
 #include "tests/editor/ui/SimProcess.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace orvane::ui {
 namespace {
@@ -38,6 +44,26 @@ void connectToSimulator(QWidget& window) {
     QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
     QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
 }
+
+// The editor in its window, connected through its bar to atem-sim behind the real daemon.
+struct EditorOnSimulator {
+    testing::SimProcess sim;
+    link::testing::DaemonProcess daemon;
+    // Goes first, before the daemon and the simulator.
+    std::unique_ptr<testing::EditorWindow> shown;
+
+    void connect() {
+        ASSERT_TRUE(sim.start({}));
+        ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
+        shown = std::make_unique<testing::EditorWindow>(daemon.address());
+        shown->editor->start(&shown->window);
+        auto* bar = shown->window.findChild<ConnectionBar*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NO_FATAL_FAILURE(connectToSimulator(shown->window));
+        ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
+            << bar->indicatorText()->text().toStdString();
+    }
+};
 
 TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
     // Silent long enough after a restart that polling sees the link down.
@@ -84,22 +110,11 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     EXPECT_TRUE(errorsShown.isEmpty()) << errorsShown.join(QStringLiteral(" | ")).toStdString();
 }
 
-
 TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
-    testing::SimProcess sim;
-    ASSERT_TRUE(sim.start({}));
-    link::testing::DaemonProcess daemon;
-    ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
-
-    testing::EditorWindow shown(daemon.address());
-    QWidget& window = shown.window;
-    Editor* editor = shown.editor.get();
-    editor->start(&window);
-    auto* bar = window.findChild<ConnectionBar*>();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
-    ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
-        << bar->indicatorText()->text().toStdString();
+    EditorOnSimulator rig;
+    ASSERT_NO_FATAL_FAILURE(rig.connect());
+    QWidget& window = rig.shown->window;
+    Editor* editor = rig.shown->editor.get();
 
     // A preset to apply under, then the editor's own layout, short so the test is quick.
     presets::EditorModel& model = editor->model();
@@ -118,11 +133,28 @@ TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
     ASSERT_NE(apply, nullptr);
     ASSERT_TRUE(apply->isEnabled());
     EXPECT_EQ(apply->toolTip(), QStringLiteral("Apply the selected layout to the ATEM"));
+    // The daemon's stream reports the recall as it plays; its bar shows while it does.
+    link::DaemonEvents& events = editor->daemonLink().events();
+    ASSERT_TRUE(waitUntil([&] { return events.streaming(); }, 30000));
+    std::vector<std::pair<std::string, link::RecallEvent>> recalls;
+    bool barShown = false;
+    QObject::connect(&events, &link::DaemonEvents::recallStarted, [&](const link::RecallEvent& r) {
+        recalls.push_back({"started", r});
+        barShown = editor->presetPanel()->recallProgress()->isVisible();
+    });
+    QObject::connect(&events, &link::DaemonEvents::recallFinished,
+                     [&](const link::RecallEvent& r) { recalls.push_back({"finished", r}); });
+
     QTest::mouseClick(apply, Qt::LeftButton);
     ApplyAction& action = editor->applyAction();
     ASSERT_TRUE(waitUntil([&] { return !action.recallSummary().isEmpty() || !editor->errors().operationError().isEmpty(); }, 30000));
     EXPECT_TRUE(editor->errors().operationError().isEmpty()) << editor->errors().operationError().toStdString();
     EXPECT_TRUE(action.recallSummary().startsWith(QStringLiteral("Live recall completed: "))) << action.recallSummary().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return recalls.size() == 2; }, 10000)) << recalls.size();
+    const link::RecallEvent expected{QStringLiteral("00000000-0000-4000-8000-000000000001"), true, 300, false};
+    EXPECT_EQ(recalls[0], std::make_pair(std::string("started"), expected));
+    EXPECT_EQ(recalls[1], std::make_pair(std::string("finished"), expected));
+    EXPECT_TRUE(barShown);
 
     // The switcher now reports exactly the editor's four boxes.
     std::optional<Result<link::SwitcherState>> read;
@@ -138,6 +170,50 @@ TEST(SwitcherConnect, ApplyLiveLeavesTheSimulatorHoldingTheEditorsFourBoxes) {
         EXPECT_EQ((*boxes)[i]["id"], i);
         EXPECT_EQ(*pose, model.state().poses[i]) << "box " << i;
     }
+}
+
+// A box changed at the simulator's own panel reaches the editor through the daemon's
+// event stream, long before a poll could have brought anything.
+TEST(SwitcherConnect, ABoxChangedAtTheSwitchersPanelReachesTheEditorThroughTheStream) {
+    EditorOnSimulator rig;
+    ASSERT_NO_FATAL_FAILURE(rig.connect());
+    link::DaemonLink& link = rig.shown->editor->daemonLink();
+    const link::ConnectionController& connection = link.connection();
+    ASSERT_TRUE(waitUntil([&] { return link.events().streaming() && connection.switcherBoxes().has_value(); }, 30000));
+
+    // Each change is timed from writing the command to the editor holding the new box.
+    QElapsedTimer clock;
+    std::vector<qint64> latenciesMs;
+    const struct {
+        int x;
+        int y;
+        int size;
+    } moves[] = {{1234, -567, 321}, {-900, 300, 450}, {40, 60, 700}};
+    for (const auto& move : moves) {
+        std::optional<qint64> arrivedMs;
+        const auto holdsMove = [&] {
+            const auto& boxes = connection.switcherBoxes();
+            if (!boxes || boxes->size() != 4) return false;
+            const link::Json& box = (*boxes)[2];
+            return box.value("x", 0) == move.x && box.value("y", 0) == move.y && box.value("size", 0) == move.size &&
+                   box.value("source", -1) == 3 && box.value("enabled", false);
+        };
+        const QMetaObject::Connection watch =
+            QObject::connect(&connection, &link::ConnectionController::switcherBoxesChanged, [&] {
+                if (!arrivedMs && holdsMove()) arrivedMs = clock.elapsed();
+            });
+        clock.start();
+        ASSERT_TRUE(rig.sim.command(QStringLiteral("box 2 1 3 %1 %2 %3").arg(move.x).arg(move.y).arg(move.size).toUtf8()));
+        ASSERT_TRUE(waitUntil([&] { return arrivedMs.has_value(); }, 10000)) << "x " << move.x;
+        QObject::disconnect(watch);
+        latenciesMs.push_back(*arrivedMs);
+    }
+    std::string figures;
+    for (qint64 ms : latenciesMs) figures += std::to_string(ms) + " ms ";
+    std::printf("Panel change to editor state through the stream: %s\n", figures.c_str());
+    // Polling never reads the boxes; and the figure is well inside the pause between polls
+    // even under the sanitizers.
+    for (qint64 ms : latenciesMs) EXPECT_LT(ms, link::ConnectionController::kPollPauseMs / 2) << figures;
 }
 
 }  // namespace
