@@ -46,7 +46,8 @@ struct Flow {
     orvane::platform::fakes::FakeServices fakes;
     orvane::platform::DiskTextFiles disk;
     orvane::platform::Services services{fakes.keyValueStore, fakes.clock,     fakes.uuids,     disk,
-                                        fakes.fileDialogs,   fakes.downloads, fakes.urlOpener, fakes.manifestFetcher};
+                                        fakes.fileDialogs,   fakes.downloads, fakes.urlOpener, fakes.manifestFetcher,
+                                        fakes.clipboard};
     orvane::show::testing::FakeBridge bridge;
     orvane::presets::EditorModel model;
     std::unique_ptr<orvane::link::DaemonLink> link;

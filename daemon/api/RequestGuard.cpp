@@ -25,8 +25,13 @@ std::string_view trimmed(std::string_view text) {
 bool hostAllowed(const std::string* host, std::uint16_t port) {
     if (host == nullptr) return false;
     const std::string value = lowered(trimmed(*host));
-    const std::string suffix = ":" + std::to_string(port);
-    return value == "127.0.0.1" + suffix || value == "localhost" + suffix;
+    const std::string portText = std::to_string(port);
+    const auto is = [&](std::string_view name) {
+        const std::string_view v = value;
+        return v.size() == name.size() + 1 + portText.size() && v.starts_with(name) && v[name.size()] == ':' &&
+               v.substr(name.size() + 1) == portText;
+    };
+    return is("127.0.0.1") || is("localhost");
 }
 
 bool isJsonContentType(const std::string* contentType) {
