@@ -154,6 +154,12 @@ QCoro::Task<Result<QString>> NetworkManifestFetcher::fetch(const QString& url) {
     co_return QString::fromUtf8(reply->readAll());
 }
 
+NetworkManifestFetcher::~NetworkManifestFetcher() {
+    // A fetch still waiting when the program ends is ended with it, so that the check
+    // waiting on it finishes instead of being left suspended.
+    for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>()) reply->abort();
+}
+
 void SystemClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 QtServices::QtServices() = default;

@@ -79,6 +79,10 @@ class NetworkManifestFetcher final : public ManifestFetcher {
 public:
     // A manifest holds one version member: anything much larger is not one.
     static constexpr qint64 kMaxManifestBytes = 64 * 1024;
+    NetworkManifestFetcher() = default;
+    ~NetworkManifestFetcher() override;
+    NetworkManifestFetcher(const NetworkManifestFetcher&) = delete;
+    NetworkManifestFetcher& operator=(const NetworkManifestFetcher&) = delete;
     QCoro::Task<Result<QString>> fetch(const QString& url) override;
 
 private:

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 #include <fcntl.h>
@@ -166,6 +167,24 @@ TEST(QtServices, TheManifestComesOnlyFromItsOwnAddressWithASuccessStatus) {
     EXPECT_FALSE(fetchNow(fetcher, moved.url()).ok()) << "a redirect is not followed to another address";
     ManifestServer missing(R"({"version":"9.9.9"})", "404 Not Found");
     EXPECT_FALSE(fetchNow(fetcher, missing.url()).ok());
+}
+
+// The program ends while the start-up check still waits for an answer: the fetch must end
+// too, or the check waiting on it stays suspended and its memory is never freed.
+TEST(QtServices, AFetchStillWaitingEndsWhenTheFetcherGoes) {
+    QTcpServer silent;  // takes the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto fetcher = std::make_unique<NetworkManifestFetcher>();
+    std::optional<Result<QString>> result;
+    auto task = fetcher->fetch(QStringLiteral("http://127.0.0.1:%1/orvane/latest.json").arg(silent.serverPort()))
+                    .then([&](Result<QString> r) { result.emplace(std::move(r)); });
+    QEventLoop loop;
+    QObject::connect(&silent, &QTcpServer::newConnection, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(result) << "the server has not answered yet";
+    fetcher.reset();
+    ASSERT_TRUE(result) << "the waiting fetch ended with its fetcher";
+    EXPECT_FALSE(result->ok());
 }
 
 TEST(QtServices, TheClipboardTakesTheTextWhole) {
