@@ -319,7 +319,7 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
     // The stored layout and motion go the way an editor's recall of this preset goes.
-    const Json record = Json::parse(entry->text);
+    const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
     Json recallBody;
     recallBody["presetId"] = id;
     recallBody["live"] = *live;
