@@ -20,9 +20,8 @@ std::optional<T> decode(const std::string& data, Result<T> (*reader)(const Json&
 
 }  // namespace
 
-DaemonEvents::DaemonEvents(QString baseAddress, ConnectionController& connection, QObject* parent)
-    : QObject(parent), baseAddress_(std::move(baseAddress)), connection_(connection) {
-    while (baseAddress_.endsWith(QLatin1Char('/'))) baseAddress_.chop(1);
+DaemonEvents::DaemonEvents(const DaemonClient& client, ConnectionController& connection, QObject* parent)
+    : QObject(parent), baseAddress_(client.baseAddress()), connection_(connection) {
     // The daemon is on the loopback interface: never route to it through a proxy.
     network_.setProxy(QNetworkProxy::NoProxy);
     reconnect_.setSingleShot(true);

@@ -6,6 +6,7 @@
 // moment after it ends, until stop().
 
 #include "editor/link/ConnectionController.h"
+#include "editor/link/DaemonClient.h"
 #include "editor/link/DaemonRecords.h"
 #include "editor/link/EventStreamParser.h"
 
@@ -28,8 +29,8 @@ public:
     // them is a hung daemon, given up and reopened.
     static constexpr int kSilenceMs = 45000;
 
-    // The connection must outlive the listener.
-    DaemonEvents(QString baseAddress, ConnectionController& connection, QObject* parent = nullptr);
+    // The listener reads the daemon the client talks to; the connection must outlive it.
+    DaemonEvents(const DaemonClient& client, ConnectionController& connection, QObject* parent = nullptr);
     ~DaemonEvents() override;
 
     void start();

@@ -8,7 +8,7 @@ DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, 
       store_(services.keyValueStore, services.clock, services.uuids),
       client_(store_, std::move(baseAddress), {}, network),
       connection_(client_),
-      events_(client_.baseAddress(), connection_) {}
+      events_(client_, connection_) {}
 
 DaemonLink::~DaemonLink() {
     alive_.reset();

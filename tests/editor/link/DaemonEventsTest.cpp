@@ -23,7 +23,7 @@ const QByteArray kConnected = R"({"mode":"atem","connection":"connected","produc
 const QByteArray kBoxes = R"({"id":0,"boxes":[{"id":0,"enabled":true,"x":100}]})";
 
 struct Listener : testing::ConnectionFixture {
-    explicit Listener(const QString& address) : ConnectionFixture(address), events(address, connection) {
+    explicit Listener(const QString& address) : ConnectionFixture(address), events(client, connection) {
         QObject::connect(&events, &DaemonEvents::recallStarted, [this](const RecallEvent& r) {
             recalls.push_back({"started", r});
         });
