@@ -21,9 +21,11 @@ MotionPose::MotionPose(const BoxPose& pose)
     : enabled(pose.enabled), source(pose.source), x(pose.x), y(pose.y), size(pose.size), crop(pose.crop) {}
 
 MotionPose behaviourEndpoint(const MotionPose& pose, std::string_view behaviour, bool scale) {
-    const double g = 1 + pose.size / 1000.0;
-    const double X = geometry::kHalfWidthUnits * g;
-    const double Y = geometry::kHalfHeightUnits * g;
+    // Half width times (1 + size / 1000), divided last: 900 x 1715 / 1000 is exactly 1543.5, where
+    // 900 x 1.715 falls just short of the half and would round the wrong way.
+    const double grown = 1000 + pose.size;
+    const double X = geometry::kHalfWidthUnits * grown / 1000;
+    const double Y = geometry::kHalfHeightUnits * grown / 1000;
     const geometry::UnitPoint centre = geometry::visibleCentre(pose.x, pose.y, pose.size, pose.crop);
     const double across = centre.x < 0 ? -X : X;
     const double upDown = centre.y < 0 ? -Y : Y;

@@ -110,6 +110,21 @@ TEST(BehaviourEndpoint, KeepsTheDistanceExact) {
     EXPECT_DOUBLE_EQ(behaviourEndpoint(pose(true, 1, 0, 300, 333), "nearest-edge", false).y, 1199.7);
 }
 
+TEST(BehaviourEndpoint, ExactHalvesRoundUpwardWhereTheBoxStarts) {
+    // 900 x (1 + size / 1000) ends in exactly .5 for these sizes; the entering box's first
+    // pose rounds that half toward positive infinity.
+    const struct { int size; const char* behaviour; int y; } cases[] = {
+        {715, "top", 1544},     {715, "bottom", -1543}, {695, "top", 1526},
+        {945, "top-left", 1751}, {965, "bottom-right", -1768}, {500, "top", 1350},
+    };
+    for (const auto& c : cases) {
+        BoxTransition t;
+        t.entryBehavior = c.behaviour;
+        const BoxAnimation a = makeBoxAnimation(pose(false, 1, 0, 0, c.size), pose(true, 1, 0, 0, c.size), t);
+        EXPECT_EQ(animatedPose(a, 0).y, c.y) << c.size << " " << c.behaviour;
+    }
+}
+
 TEST(InterpolatePose, RoundsHalfTowardPositiveInfinity) {
     const BoxPose a = pose(true, 1, 0, 0, 100);
     const BoxPose b = pose(false, 2, -1, 1, 101, BoxCrop{1, 3, 5, 7});
