@@ -127,8 +127,6 @@ void CanvasController::pointerPress(ScenePoint p) {
             cropGesture_ = !isCorner(*handle);
             if (!cropGesture_) resizeEdges_ = geometry::cornerEdges(cornerOf(*handle));
             resizeStart_ = v;
-            // The first step of a crop only arms it, so the press itself never crops.
-            if (cropGesture_) cropDragStep(p);
         }
         return;
     }

@@ -177,16 +177,16 @@ TEST(CanvasView, EveryCropHandleMoveIsAStepAndUndoWalksItBack) {
     c.model.setSnap(false);
     c.press(288, 270);  // the left handle
     std::vector<int> crops;
-    for (int x : {300, 310, 320, 330, 340}) {
+    for (int x : {295, 300, 310, 320, 330, 340}) {
         c.moveTo(x, 270);
         crops.push_back(c.pose(0).crop.left);
     }
     c.release(340, 270);
-    EXPECT_EQ(crops, (std::vector<int>{1000, 1833, 2667, 3500, 4333}));
+    EXPECT_EQ(crops, (std::vector<int>{0, 1000, 1833, 2667, 3500, 4333})) << "the first move only arms the crop";
     EXPECT_EQ(c.model.history().undoDepth(), 5u);
     EXPECT_EQ(c.pose(0).x, 0) << "a crop never moves the box";
     EXPECT_EQ(c.model.selectedBox(), 0);
-    for (int k = 3; k >= 0; --k) {
+    for (int k = 4; k >= 1; --k) {
         c.model.undo();
         EXPECT_EQ(c.pose(0).crop.left, crops[k]);
     }
