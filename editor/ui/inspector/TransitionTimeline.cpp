@@ -24,6 +24,7 @@ constexpr int kThumbWidth = 8;
 constexpr int kThumbHeight = 18;
 constexpr int kHandleSteps = 100;  // the handles move in hundredths
 constexpr double kKeyStep = 0.01;
+constexpr double kShiftKeyStep = 0.1;
 
 QColor amber(double alpha) {
     QColor c(247, 200, 92);
@@ -46,6 +47,13 @@ public:
     }
 
 protected:
+    // Shift with an arrow moves a tenth, as on the window.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+        if (!arrow || !(event->modifiers() & Qt::ShiftModifier)) return StepSlider::keyPressEvent(event);
+        triggerAction(event->key() == Qt::Key_Left ? SliderPageStepSub : SliderPageStepAdd);
+    }
+
     void sliderChange(SliderChange change) override {
         QSlider::sliderChange(change);
         updateMask();
@@ -65,7 +73,8 @@ private:
 
 }  // namespace
 
-// The box's window on the track: dragging it moves the window, each change one step.
+// The box's window on the track: dragging it moves the window, each change one step. The
+// move ends on the release or whenever the pointer is lost to something else.
 class TransitionWindow : public QAbstractButton {
 public:
     TransitionWindow(presets::EditorModel& model, TransitionTimeline* timeline)
@@ -119,6 +128,8 @@ protected:
     }
 
     void focusOutEvent(QFocusEvent* event) override {
+        // Whatever took the focus (another window, a popup, a dialog) took the pointer too.
+        endDrag();
         QAbstractButton::focusOutEvent(event);
         update();
     }
@@ -131,7 +142,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const int direction = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
         if (direction == 0) return QAbstractButton::keyPressEvent(event);
-        presets::TransitionWindowDrag(model_).moveTo(model_, direction * kKeyStep);
+        const double step = event->modifiers() & Qt::ShiftModifier ? kShiftKeyStep : kKeyStep;
+        presets::TransitionWindowDrag(model_).moveTo(model_, direction * step);
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && !isEnabled()) endDrag();
+        QAbstractButton::changeEvent(event);
     }
 
     void hideEvent(QHideEvent* event) override {

@@ -331,6 +331,56 @@ TEST(Inspector, TheWindowMovesWithThePointerAndTheKeys) {
     EXPECT_DOUBLE_EQ(h.model.state().transitionEnds[0], 0.99);
 }
 
+TEST(Inspector, ArrowKeysMoveTheWindowAndTheHandlesByHundredthsAndWithShiftByTenths) {
+    InspectorHarness h;
+    h.model.editableState().transitionStarts[0] = 0.2;
+    h.model.editableState().transitionEnds[0] = 0.7;
+    h.model.selectBox(0);
+    const auto window = [&h] { return std::pair{h.model.state().transitionStarts[0], h.model.state().transitionEnds[0]}; };
+    auto* range = h.control("Move transition range", QAccessible::Button);
+    range->setFocus();
+    QTest::keyClick(range, Qt::Key_Right);
+    EXPECT_EQ(window(), std::pair(0.21, 0.71));
+    QTest::keyClick(range, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window(), std::pair(0.31, 0.81));
+    for (int i = 0; i < 4; ++i) QTest::keyClick(range, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(window(), std::pair(0.0, 0.5)) << "stops at the track's start";
+
+    auto* startHandle = h.control<QSlider>("Transition start point");
+    startHandle->setFocus();
+    QTest::keyClick(startHandle, Qt::Key_Right);
+    EXPECT_EQ(window(), std::pair(0.01, 0.5));
+    QTest::keyClick(startHandle, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(window(), std::pair(0.11, 0.5));
+}
+
+TEST(Inspector, AWindowMoveEndsWhenThePointerIsLostWithoutARelease) {
+    for (const bool byFocus : {true, false}) {
+        SCOPED_TRACE(byFocus ? "another control takes the focus" : "another window becomes active");
+        InspectorHarness h;
+        h.model.editableState().transitionStarts[0] = 0.2;
+        h.model.editableState().transitionEnds[0] = 0.4;
+        h.model.selectBox(0);
+        auto* window = h.control("Move transition range", QAccessible::Button);
+        const int track = window->parentWidget()->width() - 16;
+        const QPointF press = window->mapToGlobal(QPointF(window->rect().center()));
+        QTest::mousePress(window, Qt::LeftButton, {}, window->rect().center());
+        sendMouse(window, QEvent::MouseMove, press + QPointF(track * 0.1, 0), Qt::NoButton, Qt::LeftButton);
+        ASSERT_DOUBLE_EQ(h.model.state().transitionStarts[0], 0.3);
+        QWidget other;
+        if (byFocus) {
+            h.control("Box transition start")->setFocus();
+        } else {
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        sendMouse(window, QEvent::MouseMove, press + QPointF(track * 0.3, 0), Qt::NoButton, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(h.model.state().transitionStarts[0], 0.3) << "no move after the pointer was lost";
+        EXPECT_EQ(window->cursor().shape(), Qt::OpenHandCursor);
+    }
+}
+
 TEST(Inspector, ChoicesAndTogglesEditTheSelectedBox) {
     InspectorHarness h;
     h.model.selectBox(0);
