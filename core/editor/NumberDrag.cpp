@@ -54,4 +54,13 @@ std::string formatWithPrecision(double value, int precision) {
     return text;
 }
 
+std::string formatAtMostDecimals(double value, int maxDecimals) {
+    std::string text = formatWithPrecision(value, maxDecimals);
+    if (text.find('.') == std::string::npos) return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    return text;
+}
+
 }  // namespace orvane::ui

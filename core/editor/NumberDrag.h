@@ -38,5 +38,7 @@ private:
 };
 
 std::string formatWithPrecision(double value, int precision);
+// At most maxDecimals digits after the point, trailing zeros dropped: 21.33, 16, 12.5.
+std::string formatAtMostDecimals(double value, int maxDecimals);
 
 }  // namespace orvane::ui

@@ -28,11 +28,15 @@ void editSelected(EditorModel& model, Edit edit) {
 }  // namespace
 
 void setTransitionStart(EditorModel& model, double start) {
-    editSelected(model, [start](EditorState& s, int i) { s.transitionStarts[i] = std::min(start, s.transitionEnds[i]); });
+    editSelected(model, [start = std::clamp(start, 0.0, 1.0)](EditorState& s, int i) {
+        s.transitionStarts[i] = std::min(start, s.transitionEnds[i]);
+    });
 }
 
 void setTransitionEnd(EditorModel& model, double end) {
-    editSelected(model, [end](EditorState& s, int i) { s.transitionEnds[i] = std::max(end, s.transitionStarts[i]); });
+    editSelected(model, [end = std::clamp(end, 0.0, 1.0)](EditorState& s, int i) {
+        s.transitionEnds[i] = std::max(end, s.transitionStarts[i]);
+    });
 }
 
 std::pair<double, double> movedTransitionWindow(double start, double end, double delta) {
@@ -87,8 +91,13 @@ void toggleHideCut(EditorModel& model) {
     model.commitEdit();
 }
 
+double transitionDurationPercent(double start, double end) {
+    const double percent = std::floor(std::max(0.0, (end - start) * 100) + 0.5);
+    return std::isfinite(percent) ? percent : 0;
+}
+
 std::string transitionDurationText(double start, double end) {
-    return wholeText(std::max(0.0, (end - start) * 100)) + "%";
+    return wholeText(transitionDurationPercent(start, end)) + "%";
 }
 
 std::string transitionTimesText(double start, double end, double durationMs) {

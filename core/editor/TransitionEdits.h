@@ -11,8 +11,8 @@
 
 namespace orvane::presets {
 
-// The start never passes the end and the end never falls below the start; values are
-// stored as given.
+// Both keep to 0..1; the start never passes the end and the end never falls below the
+// start. Values within those bounds are stored as given, unrounded.
 void setTransitionStart(EditorModel& model, double start);
 void setTransitionEnd(EditorModel& model, double end);
 
@@ -39,7 +39,8 @@ void toggleExitScaleToZero(EditorModel& model);
 // Only while the selected box is enabled.
 void toggleHideCut(EditorModel& model);
 
-// "17%": the window's share of the overall duration.
+// The window's share of the overall duration in whole percent, and as shown: "17%".
+double transitionDurationPercent(double start, double end);
 std::string transitionDurationText(double start, double end);
 // "Start: 500 ms · End: 1600 ms".
 std::string transitionTimesText(double start, double end, double durationMs);

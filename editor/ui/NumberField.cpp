@@ -1,5 +1,6 @@
 #include "editor/ui/NumberField.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -11,8 +12,11 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
     setCursor(Qt::SizeVerCursor);
     setFixedWidth(72);
     connect(this, &QLineEdit::textEdited, this, [this] {
+        // A drag step shows a value of its own making; only keystrokes hold the text.
+        typing_ = !(drag_ && drag_->active());
         if (const auto v = value()) emit valueEdited(*v);
     });
+    connect(this, &QLineEdit::editingFinished, this, [this] { endEdit(); });
 }
 
 void NumberField::setRange(double minimum, double maximum) {
@@ -23,9 +27,27 @@ void NumberField::setRange(double minimum, double maximum) {
 void NumberField::setMinimum(double minimum) { settings_.minimum = minimum; }
 void NumberField::setMaximum(double maximum) { settings_.maximum = maximum; }
 void NumberField::setStep(double step) { settings_.step = step; }
+void NumberField::setMaxDecimals(int decimals) { maxDecimals_ = decimals; }
+
+QString NumberField::formatted(double value) const {
+    return QString::fromStdString(maxDecimals_ ? formatAtMostDecimals(value, *maxDecimals_)
+                                               : formatWithPrecision(value, stepPrecision(settings_.step)));
+}
 
 void NumberField::setValue(double value) {
-    setText(QString::fromStdString(formatWithPrecision(value, stepPrecision(settings_.step))));
+    inForce_ = value;
+    if (!typing_) display(value);
+}
+
+void NumberField::display(double value) {
+    const QString shown = formatted(value);
+    // The same text set again would still move the caret.
+    if (text() != shown) setText(shown);
+}
+
+void NumberField::endEdit() {
+    typing_ = false;
+    if (inForce_) display(*inForce_);
 }
 
 std::optional<double> NumberField::value() const {
@@ -38,7 +60,8 @@ std::optional<double> NumberField::value() const {
 void NumberField::mousePressEvent(QMouseEvent* event) {
     drag_.reset();
     if (event->button() == Qt::LeftButton) {
-        if (const auto v = value()) drag_.emplace(*v, event->position().y(), settings_);
+        // Untouched by typing, the field drags from the value in force, not its rounded text.
+        if (const auto v = value()) drag_.emplace(!typing_ && inForce_ ? *inForce_ : *v, event->position().y(), settings_);
     }
     QLineEdit::mousePressEvent(event);
 }
@@ -61,6 +84,12 @@ void NumberField::mouseMoveEvent(QMouseEvent* event) {
 void NumberField::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) drag_.reset();
     QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumberField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu takes the focus without ending the edit.
+    if (event->reason() != Qt::PopupFocusReason) endEdit();
 }
 
 }  // namespace orvane::ui

@@ -7,7 +7,9 @@
 
 namespace orvane::ui {
 
-// A number field without spin arrows that also changes by a vertical drag.
+// A number field without spin arrows that also changes by a vertical drag. While the
+// operator types, the field keeps exactly what is typed; the value in force shows when
+// the edit ends (Enter, or the focus leaving).
 class NumberField : public QLineEdit {
     Q_OBJECT
 
@@ -19,8 +21,12 @@ public:
     void setMaximum(double maximum);
     void setStep(double step);
     double step() const { return settings_.step; }
+    // Values given by setValue show with at most this many decimals, trailing zeros
+    // dropped, instead of exactly the step's precision.
+    void setMaxDecimals(int decimals);
 
-    // Shows the value with the step's precision; raises no change notification.
+    // The value in force, shown with the step's precision unless the operator is typing,
+    // in which case it shows once the edit ends. Raises no change notification.
     void setValue(double value);
     // The number the field holds, or nothing when its text is not a finite number.
     std::optional<double> value() const;
@@ -33,10 +39,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QString formatted(double value) const;
+    void display(double value);
+    void endEdit();
+
     NumberDragSettings settings_;
+    std::optional<int> maxDecimals_;
     std::optional<NumberDrag> drag_;
+    std::optional<double> inForce_;
+    bool typing_ = false;
 };
 
 }  // namespace orvane::ui

@@ -79,7 +79,10 @@ CropEditor::CropEditor(presets::EditorModel& model, QWidget* parent) : QFrame(pa
     auto* resolutions = new ColumnPairs(12, 0, this);
     uhd_ = new QLabel(this);
     hd_ = new QLabel(this);
-    for (QLabel* label : {uhd_, hd_}) label->setProperty("orvaneRole", "resolution");
+    for (QLabel* label : {uhd_, hd_}) {
+        label->setProperty("orvaneRole", "resolution");
+        useTabularFigures(label);
+    }
     resolutions->addPair(uhd_, hd_);
     layout->addWidget(resolutions);
     sync();

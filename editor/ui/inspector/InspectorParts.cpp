@@ -1,9 +1,9 @@
 #include "editor/ui/inspector/InspectorParts.h"
 
-#include "core/editor/NumberDrag.h"
 #include "editor/ui/NumberField.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,26 +45,13 @@ QBoxLayout* labelledNumberRow(QLabel* label, NumberField* field) {
     return row;
 }
 
-namespace {
-
-void showNumber(NumberField* field, double value) {
-    const auto held = field->value();
-    if (held ? *held == value : field->hasFocus()) return;
-    const QString shown = QString::fromStdString(formatWithPrecision(value, stepPrecision(field->step())));
-    // The same text set again would still move the caret.
-    if (field->text() != shown) field->setValue(value);
-}
-
-}  // namespace
-
 void NumberBindings::bind(NumberField* field, std::function<double()> read, std::function<void(double)> write) {
     QObject::connect(field, &NumberField::valueEdited, field, std::move(write));
-    QObject::connect(field, &QLineEdit::editingFinished, field, [field, read] { field->setValue(read()); });
     bindings_.push_back({field, std::move(read)});
 }
 
 void NumberBindings::show() const {
-    for (const Binding& b : bindings_) showNumber(b.field, b.read());
+    for (const Binding& b : bindings_) b.field->setValue(b.read());
 }
 
 void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices) {
@@ -74,6 +61,18 @@ void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices) 
 void showChoice(QComboBox* box, const QVariant& value) {
     const int index = box->findData(value);
     if (box->currentIndex() != index) box->setCurrentIndex(index);
+}
+
+void useTabularFigures(QWidget* widget) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QFont font = widget->font();
+    font.setFeature("tnum", 1);
+    widget->setFont(font);
+#else
+    // No font features before Qt 6.7; the fallback sans-serif there (DejaVu Sans) already
+    // draws every digit at one width.
+    (void)widget;
+#endif
 }
 
 void showText(QLabel* label, const QString& text) {

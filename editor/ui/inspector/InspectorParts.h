@@ -1,7 +1,7 @@
 #pragma once
 
 // Building blocks the inspector's sections share: the field-group frame, labels, number
-// fields, drop-downs of stored values, and showing a model value without disturbing typing.
+// fields tied to model values, drop-downs of stored values.
 
 #include "core/motion/MotionSettings.h"
 
@@ -33,9 +33,8 @@ NumberField* numberField(const QString& accessibleName, double minimum, double m
 // A label row: its text on the left, the number field on the right, gap 6.
 QBoxLayout* labelledNumberRow(QLabel* label, NumberField* field);
 
-// Number fields tied to model values: an edit goes to its write, and show() puts every
-// model value into its field. A field being typed into keeps its text and caret while it
-// holds the value (or no number yet); leaving it or pressing Enter shows the model's value.
+// Number fields tied to model values: an edit goes to its write, and show() gives every
+// field its model value (a field being typed into shows it once the edit ends).
 class NumberBindings {
 public:
     void bind(NumberField* field, std::function<double()> read, std::function<void(double)> write);
@@ -53,6 +52,9 @@ private:
 void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices);
 // Makes the entry holding value current; none when no entry holds it.
 void showChoice(QComboBox* box, const QVariant& value);
+
+// Digits of equal width, so a figure that changes does not make its line jitter.
+void useTabularFigures(QWidget* widget);
 
 // Sets a label's text only when it differs, so an unchanged read-out is not laid out again.
 void showText(QLabel* label, const QString& text);

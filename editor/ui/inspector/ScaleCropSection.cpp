@@ -90,6 +90,7 @@ QWidget* ScaleCropSection::buildAspect() {
     const auto term = [this, group](const QString& name) {
         NumberField* field = numberField(name, 0.01, kInfinity, 1, group);
         field->setObjectName(QStringLiteral("aspectTerm"));
+        field->setMaxDecimals(2);  // a term that follows the crop is written to two decimals
         field->setAlignment(Qt::AlignCenter);
         field->setMinimumWidth(0);
         field->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/InspectorToggle.h"
 #include "editor/ui/inspector/TransitionTimeline.h"
+#include "editor/ui/inspector/ValueReadOut.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,6 +23,7 @@ const QColor kSecondary(0x9d, 0xb1, 0xc0);
 QLabel* timeLabel(Qt::Alignment alignment, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setProperty("orvaneRole", "timeLabel");
+    useTabularFigures(label);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -63,7 +65,7 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
 
     QFrame* durationGroup = fieldGroup(this, false);
     durationGroup->layout()->addWidget(labelText(QStringLiteral("Duration:"), durationGroup));
-    duration_ = new QLabel(durationGroup);
+    duration_ = new ValueReadOut(0, 100, durationGroup);
     duration_->setProperty("orvaneRole", "readOut");
     duration_->setAccessibleName(QStringLiteral("Box transition duration percentage"));
     duration_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -151,7 +153,8 @@ void TransitionSection::sync() {
     const presets::EditorState& s = model_.state();
     const int i = *box;
     numbers_.show();
-    showText(duration_, qtext(presets::transitionDurationText(s.transitionStarts[i], s.transitionEnds[i])));
+    duration_->showValue(presets::transitionDurationPercent(s.transitionStarts[i], s.transitionEnds[i]),
+                         qtext(presets::transitionDurationText(s.transitionStarts[i], s.transitionEnds[i])));
     showText(times_, qtext(presets::transitionTimesText(s.transitionStarts[i], s.transitionEnds[i], s.transitionDurationMs)));
     showText(endTime_, qtext(presets::millisecondsText(s.transitionDurationMs)));
     showChoice(easing_, qtext(s.transitionEasings[i]));

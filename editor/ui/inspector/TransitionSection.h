@@ -15,6 +15,7 @@ namespace orvane::ui::inspector {
 
 class InspectorToggle;
 class TransitionTimeline;
+class ValueReadOut;
 
 class TransitionSection : public QWidget {
 public:
@@ -28,7 +29,7 @@ private:
 
     presets::EditorModel& model_;
     NumberBindings numbers_;
-    QLabel* duration_;
+    ValueReadOut* duration_;
     QComboBox* easing_;
     TransitionTimeline* timeline_;
     QLabel* startTime_;

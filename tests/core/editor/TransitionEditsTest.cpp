@@ -28,6 +28,30 @@ TEST(TransitionEdits, StartNeverPassesTheEndNorTheEndTheStart) {
     EXPECT_EQ(e.model.history().undoDepth(), 2u) << "the refused end changed nothing, so made no step";
 }
 
+TEST(TransitionEdits, StartAndEndKeepToZeroToOne) {
+    const struct {
+        const char* name;
+        double start, end;  // before
+        bool setsStart;
+        double typed;
+        double wantStart, wantEnd;
+    } cases[] = {
+        {"start below 0", 0.2, 0.6, true, -0.2, 0, 0.6},
+        {"end above 1", 0.2, 0.6, false, 1.5, 0.2, 1},
+        {"end below 0 stops at the start", 0.2, 0.6, false, -3, 0.2, 0.2},
+        {"start above 1 stops at the end", 0.2, 0.6, true, 7, 0.6, 0.6},
+        {"end below 0 with the start at 0", 0, 0.6, false, -0.5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(c.start, c.end);
+        if (c.setsStart) setTransitionStart(e.model, c.typed);
+        else setTransitionEnd(e.model, c.typed);
+        EXPECT_EQ(e.start(), c.wantStart);
+        EXPECT_EQ(e.end(), c.wantEnd);
+    }
+}
+
 TEST(TransitionEdits, MovingTheWindowKeepsItsWidthAndStopsAtTheEnds) {
     const struct {
         const char* name;

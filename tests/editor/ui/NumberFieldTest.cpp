@@ -2,6 +2,8 @@
 #include "editor/ui/NumberField.h"
 
 #include <QSignalSpy>
+#include <QWidget>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,63 @@ TEST(NumberField, TypingNotifiesOnlyForNumbers) {
     ASSERT_EQ(f.edits.count(), 2);
     EXPECT_DOUBLE_EQ(f.edits.at(1).at(0).toDouble(), 12);
     EXPECT_EQ(f.field.cursor().shape(), Qt::SizeVerCursor);
+}
+
+// An owner that keeps the value to 1..60, as the animation rate does, and shows what it keeps.
+struct ClampingOwner {
+    NumberField field;
+    QWidget other;
+    double kept = 50;
+    ClampingOwner() {
+        field.setRange(1, 60);
+        field.setValue(kept);
+        QObject::connect(&field, &NumberField::valueEdited, &field, [this](double v) {
+            kept = std::clamp(v, 1.0, 60.0);
+            field.setValue(kept);
+        });
+        field.show();
+        other.show();
+        field.activateWindow();
+        (void)QTest::qWaitForWindowActive(&field);
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+    }
+};
+
+TEST(NumberField, KeepsTheTypedTextAndShowsTheValueInForceWhenTheEditEnds) {
+    {
+        ClampingOwner o;
+        QTest::keyClicks(&o.field, "75");
+        EXPECT_EQ(o.field.text(), "75");
+        EXPECT_EQ(o.kept, 60) << "each number committed as typed";
+        QTest::keyClick(&o.field, Qt::Key_Return);
+        EXPECT_EQ(o.field.text(), "60");
+        o.field.setValue(30);
+        EXPECT_EQ(o.field.text(), "30") << "after the edit, a value from elsewhere shows at once";
+    }
+    {
+        ClampingOwner o;
+        QTest::keyClick(&o.field, Qt::Key_0);
+        EXPECT_EQ(o.field.text(), "0");
+        EXPECT_EQ(o.kept, 1);
+        o.other.activateWindow();
+        (void)QTest::qWaitForWindowActive(&o.other);
+        EXPECT_EQ(o.field.text(), "1") << "the focus leaving ends the edit";
+    }
+    {
+        ClampingOwner o;
+        QTest::keyClick(&o.field, Qt::Key_Backspace);
+        EXPECT_EQ(o.field.text(), "");
+        EXPECT_EQ(o.kept, 50) << "no number, nothing committed";
+        QTest::keyClick(&o.field, Qt::Key_Return);
+        EXPECT_EQ(o.field.text(), "50");
+    }
+}
+
+TEST(NumberField, AtMostDecimalsDropsTrailingZeros) {
+    const struct { double value; const char* shown; } cases[] = {
+        {21.333, "21.33"}, {16, "16"}, {12.5, "12.5"}, {0.01, "0.01"}, {-0.001, "0"}, {8.999, "9"}};
+    for (const auto& c : cases) EXPECT_EQ(formatAtMostDecimals(c.value, 2), c.shown) << c.value;
 }
 
 }  // namespace

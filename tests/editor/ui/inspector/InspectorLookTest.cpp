@@ -10,8 +10,10 @@
 #include "editor/ui/canvas/CanvasView.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -75,6 +77,18 @@ TEST(InspectorLook, EnabledCroppedLockedBoxInTheWideAndNarrowColumns) {
         EXPECT_EQ(pixelAt(image, &frame, handle, thumb.center()), QColor(0x38, 0xbd, 0xf8));
         QWidget* size = find("Size value");
         EXPECT_EQ(size->width(), 72);
+        // The time labels and resolution read-outs keep their width as their figures change.
+        int figureLabels = 0;
+        for (const QLabel* label : inspector->findChildren<QLabel*>()) {
+            const QString role = label->property("orvaneRole").toString();
+            if (role != "timeLabel" && role != "resolution") continue;
+            ++figureLabels;
+            const QFontMetricsF metrics(label->font());
+            for (const QChar digit : QStringLiteral("123456789"))
+                EXPECT_EQ(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(QLatin1Char('0')))
+                    << role.toStdString() << " digit " << digit.toLatin1() << " in " << label->font().family().toStdString();
+        }
+        EXPECT_EQ(figureLabels, 5);
         // Nothing is squeezed past the column: in the narrow column the pairs stack.
         for (const QWidget* field : inspector->findChildren<NumberField*>()) {
             const QRect r(field->mapTo(inspector, QPoint(0, 0)), field->size());

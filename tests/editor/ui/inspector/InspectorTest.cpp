@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace orvane::ui::inspector::testing {
 namespace {
 
@@ -222,6 +224,23 @@ TEST(Inspector, AspectShortcutsAndTheLinkToggle) {
     EXPECT_EQ(h.control<NumberField>("Crop aspect height")->text(), "9") << "the terms show the ratio as W and 9";
 }
 
+TEST(Inspector, AspectTermsShowTwoDecimalsAndDragFromTheStoredValue) {
+    InspectorHarness h;
+    h.model.editableState().cropAspectWidths[0] = 21.33;
+    h.model.selectBox(0);
+    auto* width = h.control<NumberField>("Crop aspect width");
+    EXPECT_EQ(width->text(), "21.33");
+    EXPECT_EQ(h.control<NumberField>("Crop aspect height")->text(), "9");
+
+    // 3 steps up from 21.33 reach 24.33, shown and applied with the step's precision.
+    const QPoint at = width->rect().center();
+    QTest::mousePress(width, Qt::LeftButton, {}, at);
+    sendMouse(width, QEvent::MouseMove, width->mapToGlobal(QPointF(at - QPoint(0, 15))), Qt::NoButton, Qt::LeftButton);
+    QTest::mouseRelease(width, Qt::LeftButton, {}, at - QPoint(0, 15));
+    EXPECT_EQ(width->text(), "24");
+    EXPECT_EQ(h.model.state().cropAspectWidths[0], 24);
+}
+
 TEST(Inspector, CropFrameHandleDragOfALockedBoxKeepsTheVisiblePartInPlace) {
     InspectorHarness h;
     h.inspector.setFixedWidth(278);  // a crop frame 260 wide puts its quarter on a whole pixel
@@ -295,6 +314,7 @@ TEST(Inspector, StartAndEndFieldsNeverCross) {
     typeInto(end, "0.6");
     typeInto(start, "0.8");
     EXPECT_EQ(h.model.state().transitionStarts[0], 0.6);
+    QTest::keyClick(start, Qt::Key_Return);
     EXPECT_EQ(start->text(), "0.60");
     EXPECT_EQ(h.control<QLabel>("Box transition duration percentage")->text(), "0%");
     start->selectAll();
@@ -303,6 +323,84 @@ TEST(Inspector, StartAndEndFieldsNeverCross) {
     EXPECT_EQ(start->text(), "") << "and is left empty while typed into";
     EXPECT_EQ(h.control<QSlider>("Transition start point")->value(), 0);
     EXPECT_EQ(h.control<QSlider>("Transition end point")->value(), 60);
+}
+
+// Selects the field's text with the keyboard, as an operator replacing its value does.
+void selectWithKeys(NumberField* field) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+}
+
+TEST(Inspector, TypedNumbersShowAsTypedUntilTheEditEnds) {
+    InspectorHarness h;
+    h.model.editableState().poses[0].enabled = true;
+    h.model.editableState().transitionStarts[0] = 0.2;
+    h.model.selectBox(0);
+    auto* start = h.control<NumberField>("Box transition start");
+    auto* end = h.control<NumberField>("Box transition end");
+    auto* duration = h.control<QLabel>("Box transition duration percentage");
+    ASSERT_EQ(start->text(), "0.20");
+    ASSERT_EQ(end->text(), "1.00");
+
+    selectWithKeys(end);
+    QTest::keyClick(end, Qt::Key_0);
+    EXPECT_EQ(end->text(), "0") << "not rewritten to the start under the caret";
+    EXPECT_EQ(h.model.state().transitionEnds[0], 0.2) << "but committed at once, raised to the start";
+    QTest::keyClicks(end, ".6");
+    EXPECT_EQ(end->text(), "0.6");
+    EXPECT_EQ(h.model.state().transitionEnds[0], 0.6);
+    EXPECT_EQ(duration->text(), "40%");
+    QTest::keyClick(end, Qt::Key_Tab);
+    EXPECT_EQ(end->text(), "0.60") << "the value in force once the focus leaves";
+
+    selectWithKeys(end);
+    QTest::keyClicks(end, "0.1");
+    EXPECT_EQ(end->text(), "0.1");
+    EXPECT_EQ(h.model.state().transitionEnds[0], 0.2);
+    QTest::keyClick(end, Qt::Key_Return);
+    EXPECT_EQ(end->text(), "0.20") << "Enter shows the end raised to the start";
+
+    selectWithKeys(start);
+    QTest::keyClicks(start, "-0.2");
+    EXPECT_EQ(start->text(), "-0.2");
+    EXPECT_EQ(h.model.state().transitionStarts[0], 0) << "a typed start keeps to 0..1";
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(start->text(), "0.00");
+
+    QTest::keyClick(end, Qt::Key_Tab);  // from the start field to the end field
+    selectWithKeys(end);
+    QTest::keyClicks(end, "1.5");
+    EXPECT_EQ(h.model.state().transitionEnds[0], 1) << "a typed end keeps to 0..1";
+    start->setFocus();
+    EXPECT_EQ(end->text(), "1.00");
+
+    // A position typed with a fraction is rounded to switcher units, and shows so afterwards.
+    auto* x = h.control<NumberField>("X value");
+    selectWithKeys(x);
+    QTest::keyClicks(x, "10.5");
+    EXPECT_EQ(x->text(), "10.5");
+    EXPECT_EQ(h.pose().x, 11);
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(x->text(), "11");
+}
+
+TEST(Inspector, TheDurationReadOutGivesItsFigureAsItsValue) {
+    InspectorHarness h;
+    h.model.editableState().transitionStarts[0] = 0.2;
+    h.model.selectBox(0);
+    QAccessibleInterface* node = findNode(QAccessible::queryAccessibleInterface(&h.inspector),
+                                          "Box transition duration percentage", {});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Value), "80%");
+    ASSERT_NE(node->valueInterface(), nullptr);
+    EXPECT_EQ(node->valueInterface()->currentValue().toDouble(), 80);
+    EXPECT_EQ(node->valueInterface()->maximumValue().toDouble(), 100);
+
+    auto* end = h.control<NumberField>("Box transition end");
+    selectWithKeys(end);
+    QTest::keyClicks(end, "0.6");
+    EXPECT_EQ(node->text(QAccessible::Value), "40%");
+    EXPECT_EQ(node->valueInterface()->currentValue().toDouble(), 40);
 }
 
 TEST(Inspector, TheWindowMovesWithThePointerAndTheKeys) {
