@@ -12,8 +12,9 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
     setCursor(Qt::SizeVerCursor);
     setFixedWidth(72);
     connect(this, &QLineEdit::textEdited, this, [this] {
-        // A drag step shows a value of its own making; only keystrokes hold the text.
-        typing_ = !(drag_ && drag_->active());
+        // Only keystrokes into the focused field hold its text; a drag step shows a value of
+        // its own making.
+        typing_ = hasFocus() && !(drag_ && drag_->active());
         if (const auto v = value()) emit valueEdited(*v);
     });
     connect(this, &QLineEdit::editingFinished, this, [this] { endEdit(); });
