@@ -121,6 +121,31 @@ std::optional<BoxChange> decodeBoxChange(Payload p, Generation g) {
     return change;
 }
 
+std::optional<MixEffectSource> decodeMixEffectSource(Payload p) {
+    if (p.size() < 4) return std::nullopt;
+    return MixEffectSource{p[0], u16At(p, 2)};
+}
+
+namespace {
+constexpr std::uint8_t kTallyProgram = 1 << 0;
+constexpr std::uint8_t kTallyPreview = 1 << 1;
+constexpr std::size_t kTallyEntry = 3;
+}  // namespace
+
+std::optional<std::vector<SourceTally>> decodeTallyBySource(Payload p) {
+    if (p.size() < 2) return std::nullopt;
+    const std::size_t count = u16At(p, 0);
+    if (p.size() < 2 + count * kTallyEntry) return std::nullopt;
+    std::vector<SourceTally> tally;
+    tally.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 2 + i * kTallyEntry;
+        const std::uint8_t flags = p[at + 2];
+        tally.push_back({u16At(p, at), (flags & kTallyProgram) != 0, (flags & kTallyPreview) != 0});
+    }
+    return tally;
+}
+
 Bytes encodeVersion(Version v) {
     Bytes out(4);
     putU16(out, 0, v.major);
@@ -134,9 +159,14 @@ Bytes encodeProductName(const std::string& name) {
     return out;
 }
 
-Bytes encodeTopology(Version version, int superSources) {
+std::optional<int> decodeTopologyMixEffects(Payload p) {
+    if (p.empty()) return std::nullopt;
+    return p[0];
+}
+
+Bytes encodeTopology(Version version, int superSources, int mixEffects) {
     Bytes out(24, 0);
-    out[0] = 1;  // mix effects
+    out[0] = static_cast<std::uint8_t>(mixEffects);
     out[1] = 40;  // sources
     const std::size_t at = version.major > 2 || (version.major == 2 && version.minor > 29) ? 11 : 10;
     out[at] = static_cast<std::uint8_t>(superSources);
@@ -174,6 +204,26 @@ Bytes encodeBoxChange(Generation g, const BoxChange& change) {
     Bytes out(l.size, 0);
     putU16(out, 0, change.mask);
     writeBox(out, l, change.superSource, change.box, change.cropped);
+    return out;
+}
+
+Bytes encodeMixEffectSource(const MixEffectSource& input) {
+    Bytes out(4, 0);
+    out[0] = static_cast<std::uint8_t>(input.mixEffect);
+    putU16(out, 2, input.source);
+    return out;
+}
+
+Bytes encodeTallyBySource(std::span<const SourceTally> tally) {
+    // Padded to whole words, as the switcher pads its payloads.
+    const std::size_t size = 2 + tally.size() * kTallyEntry;
+    Bytes out((size + 3) / 4 * 4, 0);
+    putU16(out, 0, static_cast<int>(tally.size()));
+    for (std::size_t i = 0; i < tally.size(); ++i) {
+        const std::size_t at = 2 + i * kTallyEntry;
+        putU16(out, at, tally[i].source);
+        out[at + 2] = static_cast<std::uint8_t>((tally[i].program ? kTallyProgram : 0) | (tally[i].preview ? kTallyPreview : 0));
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/switcher/AtemPacket.h"
 #include "core/geometry/BoxModel.h"
@@ -64,24 +65,46 @@ inline constexpr std::uint16_t kRight = 1 << 9;
 inline constexpr std::uint16_t kAll = 0x03ff;
 }  // namespace mask
 
+// The input of one M/E: its program or preview as the switcher reports it, or as a client
+// sets it; the same four bytes either way.
+struct MixEffectSource {
+    int mixEffect = 0;
+    int source = 0;
+    friend bool operator==(const MixEffectSource&, const MixEffectSource&) = default;
+};
+
+// One source's tally: whether it is on program (on air) and on preview.
+struct SourceTally {
+    int source = 0;
+    bool program = false;
+    bool preview = false;
+    friend bool operator==(const SourceTally&, const SourceTally&) = default;
+};
+
 using Payload = std::span<const std::uint8_t>;
 
 std::optional<Version> decodeVersion(Payload p);
 std::optional<std::string> decodeProductName(Payload p);
 std::optional<int> decodeTopologySuperSources(Payload p, Version version);
+std::optional<int> decodeTopologyMixEffects(Payload p);
 // (SuperSource id, box count).
 std::optional<std::pair<int, int>> decodeSuperSourceConfig(Payload p, Generation generation);
 std::optional<InputProperties> decodeInputProperties(Payload p);
 std::optional<BoxParams> decodeBoxParams(Payload p, Generation generation);
 std::optional<BoxChange> decodeBoxChange(Payload p, Generation generation);
+std::optional<MixEffectSource> decodeMixEffectSource(Payload p);
+// Nothing when the payload holds fewer entries than its count says.
+std::optional<std::vector<SourceTally>> decodeTallyBySource(Payload p);
 
 Bytes encodeVersion(Version version);
 Bytes encodeProductName(const std::string& name);
-Bytes encodeTopology(Version version, int superSources);
+Bytes encodeTopology(Version version, int superSources, int mixEffects = 1);
 Bytes encodeSuperSourceConfig(Generation generation, int superSource, int boxCount);
 Bytes encodeInputProperties(const InputProperties& input);
 Bytes encodeBoxParams(Generation generation, const BoxParams& params);
 Bytes encodeBoxChange(Generation generation, const BoxChange& change);
+Bytes encodeMixEffectSource(const MixEffectSource& input);
+Bytes encodeTallyBySource(std::span<const SourceTally> tally);
 
 // Whether a box we write is cropped: a crop of zero on every side is no crop.
 bool isCropped(const SuperSourceBox& box);

@@ -1,6 +1,18 @@
 #include "core/switcher/SwitcherModel.h"
 
+#include <algorithm>
+
 namespace orvane::switcher {
+
+namespace {
+
+std::optional<int> found(const std::map<int, int>& inputs, int mixEffect) {
+    const auto it = inputs.find(mixEffect);
+    if (it == inputs.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace
 
 bool SwitcherModel::apply(const CommandBlock& c) {
     if (c.name == "_ver") {
@@ -26,6 +38,27 @@ bool SwitcherModel::apply(const CommandBlock& c) {
         if (!count) return false;
         superSourceCount_ = std::min(*count, kMaxSuperSources);
         std::erase_if(superSources_, [&](const auto& entry) { return entry.first >= *superSourceCount_; });
+        if (const auto mixEffects = decodeTopologyMixEffects(c.payload)) {
+            mixEffectCount_ = std::min(*mixEffects, kMaxMixEffects);
+            const auto beyond = [&](const auto& entry) { return entry.first >= *mixEffectCount_; };
+            std::erase_if(program_, beyond);
+            std::erase_if(preview_, beyond);
+        }
+        return true;
+    }
+    if (c.name == "PrgI" || c.name == "PrvI") {
+        const auto input = decodeMixEffectSource(c.payload);
+        if (!input || input->mixEffect >= mixEffectCount_.value_or(kMaxMixEffects)) return false;
+        auto& inputs = c.name == "PrgI" ? program_ : preview_;
+        const auto [it, added] = inputs.try_emplace(input->mixEffect, input->source);
+        if (!added && it->second == input->source) return false;
+        it->second = input->source;
+        return true;
+    }
+    if (c.name == "TlSr") {
+        auto tally = decodeTallyBySource(c.payload);
+        if (!tally || tally->size() > kMaxInputs || *tally == tally_) return false;
+        tally_ = std::move(*tally);
         return true;
     }
     if (c.name == "InPr") {
@@ -52,6 +85,10 @@ bool SwitcherModel::apply(const CommandBlock& c) {
     }
     return false;
 }
+
+std::optional<int> SwitcherModel::program(int mixEffect) const { return found(program_, mixEffect); }
+
+std::optional<int> SwitcherModel::preview(int mixEffect) const { return found(preview_, mixEffect); }
 
 std::vector<int> SwitcherModel::superSourceIds() const {
     std::vector<int> ids;

@@ -19,6 +19,7 @@ inline constexpr int kBoxesPerSuperSource = 4;
 // Bounds on what a switcher may make the client keep.
 inline constexpr std::size_t kMaxInputs = 1024;
 inline constexpr int kMaxSuperSources = 8;
+inline constexpr int kMaxMixEffects = 8;
 
 using Boxes = std::array<SuperSourceBox, kBoxesPerSuperSource>;
 
@@ -36,6 +37,13 @@ public:
     // Ids of the SuperSources whose four boxes have all been reported, ascending.
     std::vector<int> superSourceIds() const;
     std::optional<Boxes> boxes(int superSource) const;
+    // The M/Es the switcher has, 0 until it says.
+    int mixEffects() const { return mixEffectCount_.value_or(0); }
+    // The program and preview input of an M/E, once reported.
+    std::optional<int> program(int mixEffect) const;
+    std::optional<int> preview(int mixEffect) const;
+    // The tally by source as last reported, in the switcher's order.
+    const std::vector<SourceTally>& tally() const { return tally_; }
 
 private:
     struct SuperSource {
@@ -49,6 +57,10 @@ private:
     std::optional<int> superSourceCount_;
     std::map<int, InputProperties> inputs_;
     std::map<int, SuperSource> superSources_;
+    std::optional<int> mixEffectCount_;
+    std::map<int, int> program_;
+    std::map<int, int> preview_;
+    std::vector<SourceTally> tally_;
 };
 
 }  // namespace orvane::switcher

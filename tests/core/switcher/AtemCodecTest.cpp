@@ -6,6 +6,8 @@
 #include "core/switcher/AtemCommands.h"
 #include "core/switcher/AtemIds.h"
 #include "core/switcher/AtemPacket.h"
+#include "core/switcher/SwitcherModel.h"
+#include "core/switcher/Tally.h"
 
 namespace {
 
@@ -230,7 +232,10 @@ TEST(AtemStateCommands, ReadsVersionProductTopologyConfigAndInputs) {
         EXPECT_EQ(decodeTopologySuperSources(p, c.version), 2) << c.version.minor;
         EXPECT_EQ(decodeTopologySuperSources(encodeTopology(c.version, 3), c.version), 3) << c.version.minor;
         EXPECT_FALSE(decodeTopologySuperSources(Bytes(c.at, 0), c.version)) << c.version.minor;
+        EXPECT_EQ(decodeTopologyMixEffects(p), 9) << c.version.minor;
+        EXPECT_EQ(decodeTopologyMixEffects(encodeTopology(c.version, 3, 4)), 4) << c.version.minor;
     }
+    EXPECT_FALSE(decodeTopologyMixEffects(Bytes{}));
 
     EXPECT_EQ(decodeSuperSourceConfig(Bytes{4}, Generation::Before8), (std::pair{0, 4}));
     EXPECT_EQ(decodeSuperSourceConfig(Bytes{1, 0, 4, 0}, Generation::From8), (std::pair{1, 4}));
@@ -247,6 +252,107 @@ TEST(AtemStateCommands, ReadsVersionProductTopologyConfigAndInputs) {
     Bytes full(26, 'x');  // names that fill their fields without a NUL
     EXPECT_EQ(decodeInputProperties(full)->longName, std::string(20, 'x'));
     EXPECT_EQ(decodeInputProperties(full)->shortName, "xxxx");
+}
+
+// Program, preview and the client's cuts share one layout: M/E at byte 0, source at 2.
+TEST(AtemMixEffectCommands, ProgramAndPreviewInputsByteForByte) {
+    struct Case {
+        const char* name;
+        Bytes payload;
+        std::optional<MixEffectSource> input;
+    };
+    const Case cases[] = {
+        {"SuperSource on M/E 1", {0x01, 0x00, 0x17, 0x70}, MixEffectSource{1, 6000}},
+        {"camera 1 on M/E 0", {0x00, 0x00, 0x00, 0x01}, MixEffectSource{0, 1}},
+        {"byte 1 is padding", {0x03, 0xff, 0x27, 0x1a}, MixEffectSource{3, 10010}},
+        {"longer payload", {0x00, 0x00, 0x03, 0xe8, 0x00, 0x00}, MixEffectSource{0, 1000}},
+        {"too short", {0x00, 0x00, 0x17}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeMixEffectSource(c.payload), c.input) << c.name;
+    EXPECT_EQ(encodeMixEffectSource({1, 6000}), (Bytes{0x01, 0x00, 0x17, 0x70}));
+    EXPECT_EQ(encodeMixEffectSource({0, 6001}), (Bytes{0x00, 0x00, 0x17, 0x71}));
+}
+
+TEST(AtemMixEffectCommands, TallyBySourceByteForByte) {
+    struct Case {
+        const char* name;
+        Bytes payload;
+        std::optional<std::vector<SourceTally>> tally;
+    };
+    const Case cases[] = {
+        {"three sources",
+         {0x00, 0x03, 0x00, 0x01, 0x01, 0x00, 0x02, 0x02, 0x17, 0x70, 0x03, 0x00},
+         std::vector<SourceTally>{{1, true, false}, {2, false, true}, {6000, true, true}}},
+        {"off, and bits beyond the two ignored", {0x00, 0x02, 0x00, 0x05, 0x00, 0x17, 0x71, 0xfc},
+         std::vector<SourceTally>{{5, false, false}, {6001, false, false}}},
+        {"none", {0x00, 0x00}, std::vector<SourceTally>{}},
+        {"count beyond the entries", {0x00, 0x02, 0x00, 0x01, 0x01}, std::nullopt},
+        {"no count", {0x00}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeTallyBySource(c.payload), c.tally) << c.name;
+
+    const std::vector<SourceTally> tally{{1, true, false}, {6000, false, true}};
+    EXPECT_EQ(encodeTallyBySource(tally), (Bytes{0x00, 0x02, 0x00, 0x01, 0x01, 0x17, 0x70, 0x02}));
+    const std::vector<SourceTally> one{{3, true, true}};
+    EXPECT_EQ(encodeTallyBySource(one), (Bytes{0x00, 0x01, 0x00, 0x03, 0x03, 0x00, 0x00, 0x00}));  // padded
+}
+
+TEST(AtemMixEffectCommands, TheModelKeepsProgramPreviewAndTallyPerMixEffect) {
+    SwitcherModel model;
+    const auto apply = [&](std::string_view name, const Bytes& payload) { return model.apply({name, payload}); };
+    EXPECT_EQ(model.mixEffects(), 0);
+    apply("_ver", {0x00, 0x02, 0x00, 0x1e});
+    Bytes top(24, 0);
+    top[0] = 2;  // M/Es
+    top[11] = 1;
+    EXPECT_TRUE(apply("_top", top));
+    EXPECT_EQ(model.mixEffects(), 2);
+
+    EXPECT_TRUE(apply("PrgI", {0x01, 0x00, 0x17, 0x70}));
+    EXPECT_FALSE(apply("PrgI", {0x01, 0x00, 0x17, 0x70})) << "the same input again changes nothing";
+    EXPECT_TRUE(apply("PrvI", {0x00, 0x00, 0x00, 0x00})) << "black is an input like any other";
+    EXPECT_FALSE(apply("PrgI", {0x02, 0x00, 0x00, 0x01})) << "M/E 2 of two";
+    EXPECT_FALSE(apply("PrvI", {0x00, 0x00})) << "too short";
+    EXPECT_EQ(model.program(1), 6000);
+    EXPECT_EQ(model.preview(0), 0);
+    EXPECT_FALSE(model.program(0));
+    EXPECT_FALSE(model.program(2));
+
+    EXPECT_TRUE(apply("TlSr", {0x00, 0x01, 0x17, 0x70, 0x01, 0x00}));
+    EXPECT_EQ(model.tally(), (std::vector<SourceTally>{{6000, true, false}}));
+    EXPECT_FALSE(apply("TlSr", {0x00, 0x02, 0x17, 0x70, 0x01})) << "a malformed tally keeps the last one";
+    EXPECT_EQ(model.tally().size(), 1u);
+
+    top[0] = 1;
+    apply("_top", top);
+    EXPECT_FALSE(model.program(1)) << "an M/E the switcher no longer has";
+}
+
+TEST(AtemTally, ASuperSourceOnAnMixEffectPutsItsEnabledBoxesThere) {
+    Boxes boxes{};
+    for (int i = 0; i < 4; ++i) boxes[static_cast<std::size_t>(i)] = SuperSourceBox{i, i != 3, i + 1, 0, 0, 500};
+    const std::map<int, Boxes> superSources{{0, boxes}};
+    const std::vector<int> sources{1, 2, 3, 4, 5, 6000};
+    struct Case {
+        const char* name;
+        std::vector<MixEffectState> mixEffects;
+        std::vector<SourceTally> tally;
+    };
+    const Case cases[] = {
+        {"SuperSource on program",
+         {{6000, 5}},
+         {{1, true, false}, {2, true, false}, {3, true, false}, {4, false, false}, {5, false, true}, {6000, true, false}}},
+        {"SuperSource on preview",
+         {{5, 6000}},
+         {{1, false, true}, {2, false, true}, {3, false, true}, {4, false, false}, {5, true, false}, {6000, false, true}}},
+        {"on a second M/E",
+         {{1, 2}, {6000, 6000}},
+         {{1, true, true}, {2, true, true}, {3, true, true}, {4, false, false}, {5, false, false}, {6000, true, true}}},
+        {"nowhere",
+         {{4, 5}},
+         {{1, false, false}, {2, false, false}, {3, false, false}, {4, true, false}, {5, false, true}, {6000, false, false}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tallyBySource(sources, c.mixEffects, superSources), c.tally) << c.name;
 }
 
 TEST(AtemIds, FifteenBitArithmeticWraps) {
