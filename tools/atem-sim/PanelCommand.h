@@ -1,16 +1,26 @@
 #pragma once
 
-// A box change typed on the simulator's standard input, as a hardware panel makes one:
+// A change typed on the simulator's standard input, as a hardware panel makes one:
 // "box INDEX ENABLED SOURCE X Y SIZE" with index 0 to 3, enabled 0 or 1, an input id, and
-// x, y and size in the switcher's units. It changes SuperSource 0.
+// x, y and size in the switcher's units, changes SuperSource 0; "program ME SOURCE" and
+// "preview ME SOURCE" put an input on an M/E's program or preview.
 
 #include <string_view>
+#include <variant>
 
 #include "core/base/Result.h"
 #include "core/switcher/AtemCommands.h"
 
 namespace orvane::atemsim {
 
-Result<switcher::BoxChange> readPanelCommand(std::string_view line);
+struct PanelCut {
+    bool program = true;  // false: preview
+    switcher::MixEffectSource input;
+    friend bool operator==(const PanelCut&, const PanelCut&) = default;
+};
+
+using PanelCommand = std::variant<switcher::BoxChange, PanelCut>;
+
+Result<PanelCommand> readPanelCommand(std::string_view line);
 
 }  // namespace orvane::atemsim

@@ -1,5 +1,7 @@
 #include "tools/atem-sim/SimSwitcher.h"
 
+#include <algorithm>
+
 #include "core/switcher/AtemIds.h"
 
 namespace orvane::atemsim {
@@ -29,6 +31,11 @@ std::array<BoxParams, kBoxesPerSuperSource> startBoxes(int superSource) {
 SimSwitcher::SimSwitcher(SimConfig config) : config_(std::move(config)) {
     if (generation() == Generation::Before8) config_.superSources = 1;
     for (int i = 0; i < config_.superSources; ++i) boxes_[i] = startBoxes(i);
+    // Camera 1 on air and camera 2 ready on every M/E, as a switcher starts.
+    mixEffects_.assign(static_cast<std::size_t>(std::clamp(config_.mixEffects, 1, kMaxMixEffects)), {1, 2});
+    for (const InputProperties& input : inputList(config_.superSources)) sources_.push_back(input.id);
+    Bytes ignored;
+    noteTally(ignored);
 }
 
 Boxes SimSwitcher::boxes(int superSource) const {
@@ -38,13 +45,16 @@ Boxes SimSwitcher::boxes(int superSource) const {
     return shown;
 }
 
-std::vector<InputProperties> SimSwitcher::inputList() {
+std::vector<InputProperties> SimSwitcher::inputList(int superSources) {
     std::vector<InputProperties> list{{0, "Black", "BLK"}};
     for (int i = 1; i <= 8; ++i) list.push_back({i, "Camera " + std::to_string(i), "CAM" + std::to_string(i)});
     list.push_back({1000, "Color Bars", "BARS"});
     list.push_back({2001, "Color 1", "COL1"});
     list.push_back({3010, "Media Player 1", "MP1"});
-    list.push_back({6000, "SuperSource", "SSRC"});
+    list.push_back({superSourceInput(0), "SuperSource", "SSRC"});
+    for (int i = 1; i < superSources; ++i) {
+        list.push_back({superSourceInput(i), "SuperSource " + std::to_string(i + 1), "SSC" + std::to_string(i + 1)});
+    }
     list.push_back({10010, "Program", "PGM"});
     list.push_back({10011, "Preview", "PVW"});
     return list;
@@ -71,9 +81,17 @@ void SimSwitcher::sendDump(std::uint64_t peer, Session& s, TimePoint now, std::v
     std::vector<std::pair<std::string, Bytes>> commands;
     commands.emplace_back("_ver", encodeVersion(config_.version));
     commands.emplace_back("_pin", encodeProductName(config_.productName));
-    commands.emplace_back("_top", encodeTopology(config_.version, config_.superSources));
+    commands.emplace_back("_top", encodeTopology(config_.version, config_.superSources, static_cast<int>(mixEffects_.size())));
     for (const auto& [id, boxes] : boxes_) commands.emplace_back("_SSC", encodeSuperSourceConfig(g, id, 4));
-    for (const InputProperties& input : inputList()) commands.emplace_back("InPr", encodeInputProperties(input));
+    for (const InputProperties& input : inputList(config_.superSources)) {
+        commands.emplace_back("InPr", encodeInputProperties(input));
+    }
+    for (std::size_t me = 0; me < mixEffects_.size(); ++me) {
+        const int index = static_cast<int>(me);
+        commands.emplace_back("PrgI", encodeMixEffectSource({index, mixEffects_[me].program}));
+        commands.emplace_back("PrvI", encodeMixEffectSource({index, mixEffects_[me].preview}));
+    }
+    commands.emplace_back("TlSr", encodeTallyBySource(tally_));
     for (const auto& [id, boxes] : boxes_) {
         for (const BoxParams& box : boxes) commands.emplace_back("SSBP", encodeBoxParams(g, box));
     }
@@ -156,6 +174,7 @@ void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t
     }
     if (changes == 0) return;
     if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize});
+    noteTally(echo);
     report(echo, now, out);
 }
 
@@ -168,6 +187,24 @@ bool SimSwitcher::apply(const BoxChange& change, Bytes& echo) {
     return true;
 }
 
+bool SimSwitcher::cut(bool program, const MixEffectSource& input, Bytes& echo) {
+    if (input.mixEffect < 0 || input.mixEffect >= static_cast<int>(mixEffects_.size())) return false;
+    if (std::find(sources_.begin(), sources_.end(), input.source) == sources_.end()) return false;
+    MixEffectState& me = mixEffects_[static_cast<std::size_t>(input.mixEffect)];
+    (program ? me.program : me.preview) = input.source;
+    appendCommand(echo, program ? "PrgI" : "PrvI", encodeMixEffectSource(input));
+    return true;
+}
+
+void SimSwitcher::noteTally(Bytes& echo) {
+    std::map<int, Boxes> shown;
+    for (const auto& [id, held] : boxes_) shown[id] = boxes(id);
+    std::vector<SourceTally> tally = tallyBySource(sources_, mixEffects_, shown);
+    if (tally == tally_) return;
+    tally_ = std::move(tally);
+    appendCommand(echo, "TlSr", encodeTallyBySource(tally_));
+}
+
 void SimSwitcher::report(const Bytes& echo, TimePoint now, std::vector<Outgoing>& out) {
     for (auto& [peer, s] : sessions_) {
         if (s.established) sendReliable(peer, s, echo, now, out);
@@ -176,7 +213,22 @@ void SimSwitcher::report(const Bytes& echo, TimePoint now, std::vector<Outgoing>
 
 void SimSwitcher::panelChange(const BoxChange& change, TimePoint now, std::vector<Outgoing>& out) {
     Bytes echo;
-    if (apply(change, echo)) report(echo, now, out);
+    if (!apply(change, echo)) return;
+    noteTally(echo);
+    report(echo, now, out);
+}
+
+Result<void> SimSwitcher::panelCut(bool program, const MixEffectSource& input, TimePoint now,
+                                   std::vector<Outgoing>& out) {
+    const int count = static_cast<int>(mixEffects_.size());
+    if (input.mixEffect < 0 || input.mixEffect >= count) {
+        return Error{"no M/E " + std::to_string(input.mixEffect) + ": the switcher has M/Es 0 to " + std::to_string(count - 1)};
+    }
+    Bytes echo;
+    if (!cut(program, input, echo)) return Error{"the switcher has no input " + std::to_string(input.source)};
+    noteTally(echo);
+    report(echo, now, out);
+    return {};
 }
 
 void SimSwitcher::tick(TimePoint now, std::vector<Outgoing>& out) {

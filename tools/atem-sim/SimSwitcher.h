@@ -2,7 +2,8 @@
 
 // The switcher side of the protocol for the simulator, without I/O: sessions with their
 // handshake and state dump, acks, resends and keep-alives, four boxes per SuperSource
-// changed by box change commands and reported back to every client.
+// changed by box change commands and reported back to every client, and the program and
+// preview of each M/E with the tally by source they make, reported whenever it changes.
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "core/switcher/AtemCommands.h"
 #include "core/switcher/AtemPacket.h"
 #include "core/switcher/SwitcherModel.h"
+#include "core/switcher/Tally.h"
+#include "core/base/Result.h"
 
 namespace orvane::atemsim {
 
@@ -27,6 +30,7 @@ struct SimConfig {
     Version version{2, 30};
     std::string productName = "ATEM Simulated 4 M/E";
     int superSources = 1;
+    int mixEffects = 1;
 };
 
 struct Outgoing {
@@ -52,16 +56,23 @@ public:
     void reboot() { sessions_.clear(); }
     // A change made at the switcher itself, reported to every client.
     void panelChange(const BoxChange& change, TimePoint now, std::vector<Outgoing>& out);
+    // A cut made at the switcher itself: the program (or preview) of an M/E becomes an input.
+    // Refused when the switcher has no such M/E or input.
+    Result<void> panelCut(bool program, const MixEffectSource& input, TimePoint now, std::vector<Outgoing>& out);
 
     Generation generation() const { return generationOf(config_.version); }
     // The boxes as they show.
     Boxes boxes(int superSource) const;
+    const std::vector<MixEffectState>& mixEffects() const { return mixEffects_; }
+    // The tally by source of every input, as last reported.
+    const std::vector<SourceTally>& tally() const { return tally_; }
     std::size_t sessions() const { return sessions_.size(); }
     std::function<void(const ChangePacket&)> onChanges;
     // Called when a client's handshake completes, with the time it did.
     std::function<void(TimePoint)> onSession;
 
-    static std::vector<InputProperties> inputList();
+    // The inputs of a switcher with that many SuperSources.
+    static std::vector<InputProperties> inputList(int superSources = 1);
 
 private:
     struct Sent {
@@ -89,11 +100,18 @@ private:
                       std::vector<Outgoing>& out);
     // Applies change and adds the box's report to echo; false when there is no such box.
     bool apply(const BoxChange& change, Bytes& echo);
+    // Takes the panel's cut and adds its report to echo; false when refused.
+    bool cut(bool program, const MixEffectSource& input, Bytes& echo);
+    // Adds the tally to echo when it differs from the one last reported.
+    void noteTally(Bytes& echo);
     void report(const Bytes& echo, TimePoint now, std::vector<Outgoing>& out);
 
     SimConfig config_;
     // As the switcher holds them: crop values stay while cropping is off.
     std::map<int, std::array<BoxParams, kBoxesPerSuperSource>> boxes_;
+    std::vector<MixEffectState> mixEffects_;
+    std::vector<int> sources_;
+    std::vector<SourceTally> tally_;
     std::map<std::uint64_t, Session> sessions_;
     std::uint16_t nextAssigned_ = 1;
 };

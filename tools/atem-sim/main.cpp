@@ -1,10 +1,11 @@
 // atem-sim: a switcher simulator on 127.0.0.1 for tests and for development without
 // hardware. Prints the UDP port it listens on as the first line of its output. The log
 // has one line per event, times in microseconds of the steady clock: "session", "reboot",
-// "changes" (packet id, commands, bytes) or "panel" (a change typed on standard input), each
-// followed by "layout" (SuperSource 0 after the change: enabled, source, x, y, size, crop
+// "changes" (packet id, commands, bytes) or "panel" (a box change typed on standard input),
+// each followed by "layout" (SuperSource 0 after the change: enabled, source, x, y, size, crop
 // top, right, bottom, left per box), "drop in|out" for a datagram lost on purpose,
-// "resent" for a client's datagram marked as a resend.
+// "resent" for a client's datagram marked as a resend, "program" or "preview" (M/E, source)
+// for a cut typed on standard input.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,6 +38,7 @@ volatile sig_atomic_t gStop = 0;
 
 struct Options {
     int generation = 8;
+    int mixEffects = 1;
     int port = 9910;
     double lossPercent = 0;
     unsigned seed = 1;
@@ -48,7 +50,7 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: atem-sim [--generation 7|8] [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
+    "usage: atem-sim [--generation 7|8] [--mes N (1-8)] [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
     "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
     "                [--product NAME] [--log FILE]\n"
     "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
@@ -57,7 +59,9 @@ constexpr const char* kUsage =
     "reported to every client; each answers \"ok\" on stdout or an error on stderr:\n"
     "  box INDEX ENABLED SOURCE X Y SIZE   SuperSource 0 box INDEX (0-3), ENABLED 0|1, an input\n"
     "                                      id, X and Y (+-4800, +-2700) and SIZE (70-1000) in\n"
-    "                                      the switcher's units\n";
+    "                                      the switcher's units\n"
+    "  program ME SOURCE                   the input SOURCE on the program of M/E ME (from 0)\n"
+    "  preview ME SOURCE                   the input SOURCE on the preview of M/E ME\n";
 
 // Longest line taken from standard input; a longer one is refused whole.
 constexpr std::size_t kMaxCommandLine = 256;
@@ -76,6 +80,7 @@ std::optional<Options> parse(int argc, char** argv) {
         const std::string_view v = argv[++i];
         bool ok = true;
         if (arg == "--generation") ok = parseNumber(v, o.generation) && (o.generation == 7 || o.generation == 8);
+        else if (arg == "--mes") ok = parseNumber(v, o.mixEffects) && o.mixEffects >= 1 && o.mixEffects <= kMaxMixEffects;
         else if (arg == "--port") ok = parseNumber(v, o.port) && o.port >= 0 && o.port <= 65535;
         else if (arg == "--loss") ok = parseNumber(v, o.lossPercent) && o.lossPercent >= 0 && o.lossPercent <= 100;
         else if (arg == "--seed") ok = parseNumber(v, o.seed);
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SimConfig config;
+    config.mixEffects = options->mixEffects;
     config.version = options->generation == 8 ? Version{2, 30} : Version{2, 27};
     if (!options->product.empty()) config.productName = options->product;
     else if (options->generation == 7) config.productName = "ATEM Simulated 2 M/E";
@@ -179,15 +185,23 @@ int main(int argc, char** argv) {
     std::string pending;  // standard input not yet ended by a newline
     const auto runCommand = [&](std::string_view line, TimePoint at) {
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) return;
-        const auto change = readPanelCommand(line);
-        if (!change) {
-            std::cerr << "error: " << change.error() << std::endl;
+        const auto command = readPanelCommand(line);
+        if (!command) {
+            std::cerr << "error: " << command.error() << std::endl;
             return;
         }
-        sim.panelChange(*change, at, out);
-        if (log) {
-            log << "panel " << micros(at) << '\n';
-            logLayout(at);
+        if (const auto* cut = std::get_if<PanelCut>(&command.value())) {
+            if (auto done = sim.panelCut(cut->program, cut->input, at, out); !done) {
+                std::cerr << "error: " << done.error() << std::endl;
+                return;
+            }
+            if (log) log << (cut->program ? "program " : "preview ") << micros(at) << ' ' << cut->input.mixEffect << ' ' << cut->input.source << std::endl;
+        } else {
+            sim.panelChange(std::get<BoxChange>(command.value()), at, out);
+            if (log) {
+                log << "panel " << micros(at) << '\n';
+                logLayout(at);
+            }
         }
         std::cout << "ok" << std::endl;
     };

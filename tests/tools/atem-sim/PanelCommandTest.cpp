@@ -10,11 +10,30 @@ using namespace orvane::atemsim;
 using namespace orvane::switcher;
 
 TEST(PanelCommand, ChangesEnabledSourcePositionAndSizeOfOneBox) {
-    const auto change = readPanelCommand("box 2 0 3010  -4800\t2700 70\r");
-    ASSERT_TRUE(change) << change.error();
+    const auto command = readPanelCommand("box 2 0 3010  -4800\t2700 70\r");
+    ASSERT_TRUE(command) << command.error();
+    const auto* change = std::get_if<BoxChange>(&command.value());
+    ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->superSource, 0);
     EXPECT_EQ(change->mask, mask::kEnabled | mask::kSource | mask::kX | mask::kY | mask::kSize);
     EXPECT_EQ(change->box, (SuperSourceBox{2, false, 3010, -4800, 2700, 70}));
+}
+
+TEST(PanelCommand, PutsAnInputOnAnMixEffectsProgramOrPreview) {
+    struct Case {
+        const char* line;
+        PanelCut cut;
+    };
+    const Case cases[] = {
+        {"program 0 6000", {true, {0, 6000}}},
+        {" preview\t3 1\r", {false, {3, 1}}},
+        {"program 7 0", {true, {7, 0}}},
+    };
+    for (const Case& c : cases) {
+        const auto command = readPanelCommand(c.line);
+        ASSERT_TRUE(command) << c.line << ": " << command.error();
+        EXPECT_EQ(std::get<PanelCut>(command.value()), c.cut) << c.line;
+    }
 }
 
 TEST(PanelCommand, RefusesWhatIsNotOneWholeBoxChangeInRange) {
@@ -37,6 +56,13 @@ TEST(PanelCommand, RefusesWhatIsNotOneWholeBoxChangeInRange) {
         {"box 0 1 1 0 0 1001", "size must"},
         {"box 0 1 1 0.5 0 500", "x must"},
         {"box 0 1 1 0 0 5e2", "size must"},
+        {"program 0", "usage: program ME SOURCE"},
+        {"preview 0 1 2", "usage: preview ME SOURCE"},
+        {"program 8 1", "ME must be a whole number from 0 to 7"},
+        {"preview -1 1", "ME must"},
+        {"program 0 65536", "source must"},
+        {"program 0 x", "source must"},
+        {"Program 0 1", "unknown command"},
     };
     for (const Case& c : cases) {
         const auto change = readPanelCommand(c.line);

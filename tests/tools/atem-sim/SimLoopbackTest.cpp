@@ -94,6 +94,9 @@ public:
 
     // From the switcher's own panel.
     void panelChange(const BoxChange& change) { sim_.panelChange(change, now, toClient_); }
+    bool panelCut(bool program, const MixEffectSource& input) {
+        return static_cast<bool>(sim_.panelCut(program, input, now, toClient_));
+    }
 
 private:
     bool lost(std::mt19937& random) {
@@ -374,3 +377,67 @@ TEST(SimRestart, AnIdleClientNoticesARestartThroughItsPingAndLeavesTheSwitcherAs
 }
 
 }  // namespace
+
+namespace {
+
+// The client's tally of one source, or nothing when the switcher reported none for it.
+std::optional<SourceTally> tallyOf(const SwitcherModel& model, int source) {
+    for (const SourceTally& t : model.tally()) {
+        if (t.source == source) return t;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The client sees each M/E's program and preview and the tally by source as the simulator
+// holds them: in the state dump, after a cut at the panel, and after a box of a SuperSource
+// on air changes its source.
+TEST(SimMixEffects, TheClientSeesProgramPreviewAndTallyAsTheSwitcherHoldsThem) {
+    for (const int generation : {7, 8}) {
+        SCOPED_TRACE(generation);
+        SimConfig config{generation == 8 ? Version{2, 30} : Version{2, 27}, "ATEM Loop", 1, 2};
+        SimSwitcher sim(config);
+        Wire wire(sim, 0);
+        std::vector<Bytes> programBlocks;
+        wire.onCommand = [&](const CommandBlock& b) {
+            if (b.name == "PrgI") programBlocks.emplace_back(b.payload.begin(), b.payload.end());
+        };
+        ASSERT_TRUE(wire.connect());
+        const SwitcherModel& model = wire.client.session().model();
+        EXPECT_EQ(model.mixEffects(), 2);
+        EXPECT_EQ(model.program(1), 1);
+        EXPECT_EQ(model.preview(1), 2);
+        EXPECT_EQ(model.tally(), sim.tally());
+        EXPECT_EQ(tallyOf(model, 1), (SourceTally{1, true, false}));
+        EXPECT_EQ(tallyOf(model, 6000), (SourceTally{6000, false, false}));
+
+        const std::vector<SourceTally> before = sim.tally();
+        // Refused cuts change nothing.
+        EXPECT_FALSE(wire.panelCut(true, {2, 1}));
+        EXPECT_FALSE(wire.panelCut(false, {0, 77}));
+        EXPECT_EQ(sim.mixEffects()[0], (MixEffectState{1, 2}));
+        EXPECT_EQ(sim.tally(), before);
+        ASSERT_TRUE(wire.panelCut(true, {0, 6000}));
+        ASSERT_TRUE(wire.panelCut(true, {1, 8}));
+        ASSERT_TRUE(wire.panelCut(false, {1, 5}));
+        ASSERT_TRUE(wire.runUntil([&] { return model.program(1) == 8 && model.preview(1) == 5; }, 1000ms));
+        EXPECT_EQ(programBlocks.back(), (Bytes{0x01, 0x00, 0x00, 0x08}));
+        EXPECT_EQ(std::count(programBlocks.begin(), programBlocks.end(), Bytes{0x00, 0x00, 0x17, 0x70}), 1);
+        EXPECT_EQ(model.program(0), 6000);
+        EXPECT_EQ(model.tally(), sim.tally());
+        // The SuperSource on program puts its four enabled boxes' sources, cameras 1 to 4, on air.
+        for (const int source : {1, 2, 3, 4, 6000, 8}) EXPECT_TRUE(tallyOf(model, source)->program) << source;
+        EXPECT_FALSE(tallyOf(model, 5)->program);
+        EXPECT_TRUE(tallyOf(model, 5)->preview);
+        EXPECT_TRUE(tallyOf(model, 2)->preview) << "still on M/E 0's preview";
+
+        // Box 0 shows camera 7 instead of camera 1 while on air, then box 1 is switched off.
+        wire.panelChange(BoxChange{mask::kSource, 0, false, SuperSourceBox{0, true, 7}});
+        wire.panelChange(BoxChange{mask::kEnabled, 0, false, SuperSourceBox{1, false}});
+        ASSERT_TRUE(wire.runUntil([&] { return model.tally() == sim.tally() && tallyOf(model, 7)->program; }, 1000ms));
+        EXPECT_FALSE(tallyOf(model, 1)->program);
+        EXPECT_FALSE(tallyOf(model, 2)->program) << "its box is off";
+        EXPECT_TRUE(tallyOf(model, 3)->program);
+    }
+}
