@@ -75,7 +75,10 @@ DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
       player_(*parts_.switchers, *parts_.frames),
       feed_(*parts_.switchers, *parts_.library, parts_.stamps),
       port_(port) {
-    parts_.switchers->setChangeListener([this] { feed_.switcherChanged(); });
+    parts_.switchers->setChangeListener([this] {
+        player_.noteOnAir();
+        feed_.switcherChanged();
+    });
     player_.onStarted = [this](const RecallRequest& request, double durationMs) {
         feed_.recallStarted(request, durationMs);
     };
@@ -177,15 +180,17 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 }
 
 HttpResponse DaemonApi::status() const {
-    const SwitcherStatus s = parts_.switchers->link().status();
+    const SwitcherLink& link = parts_.switchers->link();
+    const SwitcherStatus s = link.status();
+    Json onAir = onAirBlock(link);
     // Only the stamp, written last, changes from one answer to the next: the rest is
     // written once per status, and the stamp (digits and punctuation) goes in as it is.
-    if (!statusHead_ || statusHead_->first != s) {
-        std::string head = jsonResponse(200, statusBody(s, "")).body;
+    if (!statusHead_ || statusHead_->status != s || statusHead_->onAir != onAir) {
+        std::string head = jsonResponse(200, statusBody(s, onAir, "")).body;
         head.resize(head.size() - 2);  // the empty stamp's closing quote and brace
-        statusHead_.emplace(s, std::move(head));
+        statusHead_ = StatusHead{s, std::move(onAir), std::move(head)};
     }
-    return {200, statusHead_->second + parts_.stamps.now() + "\"}"};
+    return {200, statusHead_->text + parts_.stamps.now() + "\"}"};
 }
 
 HttpResponse DaemonApi::companionStatus() const {

@@ -68,8 +68,13 @@ private:
     DaemonParts parts_;
     DaemonSettings settings_;
     RecallPlayer player_;
-    // The status answer without its stamp, for the status it was written from.
-    mutable std::optional<std::pair<SwitcherStatus, std::string>> statusHead_;
+    // The status answer without its stamp, for the status and on-air block it was written from.
+    struct StatusHead {
+        SwitcherStatus status;
+        Json onAir;
+        std::string text;
+    };
+    mutable std::optional<StatusHead> statusHead_;
     EventFeed feed_;
     std::uint16_t port_;
 };

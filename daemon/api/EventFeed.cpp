@@ -33,7 +33,7 @@ std::shared_ptr<EventStream> EventFeed::subscribe() {
     }
     auto stream = hub_.subscribe();
     if (!stream) return nullptr;
-    stream->push(EventHub::eventText("status", statusBody(seen_->status, stamps_.now())));
+    stream->push(EventHub::eventText("status", statusBody(seen_->status, seen_->onAir, stamps_.now())));
     if (seen_->boxes) stream->push(EventHub::eventText("boxes", superSourceBlock(*seen_->boxes)));
     stream->push(EventHub::eventText("companion", seen_->companion));
     return stream;
@@ -69,7 +69,7 @@ bool EventFeed::listening() {
 
 EventFeed::Seen EventFeed::now() const {
     const SwitcherLink& link = switchers_.link();
-    Seen seen{link.status(), std::nullopt, companionBody(link, library_)};
+    Seen seen{link.status(), std::nullopt, companionBody(link, library_), onAirBlock(link)};
     if (link.connected()) seen.boxes = link.superSourceBoxes(0);
     return seen;
 }
@@ -78,10 +78,15 @@ void EventFeed::noteSwitcher() {
     const SwitcherLink& link = switchers_.link();
     const SwitcherStatus status = link.status();
     const bool statusChanged = status != seen_->status;
+    Json onAir = onAirBlock(link);
+    const bool onAirChanged = onAir != seen_->onAir;
+    seen_->onAir = std::move(onAir);
     if (statusChanged) {
         seen_->status = status;
-        hub_.publish("status", statusBody(status, stamps_.now()));
+        hub_.publish("status", statusBody(status, seen_->onAir, stamps_.now()));
     }
+    // Told as it happens, apart from the status, so that a client follows what is on air.
+    if (onAirChanged) hub_.publish("tally", seen_->onAir);
     std::optional<SuperSourceBoxes> boxes;
     if (link.connected()) boxes = link.superSourceBoxes(0);
     const bool boxesChanged = boxes != seen_->boxes;

@@ -37,6 +37,7 @@ private:
         SwitcherStatus status;
         std::optional<SuperSourceBoxes> boxes;  // none while no switcher is connected
         nlohmann::ordered_json companion;
+        nlohmann::ordered_json onAir;
     };
 
     // Whether any client listens; what they were told is forgotten while none does.

@@ -1,14 +1,57 @@
 #include "daemon/api/SwitcherViews.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "daemon/switcher/OnAir.h"
+
 namespace orvane::daemon {
 
-nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& updatedAt) {
-    nlohmann::ordered_json body;
+using Json = nlohmann::ordered_json;
+
+Json statusBody(const SwitcherStatus& status, const Json& onAir, const std::string& updatedAt) {
+    Json body;
     body["mode"] = status.mode;
     body["connection"] = connectionText(status.connection);
     if (!status.productIdentifier.empty()) body["productIdentifier"] = status.productIdentifier;
+    body["onAir"] = onAir;
     body["updatedAt"] = updatedAt;
     return body;
+}
+
+Json onAirBlock(const SwitcherLink& link) {
+    const SwitcherTally tally = link.connected() ? link.tally() : SwitcherTally{};
+    Json mixEffects = Json::array();
+    for (std::size_t i = 0; i < tally.mixEffects.size(); ++i) {
+        Json me;
+        me["id"] = static_cast<int>(i);
+        me["program"] = tally.mixEffects[i].program;
+        me["preview"] = tally.mixEffects[i].preview;
+        mixEffects.push_back(std::move(me));
+    }
+    std::vector<int> program;
+    std::vector<int> preview;
+    for (const switcher::SourceTally& source : tally.bySource) {
+        if (source.program) program.push_back(source.source);
+        if (source.preview) preview.push_back(source.source);
+    }
+    std::sort(program.begin(), program.end());
+    std::sort(preview.begin(), preview.end());
+    Json superSources = Json::array();
+    for (const SuperSourceOnAir& where : superSourcesOnAir(link)) {
+        Json item;
+        item["id"] = where.id;
+        item["onProgram"] = where.onProgram;
+        item["onPreview"] = where.onPreview;
+        item["inputs"] = where.inputs;
+        superSources.push_back(std::move(item));
+    }
+    Json block;
+    block["mixEffects"] = std::move(mixEffects);
+    block["tally"]["program"] = program;
+    block["tally"]["preview"] = preview;
+    block["superSources"] = std::move(superSources);
+    return block;
 }
 
 nlohmann::ordered_json companionBody(const SwitcherLink& link, const PresetLibrary& library) {

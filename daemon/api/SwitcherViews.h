@@ -11,8 +11,14 @@
 
 namespace orvane::daemon {
 
-// mode, connection, productIdentifier when known, updatedAt.
-nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& updatedAt);
+// mode, connection, productIdentifier when known, onAir (see onAirBlock), updatedAt.
+nlohmann::ordered_json statusBody(const SwitcherStatus& status, const nlohmann::ordered_json& onAir,
+                                  const std::string& updatedAt);
+
+// What the switcher puts on air: mixEffects (id, program, preview), tally (program and
+// preview: the sources with that tally, ascending) and superSources (id, onProgram,
+// onPreview, and inputs: those on air through it). Empty lists while not connected.
+nlohmann::ordered_json onAirBlock(const SwitcherLink& link);
 
 // verifiedPresetIds: the presets whose layout the connected switcher shows, in library order.
 nlohmann::ordered_json companionBody(const SwitcherLink& link, const PresetLibrary& library);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/JsonWriters.h"
+#include "daemon/switcher/OnAir.h"
 
 namespace orvane::daemon {
 
@@ -47,6 +48,7 @@ Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const st
         report["completed"] = playback->completed;
         if (playback->linkLost) report["linkLost"] = true;
         answer["playback"] = std::move(report);
+        answer["onAir"] = playback->onAir;
     }
     return answer;
 }
@@ -89,6 +91,7 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
     job.done = std::move(done);
     job.start = frames_.now();
     current_ = std::move(job);
+    noteOnAir();
     // Told before the first frame goes, so that it comes before the boxes that frame moves.
     if (onStarted) onStarted(current_->request, milliseconds(current_->end));
     if (current_->request.motion) return scheduleNext();
@@ -112,6 +115,7 @@ void RecallPlayer::frame() {
     if (!current_) return;
     Job& job = *current_;
     if (switchers_.generation() != job.generation) return finish(false);
+    noteOnAir();
     const nanoseconds elapsed = frames_.now() - job.start;
     const bool last = elapsed >= job.end;
     const double elapsedMs = duration<double, std::milli>(elapsed).count();
@@ -147,6 +151,7 @@ void RecallPlayer::frame() {
 void RecallPlayer::awaitConfirmation() {
     if (!current_) return;
     if (switchers_.generation() != current_->generation) return finish(false);
+    noteOnAir();
     const SwitcherLink& link = switchers_.link();
     const auto delivery = current_->deliveredLast = link.delivery();
     if (!delivery || delivery->confirmed) return finish(true);
@@ -162,11 +167,19 @@ void RecallPlayer::awaitConfirmation() {
     frames_.at(frames_.now() + kConfirmPoll, [this] { awaitConfirmation(); });
 }
 
+void RecallPlayer::noteOnAir() {
+    if (current_ && switchers_.generation() == current_->generation && superSourceOnProgram(switchers_.link(), 0)) {
+        current_->onAir = true;
+    }
+}
+
 void RecallPlayer::finish(bool completed) {
+    noteOnAir();
     Job job = std::move(*current_);
     current_.reset();
     frames_.cancel();
     PlaybackReport report{job.frameRateHz, milliseconds(job.end), job.framesHanded, completed};
+    report.onAir = job.onAir;
     // A link that sends over a network counts the packets that went out, which may be fewer
     // than the frames handed to it; a link left behind counts no more.
     if (switchers_.generation() == job.generation) job.deliveredLast = switchers_.link().delivery();

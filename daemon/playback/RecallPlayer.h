@@ -27,10 +27,11 @@ struct PlaybackReport {
     int framesSent = 0;
     bool completed = false;
     bool linkLost = false;  // the link was lost and made again before the switcher confirmed the layout
+    bool onAir = false;     // the SuperSource was on program at some moment of the recall
 };
 
 // The answer to a recall: presetId (when given), live, plan.actions per box and, for a
-// live recall, how it played.
+// live recall, how it played and whether the audience saw it (onAir).
 nlohmann::ordered_json recallAnswer(const RecallRequest& request, const RecallPlan& plan,
                                     const std::optional<PlaybackReport>& playback);
 
@@ -56,6 +57,9 @@ public:
     // Ends the recall in progress, answering it with its plan as it stands.
     void interrupt();
     bool playing() const { return current_.has_value(); }
+    // Notes whether the SuperSource is on program now, for the recall playing on the
+    // switcher in use; called at every change the switcher reports and at every frame.
+    void noteOnAir();
 
     // Told when a live recall starts to play and when it has ended, played to its end
     // (completed) or not; durationMs is the length the answer reports.
@@ -76,6 +80,7 @@ private:
         std::optional<Delivery> deliveredBefore;
         std::optional<Delivery> deliveredLast;  // as last seen while the recall's switcher was in use
         std::uint64_t generation = 0;
+        bool onAir = false;
         RecallDone done;
     };
 

@@ -176,6 +176,20 @@ Result<void> AtemSwitcherLink::applyLayout(int superSourceId, const SuperSourceB
     return impl_->want(superSourceId, boxes, true);
 }
 
+SwitcherTally AtemSwitcherLink::tally() const {
+    const ClientSession& session = impl_->client.session();
+    if (session.phase() != ClientSession::Phase::Connected) return {};
+    const SwitcherModel& model = session.model();
+    SwitcherTally tally;
+    for (int me = 0; me < model.mixEffects(); ++me) {
+        const auto program = model.program(me);
+        const auto preview = model.preview(me);
+        if (program && preview) tally.mixEffects.push_back({*program, *preview});
+    }
+    tally.bySource = model.tally();
+    return tally;
+}
+
 std::optional<Delivery> AtemSwitcherLink::delivery() const {
     const SwitcherClient& client = impl_->client;
     return Delivery{client.packetsSent(), client.session().linksLost(), client.confirmed()};

@@ -28,6 +28,7 @@ public:
     std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const override;
     Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) override;
     Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) override;
+    SwitcherTally tally() const override;
     std::optional<Delivery> delivery() const override;
 
     struct Impl;

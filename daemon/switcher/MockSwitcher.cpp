@@ -1,5 +1,7 @@
 #include "daemon/switcher/MockSwitcher.h"
 
+#include <algorithm>
+
 namespace orvane::daemon {
 
 const char* connectionText(ConnectionState state) {
@@ -68,6 +70,23 @@ Result<void> MockSwitcher::applyBoxes(int superSourceId, std::span<const SuperSo
     }
     for (const SuperSourceBox& box : boxes) boxes_[box.id] = box;
     if (onApply) onApply(boxes);
+    changed();
+    return {};
+}
+
+SwitcherTally MockSwitcher::tally() const {
+    std::vector<int> sources;
+    for (const SwitcherInput& input : inputs()) sources.push_back(input.id);
+    const std::map<int, switcher::Boxes> superSources{{0, boxes_}};
+    return {{mixEffect_}, switcher::tallyBySource(sources, std::span(&mixEffect_, 1), superSources)};
+}
+
+Result<void> MockSwitcher::cut(bool program, int source) {
+    const auto list = inputs();
+    if (std::none_of(list.begin(), list.end(), [&](const SwitcherInput& input) { return input.id == source; })) {
+        return Error{"The simulated switcher has no input " + std::to_string(source)};
+    }
+    (program ? mixEffect_.program : mixEffect_.preview) = source;
     changed();
     return {};
 }

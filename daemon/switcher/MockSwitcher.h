@@ -6,8 +6,9 @@
 
 namespace orvane::daemon {
 
-// A simulated switcher: connected from the start, a realistic input list and one
-// SuperSource (id 0) with four boxes in a two-by-two layout.
+// A simulated switcher: connected from the start, a realistic input list, one SuperSource
+// (id 0) with four boxes in a two-by-two layout, and one M/E with camera 1 on program and
+// camera 2 on preview.
 class MockSwitcher final : public SwitcherLink {
 public:
     MockSwitcher();
@@ -18,6 +19,9 @@ public:
     std::vector<int> superSourceIds() const override;
     std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const override;
     Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) override;
+    SwitcherTally tally() const override;
+    // A cut on the M/E, as at the switcher's panel: an input of the list on program or preview.
+    Result<void> cut(bool program, int source);
 
     static SuperSourceBoxes initialBoxes();
 
@@ -26,6 +30,7 @@ public:
 
 private:
     SuperSourceBoxes boxes_;
+    switcher::MixEffectState mixEffect_{1, 2};
 };
 
 }  // namespace orvane::daemon

@@ -13,6 +13,7 @@
 
 #include "core/geometry/BoxModel.h"
 #include "core/base/Result.h"
+#include "core/switcher/Tally.h"
 
 namespace orvane::daemon {
 
@@ -41,6 +42,13 @@ struct SwitcherStatus {
     friend bool operator==(const SwitcherStatus&, const SwitcherStatus&) = default;
 };
 
+// What the switcher puts on air: each M/E's program and preview, and the tally by source.
+struct SwitcherTally {
+    std::vector<switcher::MixEffectState> mixEffects;
+    std::vector<switcher::SourceTally> bySource;
+    friend bool operator==(const SwitcherTally&, const SwitcherTally&) = default;
+};
+
 class SwitcherLink {
 public:
     virtual ~SwitcherLink() = default;
@@ -62,12 +70,14 @@ public:
     virtual Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) {
         return applyBoxes(superSourceId, boxes);
     }
+    // As last reported; empty while the switcher is not connected.
+    virtual SwitcherTally tally() const { return {}; }
     // Nothing for a link that takes every update at once, as the simulated switcher does.
     virtual std::optional<Delivery> delivery() const { return std::nullopt; }
 
     bool connected() const { return status().connection == ConnectionState::Connected; }
 
-    // Called on the daemon's loop after what status() or superSourceBoxes() answer changed,
+    // Called on the daemon's loop after what status(), superSourceBoxes() or tally() answer changed,
     // whether through this daemon or at the switcher. One listener; it may also be called
     // when nothing it reads changed.
     void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }

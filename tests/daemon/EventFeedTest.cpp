@@ -185,21 +185,23 @@ TEST(InMemoryEvents, BoxesChangedAtTheSwitcherAndConnectionChangesAreReported) {
     d.call("GET", "/api/v1/status");
     EXPECT_TRUE(client.take().empty());
 
-    // A switcher that does not answer: the status follows, no boxes, nothing verified.
+    // A switcher that does not answer: the status follows, nothing on air, no boxes,
+    // nothing verified.
     ASSERT_EQ(d.call("POST", "/api/v1/connection", R"({"host":"10.0.0.2"})").status, 200);
     events = client.take();
-    ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "companion"}));
+    ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "tally", "companion"}));
     EXPECT_EQ(events[0].json()["mode"], "atem");
     EXPECT_EQ(events[0].json()["connection"], "connecting");
-    EXPECT_EQ(events[1].data, R"({"verifiedPresetIds":[]})");
+    EXPECT_EQ(events[1].data, R"({"mixEffects":[],"tally":{"program":[],"preview":[]},"superSources":[]})");
+    EXPECT_EQ(events[2].data, R"({"verifiedPresetIds":[]})");
 
     // Back on the simulated switcher, which kept its boxes.
     ASSERT_EQ(d.call("POST", "/api/v1/connection", R"({"host":"mock"})").status, 200);
     events = client.take();
-    ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "boxes", "companion"}));
+    ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "tally", "boxes", "companion"}));
     EXPECT_EQ(events[0].json()["connection"], "connected");
-    EXPECT_EQ(events[1].data, layoutText(1200));
-    EXPECT_EQ(events[2].data, verified);
+    EXPECT_EQ(events[2].data, layoutText(1200));
+    EXPECT_EQ(events[3].data, verified);
 
     // A library change that stops the preset matching is reported too.
     ASSERT_EQ(d.call("DELETE", "/api/v1/presets/" + id).status, 204);
