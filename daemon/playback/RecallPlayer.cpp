@@ -58,9 +58,15 @@ RecallPlayer::RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames) : swi
 RecallPlayer::~RecallPlayer() { frames_.cancel(); }
 
 void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done) {
+    // A recall that takes over from one still playing on this switcher starts where that one
+    // left the boxes: the frames it handed over reach the switcher in order, ahead of this
+    // recall's, while the switcher's reports may still lag behind them.
+    std::optional<SuperSourceBoxes> handed;
+    if (current_ && current_->generation == switchers_.generation()) handed = current_->lastSent;
     interrupt();
     SwitcherLink& link = switchers_.link();
-    const auto current = link.superSourceBoxes(0);
+    auto current = link.superSourceBoxes(0);
+    if (current && handed) current = handed;
     if (!link.connected() || !current) {
         return done({RecallEnd::Refusal::NoSwitcher, "No switcher is connected", {}});
     }
@@ -98,6 +104,7 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
 
     // Without motion the layout is applied in one step.
     if (auto sent = link.applyLayout(0, current_->request.target); !sent) return fail(sent.error());
+    current_->lastSent = current_->request.target;
     current_->framesHanded = 1;
     awaitConfirmation();
 }

@@ -3,8 +3,8 @@
 // Plays a live recall onto the switcher: one batched update of the moving boxes per
 // frame, frames timed from the steady clock so that a late frame skips ahead, the last
 // frame exactly on the layout. The recall is complete when the switcher has acknowledged
-// that frame. One recall plays at a time; a new one takes over from wherever the boxes
-// then are.
+// that frame. One recall plays at a time; a new one takes over from the boxes the one it
+// interrupts last handed to the switcher, with no jump and no frame sent twice.
 
 #include <array>
 #include <cstdint>

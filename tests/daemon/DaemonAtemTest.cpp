@@ -10,7 +10,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include "tests/daemon/DaemonProcess.h"
@@ -353,6 +356,120 @@ TEST_F(DaemonWithSimulator, ABoxChangedAtTheSwitchersOwnPanelReachesAStreamClien
     EXPECT_EQ(companion->json(), (Json{{"verifiedPresetIds", Json::array({created.json()["id"]})}}));
     RecordProperty("panelToStreamMs",
                    std::to_string(std::chrono::duration<double, std::milli>(arrived - typed).count()));
+}
+
+// Cuts at the switcher's own panel on its second M/E: the status and the stream say where
+// the SuperSource is and which inputs are on air through it, and a recall while it is on
+// program says the audience saw it.
+TEST_F(DaemonWithSimulator, TheStatusAndTheStreamFollowWhatTheSwitcherPutsOnAir) {
+    startBoth({"--mes", "2"});
+    connect();
+    const Json start = daemon.get("/api/v1/status").json()["onAir"];
+    EXPECT_EQ(start["mixEffects"], (Json::array({Json{{"id", 0}, {"program", 1}, {"preview", 2}},
+                                                 Json{{"id", 1}, {"program", 1}, {"preview", 2}}})));
+    EXPECT_EQ(start["superSources"], (Json::array({Json{{"id", 0}, {"onProgram", false}, {"onPreview", false},
+                                                         {"inputs", Json::array()}}})));
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(snapshotOf(client).front().json()["onAir"], start);
+
+    // Each tally event until one shows what is wanted.
+    const auto tallyUntil = [&](const std::function<bool(const Json&)>& wanted) {
+        while (const auto event = client.nextNamed("tally", 20s)) {
+            if (wanted(event->json())) return true;
+        }
+        return false;
+    };
+    const auto superSource = [](const Json& onAir) { return onAir["superSources"][0]; };
+    const auto onProgram = [](const Json& onAir) { return onAir["tally"]["program"]; };
+
+    ASSERT_TRUE(sim.command("program 1 6000"));
+    EXPECT_TRUE(tallyUntil([&](const Json& a) {
+        return superSource(a)["onProgram"] == true && superSource(a)["inputs"] == Json::array({1, 2, 3, 4}) &&
+               onProgram(a) == Json::array({1, 2, 3, 4, 6000});
+    }));
+    // Box 0 shows camera 7 while on air: camera 7 is on air through the SuperSource, camera 1
+    // no longer is (though M/E 0 keeps it on program).
+    ASSERT_TRUE(sim.command("box 0 1 7 -800 450 500"));
+    EXPECT_TRUE(tallyUntil([&](const Json& a) {
+        return superSource(a)["inputs"] == Json::array({2, 3, 4, 7}) &&
+               onProgram(a) == Json::array({1, 2, 3, 4, 7, 6000});
+    }));
+    EXPECT_EQ(superSource(daemon.get("/api/v1/status").json()["onAir"])["inputs"], Json::array({2, 3, 4, 7}));
+
+    const Reply onAir = recall(otherLayout(), 200);
+    ASSERT_EQ(onAir.status, 200) << onAir.body;
+    EXPECT_EQ(onAir.json()["onAir"], true);
+
+    ASSERT_TRUE(sim.command("program 1 1"));
+    EXPECT_TRUE(tallyUntil([&](const Json& a) { return superSource(a)["onProgram"] == false; }));
+    const Reply offAir = recall(startLayout(), 200);
+    ASSERT_EQ(offAir.status, 200) << offAir.body;
+    EXPECT_EQ(offAir.json()["onAir"], false);
+}
+
+// Recalls that each interrupt the one before, on a lossy link where the switcher's reports
+// lag behind the frames sent: each takes over from where the one before left the boxes, so
+// the step between two consecutive frames the switcher takes across an interruption is no
+// larger than the largest step of the recalls on either side, and never nothing.
+TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnTheWire) {
+    startBoth({"--loss", "20", "--seed", "11"});
+    connect();
+    const int targets[] = {2400, -2400, 1800, -1800};
+    const auto micros = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+    };
+    std::vector<long long> takeOvers;  // when each recall after the first was asked for
+    std::vector<std::future<Reply>> answers;
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        const std::size_t before = sim.changePackets().size();
+        if (i > 0) takeOvers.push_back(micros());
+        Json layout = startLayout();
+        layout["boxes"][0]["x"] = targets[i];
+        answers.push_back(std::async(std::launch::async, [this, layout] { return recall(layout, 1000); }));
+        // Each but the last is cut short about halfway through.
+        if (i + 1 < std::size(targets)) ASSERT_TRUE(waitFor([&] { return sim.changePackets().size() >= before + 25; }, 20s));
+    }
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const Reply r = answers[i].get();
+        ASSERT_EQ(r.status, 200) << r.body;
+        EXPECT_EQ(r.json()["playback"]["completed"], i + 1 == answers.size()) << i << ": " << r.body;
+    }
+
+    // Box 0's x as the switcher took each packet, and the steps between them.
+    const auto layouts = sim.logLines("layout");
+    ASSERT_GT(layouts.size(), 80u);
+    std::vector<long long> at;
+    std::vector<long long> x;
+    for (const auto& fields : layouts) {
+        at.push_back(fields[0]);
+        x.push_back(fields[3]);
+    }
+    // The segment of each packet: the recall that was playing when the switcher took it.
+    const auto segment = [&](std::size_t packet) {
+        return std::upper_bound(takeOvers.begin(), takeOvers.end(), at[packet]) - takeOvers.begin();
+    };
+    std::vector<long long> largestWithin(std::size(targets), 0);
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        if (segment(k) == segment(k - 1)) {
+            largestWithin[segment(k)] = std::max(largestWithin[segment(k)], std::llabs(x[k] - x[k - 1]));
+        }
+    }
+    std::string steps;
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        const auto from = segment(k - 1);
+        const auto to = segment(k);
+        if (from == to) continue;
+        const long long step = std::llabs(x[k] - x[k - 1]);
+        steps += std::to_string(step) + " (within " + std::to_string(largestWithin[from]) + ", " +
+                 std::to_string(largestWithin[to]) + ") ";
+        EXPECT_LE(step, std::max(largestWithin[from], largestWithin[to])) << "interruption " << to;
+        EXPECT_FALSE(std::equal(layouts[k].begin() + 1, layouts[k].end(), layouts[k - 1].begin() + 1))
+            << "interruption " << to << ": a frame sent twice";
+    }
+    RecordProperty("stepsAcrossInterruptions", steps);
+    std::printf("Steps of box 0 across each interruption: %s\n", steps.c_str());
+    EXPECT_EQ(x.back(), targets[std::size(targets) - 1]);
 }
 
 }  // namespace
