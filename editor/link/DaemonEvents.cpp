@@ -98,6 +98,13 @@ void DaemonEvents::closeReply() {
     setStreaming(false);
     // Nothing keeps them current any more.
     connection_.setSwitcherBoxes(std::nullopt);
+    setOnAir({});
+}
+
+void DaemonEvents::setOnAir(const SuperSourceOnAir& onAir) {
+    if (onAir == onAir_) return;
+    onAir_ = onAir;
+    emit onAirChanged(onAir_);
 }
 
 void DaemonEvents::setStreaming(bool streaming) {
@@ -110,6 +117,12 @@ void DaemonEvents::dispatch(const StreamEvent& event) {
     // An event that does not read is skipped: polling still brings what it would have said.
     if (event.name == "status") {
         if (auto status = decode(event.data, &readStatus)) connection_.takeStreamedStatus(*status);
+        // A daemon that says nothing of the air leaves it as it was.
+        if (const auto json = parseJson(event.data); json && json->is_object() && json->contains("onAir")) {
+            if (auto onAir = readOnAir((*json)["onAir"])) setOnAir(*onAir);
+        }
+    } else if (event.name == "tally") {
+        if (auto onAir = decode(event.data, &readOnAir)) setOnAir(*onAir);
     } else if (event.name == "companion") {
         if (auto companion = decode(event.data, &readCompanionStatus)) connection_.takeStreamedCompanion(*companion);
     } else if (event.name == "boxes") {

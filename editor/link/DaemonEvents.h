@@ -1,7 +1,7 @@
 #pragma once
 
 // Listens to the daemon's event stream so that status, verified presets, the switcher's
-// boxes and recalls arrive as they happen rather than at the next poll. Polling goes on
+// boxes, what it puts on air and recalls arrive as they happen rather than at the next poll. Polling goes on
 // beside it unchanged; the stream only brings things sooner. The stream is reopened a
 // moment after it ends, until stop().
 
@@ -38,11 +38,14 @@ public:
     void stop();
     // Whether a stream is attached now (answered 200 as an event stream).
     bool streaming() const { return streaming_; }
+    // Where the SuperSource being edited is seen; nowhere while no stream keeps it current.
+    const SuperSourceOnAir& onAir() const { return onAir_; }
 
 signals:
     void streamingChanged(bool streaming);
     void recallStarted(const orvane::link::RecallEvent& recall);
     void recallFinished(const orvane::link::RecallEvent& recall);
+    void onAirChanged(const orvane::link::SuperSourceOnAir& onAir);
 
 private:
     void open();
@@ -53,6 +56,7 @@ private:
     // Whether the answer is an event stream; nothing is read from any other.
     bool acceptable() const;
     void dispatch(const StreamEvent& event);
+    void setOnAir(const SuperSourceOnAir& onAir);
 
     QString baseAddress_;
     ConnectionController& connection_;
@@ -63,6 +67,7 @@ private:
     QTimer reconnect_;
     bool running_ = false;
     bool streaming_ = false;
+    SuperSourceOnAir onAir_;
 };
 
 }  // namespace orvane::link

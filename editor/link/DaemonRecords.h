@@ -67,6 +67,15 @@ struct RecallEvent {
     friend bool operator==(const RecallEvent&, const RecallEvent&) = default;
 };
 
+// Where the SuperSource being edited (SuperSource 0) is seen, as the daemon's onAir block
+// says, and the inputs on air through it.
+struct SuperSourceOnAir {
+    bool onProgram = false;
+    bool onPreview = false;
+    std::vector<int> inputs;
+    friend bool operator==(const SuperSourceOnAir&, const SuperSourceOnAir&) = default;
+};
+
 struct RecallResult {
     // One action per box; "unchanged" leaves the box as it was.
     std::vector<QString> actions;
@@ -116,6 +125,9 @@ Json replaceBody(const Json& presets);
 // Answer readers: each checks the form it expects and says what was wrong.
 Result<DaemonStatus> readStatus(const Json& answer);
 Result<CompanionStatus> readCompanionStatus(const Json& answer);
+// An onAir block, the status's member or a tally event's data: nowhere when it lists no
+// SuperSource 0.
+Result<SuperSourceOnAir> readOnAir(const Json& block);
 Result<DaemonSettings> readSettings(const Json& answer);
 Result<SwitcherState> readSwitcherState(const Json& answer);
 // One SuperSource with its boxes, as the state lists it and the event stream sends it.

@@ -26,6 +26,12 @@ void ApplyAction::setRecallSummary(const QString& summary) {
     emit recallSummaryChanged(summary);
 }
 
+void ApplyAction::setOnAir(bool onAir) {
+    if (onAir_ == onAir) return;
+    onAir_ = onAir;
+    emit onAirChanged(onAir_);
+}
+
 QCoro::Task<> ApplyAction::applyLayout() {
     std::weak_ptr<int> alive = alive_;
     if (!available() || !connection_.status()) co_return;

@@ -35,6 +35,9 @@ public:
     bool available() const;
     // Whether the recall Apply would send now is live.
     bool live() const { return connection_.connected(); }
+    // Whether the SuperSource is on program, so that a live Apply is seen on air.
+    bool onAir() const { return onAir_; }
+    void setOnAir(bool onAir);
 
     // Does nothing without a current preset or before the first daemon status. The editor's
     // content goes as it stands under the current preset's id; nothing is stored.
@@ -42,6 +45,7 @@ public:
 
 signals:
     void recallSummaryChanged(const QString& summary);
+    void onAirChanged(bool onAir);
 
 private:
     void setRecallSummary(const QString& summary);
@@ -51,6 +55,7 @@ private:
     link::ConnectionController& connection_;
     ErrorSlots& errors_;
     QString recallSummary_;
+    bool onAir_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -13,6 +13,7 @@
 #include "editor/ui/canvas/GridControls.h"
 #include "editor/ui/canvas/HistoryButtons.h"
 #include "editor/ui/canvas/TransitionControls.h"
+#include "editor/ui/canvas/OnAirFrame.h"
 #include "editor/ui/inspector/Inspector.h"
 #include "editor/show/ExitFlow.h"
 #include "editor/show/ShowDocument.h"
@@ -128,6 +129,11 @@ void Editor::createCanvas() {
     frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
                             new canvas::TransitionControls(model_, *preview_, *apply_, connection));
     frame_->setCanvas(canvas_);
+    auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeaderRow());
+    connect(&daemonLink_->events(), &link::DaemonEvents::onAirChanged, onAir, [this, onAir](const link::SuperSourceOnAir& where) {
+        onAir->setOnAir(where);
+        apply_->setOnAir(where.onProgram);
+    });
 }
 
 void Editor::createInspector() {

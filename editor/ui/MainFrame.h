@@ -35,6 +35,7 @@ public:
 
     QFrame* inspectorPanel() const { return inspector_; }
     QFrame* canvasPanel() const { return canvasPanel_; }
+    QHBoxLayout* canvasHeaderRow() const { return headerRow_; }
     QFrame* presetPanel() const { return presetPanel_; }
     AspectStage* stage() const { return stage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }

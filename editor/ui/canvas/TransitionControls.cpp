@@ -73,6 +73,7 @@ TransitionControls::TransitionControls(presets::EditorModel& model, CanvasPrevie
     connect(&preview, &CanvasPreview::runningChanged, preview_, [this](bool running) { preview_->setEnabled(!running); });
     connect(apply_, &QPushButton::clicked, &apply, [&apply] { apply.applyLayout(); });
     connect(&connection, &link::ConnectionController::statusChanged, this, [this] { syncApply(); });
+    connect(&apply, &ui::ApplyAction::onAirChanged, this, [this] { syncApply(); });
 
     subscription_ = model_.subscribe([this](unsigned changes) {
         if (changes & presets::ContentChanged) numbers_.show();
@@ -87,9 +88,11 @@ TransitionControls::~TransitionControls() { model_.unsubscribe(subscription_); }
 
 void TransitionControls::syncApply() {
     apply_->setEnabled(applyAction_.available());
-    // The tooltip says what the recall will be: live when the daemon drives a switcher.
-    apply_->setToolTip(applyAction_.live() ? QStringLiteral("Apply the selected layout to the ATEM")
-                                           : QStringLiteral("Apply to mock ATEM"));
+    // The tooltip says what the recall will be: live when the daemon drives a switcher, and
+    // seen by the audience while the SuperSource is on program.
+    if (applyAction_.live() && applyAction_.onAir()) apply_->setToolTip(QStringLiteral("Apply live: the SuperSource is on air"));
+    else apply_->setToolTip(applyAction_.live() ? QStringLiteral("Apply the selected layout to the ATEM")
+                                                : QStringLiteral("Apply to mock ATEM"));
 }
 
 }  // namespace orvane::canvas

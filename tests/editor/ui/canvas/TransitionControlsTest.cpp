@@ -125,6 +125,19 @@ TEST(TransitionControls, TheApplyTooltipSaysWhetherTheRecallWillBeLive) {
     EXPECT_EQ(h.controls.applyButton()->toolTip(), "Apply to mock ATEM");
 }
 
+TEST(TransitionControls, TheApplyTooltipSaysALiveApplyIsSeenOnAir) {
+    Header h;
+    h.receiveStatus(link::testing::kMockConnected);
+    h.apply.setOnAir(true);
+    EXPECT_EQ(h.controls.applyButton()->toolTip(), "Apply live: the SuperSource is on air");
+    h.apply.setOnAir(false);
+    EXPECT_EQ(h.controls.applyButton()->toolTip(), "Apply the selected layout to the ATEM");
+    // Without a switcher nothing is live, whatever was last said of the air.
+    h.apply.setOnAir(true);
+    h.receiveStatus(link::testing::kDisconnected);
+    EXPECT_EQ(h.controls.applyButton()->toolTip(), "Apply to mock ATEM");
+}
+
 TEST(Apply, SendsTheEditedLayoutUnderThePresetAndSummarisesTheAnswer) {
     struct Case {
         const char* name;
