@@ -29,6 +29,8 @@ OnAirFrame::OnAirFrame(QFrame* panel, QBoxLayout* headerRow) : QWidget(panel), p
     setGeometry(panel_->rect());
 }
 
+QLabel* OnAirFrame::tag() const { return tag_; }
+
 QColor OnAirFrame::colour() const { return look_ == Look::Preview ? kPreviewColour : kOnAirColour; }
 
 void OnAirFrame::setOnAir(const link::SuperSourceOnAir& onAir) {
@@ -36,18 +38,23 @@ void OnAirFrame::setOnAir(const link::SuperSourceOnAir& onAir) {
     if (look == look_) return;
     look_ = look;
     setVisible(look_ != Look::None);
+    const bool onAirNow = look_ == Look::OnAir;
+    // Hidden widgets stay in the accessibility tree: with nothing to say, they say nothing.
+    const QString name = look_ == Look::None ? QString()
+                         : onAirNow          ? QStringLiteral("SuperSource on air")
+                                             : QStringLiteral("SuperSource on preview");
+    setAccessibleName(name.isEmpty() ? QString() : QStringLiteral("Canvas frame: ") + name);
     if (tag_) {
         tag_->setVisible(look_ != Look::None);
-        const bool onAirNow = look_ == Look::OnAir;
-        tag_->setText(onAirNow ? QStringLiteral("ON AIR") : QStringLiteral("PREVIEW"));
-        tag_->setAccessibleName(onAirNow ? QStringLiteral("SuperSource on air") : QStringLiteral("SuperSource on preview"));
-        tag_->setToolTip(onAirNow ? QStringLiteral("The SuperSource is on program: every box move is seen on air")
-                                  : QStringLiteral("The SuperSource is on preview"));
+        tag_->setAccessibleName(name);
+        tag_->setText(look_ == Look::None ? QString() : onAirNow ? QStringLiteral("ON AIR") : QStringLiteral("PREVIEW"));
+        tag_->setToolTip(look_ == Look::None ? QString()
+                         : onAirNow ? QStringLiteral("The SuperSource is on program: every box move is seen on air")
+                                    : QStringLiteral("The SuperSource is on preview"));
         tag_->setStyleSheet(QStringLiteral("QLabel#onAirTag { color: #111923; background: %1; font-size: 11px;"
                                            " font-weight: bold; border-radius: 3px; padding: 2px 6px; }")
                                 .arg(colour().name()));
     }
-    setAccessibleName(look_ == Look::OnAir ? QStringLiteral("Canvas on air") : QStringLiteral("Canvas on preview"));
     raise();
     update();
 }

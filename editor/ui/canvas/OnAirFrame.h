@@ -17,6 +17,8 @@ class QLabel;
 namespace orvane::canvas {
 
 class OnAirFrame : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Look { None, OnAir, Preview };
 
@@ -25,7 +27,7 @@ public:
 
     void setOnAir(const link::SuperSourceOnAir& onAir);
     Look look() const { return look_; }
-    QLabel* tag() const { return tag_; }
+    QLabel* tag() const;
     // The frame's colour while it shows.
     QColor colour() const;
 
