@@ -428,7 +428,9 @@ TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnThe
         layout["boxes"][0]["x"] = targets[i];
         answers.push_back(std::async(std::launch::async, [this, layout] { return recall(layout, 1000); }));
         // Each but the last is cut short about halfway through.
-        if (i + 1 < std::size(targets)) ASSERT_TRUE(waitFor([&] { return sim.changePackets().size() >= before + 25; }, 20s));
+        if (i + 1 < std::size(targets)) {
+            ASSERT_TRUE(waitFor([&] { return sim.changePackets().size() >= before + 25; }, 20s));
+        }
     }
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const Reply r = answers[i].get();
