@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace orvane::ui {
@@ -159,6 +160,71 @@ TEST(UpdateNotice, HiddenUntilThereIsSomethingToSay) {
     QAbstractButton* dismiss = buttonNamed(&notice, "Dismiss update notice");
     ASSERT_NE(dismiss, nullptr);
     EXPECT_EQ(dismiss->toolTip(), "Dismiss update notice");
+}
+
+// Showing a status is its announcement (Qt sends the show event to assistive technology
+// itself); what it says is its description, and its name stays the same.
+TEST(UpdateNotice, IsAStatusThatSaysWhatItFound) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* notice = new UpdateNotice(&window);
+    layout->addWidget(notice);
+    window.show();
+    const QString sentence = QStringLiteral("An update is available. Download ");
+    for (const UpdateNoticeState& state : {UpdateNoticeState{"1.0.7", {}, false}, UpdateNoticeState{{}, "Orvane 1.0.6 is up to date.", false}}) {
+        notice->show(state, sentence, QStringLiteral("Orvane 1.0.7."));
+        QAccessibleInterface* status = testing::findAccessible(&window, QAccessible::StatusBar, "Update notice");
+        ASSERT_NE(status, nullptr) << "the notice is a status, named as before";
+        EXPECT_EQ(status->object(), notice);
+        EXPECT_EQ(status->text(QAccessible::Description),
+                  state.newerVersion.isEmpty() ? state.message : sentence + QStringLiteral("Orvane 1.0.7."));
+    }
+}
+
+// The message's label as the bar laid it out, and the height its words need when wrapped at
+// word boundaries, as they are painted.
+struct MessageFit {
+    int given;
+    int needed;
+};
+MessageFit messageFit(QWidget& bar) {
+    QWidget* label = nullptr;
+    for (QWidget* w : bar.findChildren<QWidget*>())
+        if (w->metaObject()->className() == QByteArrayLiteral("orvane::ui::WrappingLabel")) label = w;
+    if (!label) return {0, 1};
+    const QString text = label->accessibleName();
+    return {label->height(), label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, text).height()};
+}
+
+TEST(MessageBars, ALongMessageOfShortWordsGetsEveryLineItPaints) {
+    applyTheme(*qApp);
+    QString words;
+    for (int i = 0; i < 60; ++i) words += QStringLiteral("ab cde f ");
+    const QString message = words.trimmed();
+
+    ErrorSlots errors;
+    QWidget errorWindow;
+    auto* errorLayout = new QVBoxLayout(&errorWindow);
+    errorLayout->addWidget(new ErrorPanel(errors, &errorWindow));
+    errorLayout->addStretch(1);
+    errors.setOperationError(message);
+
+    QWidget noticeWindow;
+    auto* noticeLayout = new QVBoxLayout(&noticeWindow);
+    auto* notice = new UpdateNotice(&noticeWindow);
+    noticeLayout->addWidget(notice);
+    noticeLayout->addStretch(1);
+    notice->show({{}, message, false}, {}, {});
+
+    for (QWidget* window : {&errorWindow, &noticeWindow}) {
+        window->show();
+        for (int width : {260, 333, 480, 701}) {
+            window->resize(width, 900);
+            QApplication::processEvents();
+            const MessageFit fit = messageFit(*window);
+            EXPECT_GE(fit.given, fit.needed) << window->findChild<QFrame*>()->accessibleName().toStdString() << " at " << width;
+        }
+    }
 }
 
 }  // namespace
