@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,6 +162,47 @@ TEST(UpdateNotice, HiddenUntilThereIsSomethingToSay) {
     QAbstractButton* dismiss = buttonNamed(&notice, "Dismiss update notice");
     ASSERT_NE(dismiss, nullptr);
     EXPECT_EQ(dismiss->toolTip(), "Dismiss update notice");
+}
+
+TEST(Theme, TextFieldsAndDropDownsShowAKeyboardFocusRingButNotAfterAPress) {
+    applyTheme(*qApp);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+    auto* start = new QPushButton(QStringLiteral("Start"), &window);
+    auto* field = new QLineEdit(&window);
+    auto* choice = new QComboBox(&window);
+    choice->addItems({QStringLiteral("Linear"), QStringLiteral("Ease in")});
+    for (QWidget* w : {static_cast<QWidget*>(start), static_cast<QWidget*>(field), static_cast<QWidget*>(choice)})
+        layout->addWidget(w);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWindow* screen = window.windowHandle();
+    const QColor ring(0x38, 0xbd, 0xf8);
+    // Two pixels left of the control, half way down: inside the ring, 1 px clear of the field.
+    const auto ringPixel = [&](QWidget* w) {
+        QApplication::processEvents();
+        return window.grab().toImage().pixelColor(w->geometry().left() - 2, w->geometry().center().y());
+    };
+
+    QTest::mouseClick(screen, Qt::LeftButton, {}, field->geometry().center());
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_NE(ringPixel(field), ring) << "no ring after a press";
+    EXPECT_FALSE(field->property("keyboardFocus").toBool());
+
+    start->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(screen, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(ringPixel(field), ring) << "a ring when Tab brought the focus";
+    EXPECT_TRUE(field->property("keyboardFocus").toBool());
+    QTest::keyClick(screen, Qt::Key_Tab);
+    ASSERT_TRUE(choice->hasFocus());
+    EXPECT_EQ(ringPixel(choice), ring);
+    EXPECT_NE(ringPixel(field), ring) << "the ring follows the focus";
+    EXPECT_FALSE(field->property("keyboardFocus").toBool());
 }
 
 // Showing a status is its announcement (Qt sends the show event to assistive technology
