@@ -167,7 +167,7 @@ QCoro::Task<> LibraryActions::exportCurrent() {
 }
 
 QCoro::Task<> LibraryActions::load(QString id) {
-    co_await orvane::presets::loadPreset(model_, link_.client(), std::move(id), operationError_);
+    co_await orvane::presets::loadPreset(model_, link_.client(), std::move(id), operationError_, this);
 }
 
 void LibraryActions::startRename(const std::string& id) {

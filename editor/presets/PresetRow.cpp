@@ -36,13 +36,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawPixmap(0, 0, view_.thumbnail(row_));
-        if (hasFocus()) {
+        if (hasFocus() && keyboardFocus_) {
             painter.setPen(QPen(look::kAmber, 1));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
     }
+    void focusInEvent(QFocusEvent* event) override {
+        // The outline shows where the keyboard is, not where the pointer pressed.
+        keyboardFocus_ = isKeyboardFocus(event->reason());
+        QAbstractButton::focusInEvent(event);
+    }
 
 private:
+    bool keyboardFocus_ = false;
     PresetListView& view_;
     records::SummaryRow row_;
 };

@@ -153,7 +153,7 @@ QCoro::Task<bool> ShowDocument::openShowText(QString text) {
     connection.setSettingsModified(false);
     if (!link_.presetList().empty())
         co_await presets::loadPreset(model_, link_.client(), QString::fromStdString(link_.presetList().at(0).id),
-                                     operationError_);
+                                     operationError_, this);
     co_return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -24,13 +26,28 @@ QFrame* makePanel(QWidget* parent, const QString& name) {
 }
 
 // Never narrower than the minimum nor than its layout needs: a window too narrow for the
-// content scrolls sideways instead of pressing controls over each other.
+// content scrolls sideways instead of pressing controls over each other. Its background is a
+// gradient at 135 degrees, top left to bottom right at 45 degrees whatever the content's
+// shape, running between the two corners' perpendiculars.
 class WindowContent : public QWidget {
 public:
     QSize minimumSizeHint() const override {
         QSize size = QWidget::minimumSizeHint();
         size.setWidth(std::max(size.width(), kMinimumContentWidth));
         return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Along (1, 1): the line through the centre, long enough that the far corners sit at
+        // 0 % and 100 %.
+        const QPointF centre = QRectF(rect()).center();
+        const qreal reach = (width() + height()) / 4.0;
+        QLinearGradient gradient(centre - QPointF(reach, reach), centre + QPointF(reach, reach));
+        gradient.setColorAt(0, QColor(0x5e, 0x64, 0x6b));
+        gradient.setColorAt(0.55, QColor(0x46, 0x59, 0x65));
+        gradient.setColorAt(1, QColor(0x34, 0x34, 0x34));
+        QPainter(this).fillRect(rect(), gradient);
     }
 };
 
@@ -50,7 +67,6 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
 
     content_ = new WindowContent;
     content_->setProperty("orvaneRole", "windowContent");
-    content_->setAttribute(Qt::WA_StyledBackground);
     contentLayout_ = new QVBoxLayout(content_);
 
     workspace_ = new QWidget(content_);

@@ -1,18 +1,65 @@
 #include "editor/ui/Theme.h"
 
+#include "editor/ui/FocusRing.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace orvane::ui {
 
+namespace {
+
+const QColor kAccent(0x38, 0xbd, 0xf8);
+
+// Fusion with the program's check boxes: the accent square with a dark tick when checked.
+class OrvaneStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorCheckBox) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool checked = option->state & (State_On | State_NoChange);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!(option->state & State_Enabled)) painter->setOpacity(0.45);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->setPen(QPen(checked ? kAccent : QColor(0x73, 0x87, 0x96), 1));
+        painter->setBrush(checked ? kAccent : QColor(0x0c, 0x15, 0x1d));
+        painter->drawRoundedRect(box, 2, 2);
+        if (checked) {
+            QPainterPath tick;
+            const QRectF r = box.adjusted(3, 3, -3, -3);
+            if (option->state & State_NoChange) {
+                tick.moveTo(r.left(), r.center().y());
+                tick.lineTo(r.right(), r.center().y());
+            } else {
+                tick.moveTo(r.left(), r.top() + r.height() * 0.55);
+                tick.lineTo(r.left() + r.width() * 0.38, r.bottom());
+                tick.lineTo(r.right(), r.top());
+            }
+            painter->setPen(QPen(QColor(0x11, 0x19, 0x23), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(tick);
+        }
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 void applyTheme(QApplication& app) {
     // One look on every platform; the style sheet refines it.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(new OrvaneStyle(fusion));
     QFont font = app.font();
     font.setFamilies({QStringLiteral("Avenir Next"), QStringLiteral("Avenir"),
                       QStringLiteral("Helvetica Neue"), QStringLiteral("sans-serif")});
@@ -31,6 +78,7 @@ void applyTheme(QApplication& app) {
     app.setPalette(palette);
 
     app.setStyleSheet(themeStyleSheet());
+    FocusRing::install(app);
 }
 
 QString themeStyleSheet() {
