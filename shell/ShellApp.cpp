@@ -99,6 +99,8 @@ int runShell(int argc, char** argv) {
 
     ui::applyTheme(app);
     platform::QtServices services;
+    // Made once the data folder is known; outlives the editor, which may ask it again.
+    std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
     services.setDialogParent(&window);
@@ -125,8 +127,9 @@ int runShell(int argc, char** argv) {
             shellBridge->broadcast(platform::event::closeRequested, nullptr);
         });
 
-        if (const auto launched = launchDaemon(QApplication::applicationDirPath(), *data); !launched)
-            return failStartup(launched.error());
+        daemonLauncher = std::make_unique<DaemonLauncher>(QApplication::applicationDirPath(), *data);
+        editor.setDaemonStarter(daemonLauncher.get());
+        if (const auto launched = daemonLauncher->startDaemon(); !launched) return failStartup(launched.error());
     }
 
     if (options->reportStartup) {

@@ -38,11 +38,31 @@ Editor::Editor(platform::Services services, QString daemonAddress, QString updat
     connect(&errors_, &ErrorSlots::changed, this, [this] {
         if (errors_.settingsError().isEmpty()) daemonLink_->connection().clearSettingsError();
     });
+    // An operation that failed only because the daemon was away says nothing true once it answers.
+    connect(&connection, &link::ConnectionController::daemonAnswered, this, [this] {
+        if (link::isUnreachableMessage(errors_.operationError())) errors_.setOperationError({});
+    });
+    // The link's news goes to the notice under the canvas, in its plain-message form.
+    UpdateNotice* notice = frame_->updateNotice();
+    const auto say = [notice](const QString& text) { notice->show({QString(), text, false}, {}, {}); };
+    connect(&connection, &link::ConnectionController::message, notice, say);
+    connect(daemonLink_.get(), &link::DaemonLink::message, notice, say);
+    connect(notice, &UpdateNotice::dismissRequested, notice, &QWidget::hide);
+    connect(daemonLink_.get(), &link::DaemonLink::operationFailed, &errors_, &ErrorSlots::setOperationError);
+    // A preset made offline keeps being the one edited once the daemon holds it.
+    connect(daemonLink_.get(), &link::DaemonLink::presetIdChanged, this, [this](const QString& from, const QString& to) {
+        if (model_.currentPresetId() == from.toStdString())
+            model_.setCurrentPreset(to.toStdString(), model_.currentPresetName());
+    });
 }
 
 Editor::~Editor() {
     // Tear-down: polling stops before the panels go.
     daemonLink_->shutdown();
+}
+
+void Editor::setDaemonStarter(platform::DaemonStarter* starter) {
+    daemonLink_->connection().setDaemonStarter(starter);
 }
 
 void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClosePrompt) {

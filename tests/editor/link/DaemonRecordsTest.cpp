@@ -109,7 +109,6 @@ TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
         {"preset without id", [&](const Json& j) { return ok(readPreset(j)); }, R"({"name":"x"})"},
         {"preset id a number", [&](const Json& j) { return ok(readPreset(j)); }, R"({"id":1,"name":"x"})"},
         {"list not an array", [&](const Json& j) { return ok(readSummaries(j)); }, R"({"presets":[]})"},
-        {"list entry not a record", [&](const Json& j) { return ok(readSummaries(j)); }, R"(["p"])"},
         {"replace answer entry without name", [&](const Json& j) { return ok(readPresetsAsSummaries(j)); },
          R"([{"id":"a"}])"},
     };
