@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace orvane::ui {
 
 class AspectStage;
+class WrapRowLayout;
 class ErrorPanel;
 class ErrorSlots;
 class UpdateNotice;
@@ -48,6 +49,8 @@ private:
     void buildCanvasPanel();
     void applyMetrics(const FrameMetrics& metrics);
     void centreWorkspace();
+    void fitToViewport();
+    int presetGlanceHeight() const;
 
     FrameMetrics metrics_;
     bool metricsApplied_ = false;
@@ -59,10 +62,11 @@ private:
     QVBoxLayout* middleColumn_;
     QVBoxLayout* rightColumn_;
     QFrame* inspector_;
+    QScrollArea* inspectorScroll_;
     QVBoxLayout* inspectorLayout_;
     QWidget* connectionSlot_;
     QFrame* canvasPanel_;
-    QHBoxLayout* headerRow_;
+    WrapRowLayout* headerRow_;
     AspectStage* stage_;
     QFrame* presetPanel_;
     QVBoxLayout* presetLayout_;
