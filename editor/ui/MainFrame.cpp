@@ -60,6 +60,13 @@ public:
         const QWidget* inner = widget();
         return {inner ? inner->minimumSizeHint().width() : 0, kMinimumInspectorHeight};
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The area's own size follows its content's: tell the column when that changes.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
 
 void clearWidgets(QLayout* layout) {
@@ -109,11 +116,15 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     inspectorScroll_->setFocusPolicy(Qt::NoFocus);
     auto* inspectorContent = new QWidget;
     inspectorContent->setProperty("orvaneRole", "panelScrollContent");
+    // The column's width is fixed: the content takes it, as it did outside a scroll area.
+    inspectorContent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inspectorLayout_ = new QVBoxLayout(inspectorContent);
     inspectorScroll_->setWidget(inspectorContent);
     inspectorScroll_->viewport()->setAutoFillBackground(false);
     inspectorContent->setAutoFillBackground(false);
     inspectorFrame->addWidget(inspectorScroll_);
+    // The scroll bar, when shown, takes the place of the right margin, not the content's.
+    connect(inspectorScroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitInspectorMargins(); });
     leftColumn_->addWidget(inspector_);
     leftColumn_->addStretch(1);
 
@@ -198,6 +209,14 @@ void MainFrame::centreWorkspace() {
     contentLayout_->setContentsMargins(side, metrics_.margin, side, metrics_.margin);
 }
 
+void MainFrame::fitInspectorMargins() {
+    const QScrollBar* bar = inspectorScroll_->verticalScrollBar();
+    const int barWidth = bar->maximum() > 0 ? bar->sizeHint().width() : 0;
+    inspectorLayout_->setContentsMargins(metrics_.inspectorMargin, metrics_.inspectorMargin,
+                                         std::max(0, metrics_.inspectorRightMargin - barWidth),
+                                         metrics_.inspectorMargin);
+}
+
 int MainFrame::presetGlanceHeight() const {
     // The panel down to its list's first rows, or the whole panel when it shows no list.
     const auto* list = presetPanel_->findChild<QAbstractItemView*>();
@@ -230,8 +249,7 @@ void MainFrame::applyMetrics(const FrameMetrics& metrics) {
     columns_->setSpacing(metrics.columnGap);
     leftColumn_->setSpacing(metrics.columnGap);
     inspector_->setFixedWidth(metrics.leftColumn);
-    inspectorLayout_->setContentsMargins(metrics.inspectorMargin, metrics.inspectorMargin,
-                                         metrics.inspectorRightMargin, metrics.inspectorMargin);
+    fitInspectorMargins();
     inspectorLayout_->setSpacing(metrics.inspectorGap);
 
     // The middle column: connection bar, canvas panel, (preset panel when narrow), error, notice.

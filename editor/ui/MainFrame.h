@@ -50,6 +50,7 @@ private:
     void applyMetrics(const FrameMetrics& metrics);
     void centreWorkspace();
     void fitToViewport();
+    void fitInspectorMargins();
     int presetGlanceHeight() const;
 
     FrameMetrics metrics_;

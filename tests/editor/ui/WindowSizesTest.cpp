@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -122,6 +123,23 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
             const QRect rect(control->mapToGlobal(QPoint(0, 0)), control->size());
             EXPECT_GE(rect.left(), contentRect.left()) << describe(control).toStdString();
             EXPECT_LE(rect.right(), contentRect.right()) << describe(control).toStdString();
+            const QWidget* panel = control->parentWidget();
+            while (panel && panel->property("orvaneRole") != QStringLiteral("panel")) panel = panel->parentWidget();
+            if (!panel) continue;  // the error panel and the update notice draw their own frame
+            EXPECT_LE(rect.right(), panel->mapToGlobal(QPoint(panel->width() - 1, 0)).x())
+                << describe(control).toStdString() << " past its panel's edge";
+        }
+
+        // The inspector stays within the window's height, scrolling on its own when its
+        // content is taller, and uses the column's whole height before it does.
+        const QWidget* viewportWidget = frame.viewport();
+        const int viewportBottom = viewportWidget->mapToGlobal(QPoint(0, viewportWidget->height())).y();
+        const QWidget* inspector = frame.inspectorPanel();
+        const auto* inspectorScroll = inspector->findChild<QScrollArea*>();
+        ASSERT_TRUE(inspectorScroll);
+        EXPECT_LE(inspector->mapToGlobal(QPoint(0, inspector->height())).y(), viewportBottom);
+        if (inspectorScroll->verticalScrollBar()->maximum() > 0) {
+            EXPECT_GE(inspector->height(), viewportWidget->height() - 2 * frame.metrics().margin - 1);
         }
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j)
@@ -157,6 +175,8 @@ TEST(WindowSizes, FromTheFullSizeUpTheCanvasFillsItsPanelsWidth) {
         SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
         shown.resize(size.width(), size.height());
         const AspectStage* stage = shown.frame().stage();
+        EXPECT_EQ(shown.frame().inspectorPanel()->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0)
+            << "the inspector shows whole";
         EXPECT_EQ(stage->content()->geometry(), stage->rect());
         EXPECT_EQ(stage->height(), stage->width() * 9 / 16);
     }
