@@ -2,6 +2,7 @@
 
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/ErrorPanel.h"
+#include "editor/ui/ReadingOrder.h"
 #include "editor/ui/UpdateNotice.h"
 #include "editor/ui/WrapRowLayout.h"
 
@@ -82,6 +83,8 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes from control to control; the window itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
 
     content_ = new WindowContent;
     content_->setProperty("orvaneRole", "windowContent");
@@ -180,6 +183,11 @@ void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* action
 }
 
 void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
+
+void MainFrame::orderTabs() {
+    chainTabOrder({inspector_, connectionSlot_, headerRow_->parentWidget(), stage_, errorPanel_, updateNotice_,
+                   presetPanel_});
+}
 
 void MainFrame::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);

@@ -31,6 +31,9 @@ public:
     void setConnectionBar(QWidget* bar);
     void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions);
     void setCanvas(QWidget* canvas);
+    // Tab follows the reading order: the inspector, the connection bar, the canvas header,
+    // the canvas, the messages under it, then the preset panel. Run once the panels are filled.
+    void orderTabs();
     QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
     QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
 
