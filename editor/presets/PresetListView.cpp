@@ -170,6 +170,9 @@ void PresetListView::scrollContentsBy(int dx, int dy) {
 
 void PresetListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    // Rows take the list's width: lay them out again, or a list that narrowed keeps rows
+    // as wide as it was, their right-hand buttons cut off.
+    if (event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
     scheduleSync();
 }
 

@@ -87,6 +87,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
                            [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
         this);
     model_.selectBox(0);
+    frame_->orderTabs();
 }
 
 void Editor::createClosePrompt(QWidget* window) {

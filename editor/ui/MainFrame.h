@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace orvane::ui {
 
 class AspectStage;
+class WrapRowLayout;
 class ErrorPanel;
 class ErrorSlots;
 class UpdateNotice;
@@ -30,6 +31,9 @@ public:
     void setConnectionBar(QWidget* bar);
     void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions);
     void setCanvas(QWidget* canvas);
+    // Tab follows the reading order: the inspector, the connection bar, the canvas header,
+    // the canvas, the messages under it, then the preset panel. Run once the panels are filled.
+    void orderTabs();
     QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
     QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
 
@@ -48,6 +52,9 @@ private:
     void buildCanvasPanel();
     void applyMetrics(const FrameMetrics& metrics);
     void centreWorkspace();
+    void fitToViewport();
+    void fitInspectorMargins();
+    int presetGlanceHeight() const;
 
     FrameMetrics metrics_;
     bool metricsApplied_ = false;
@@ -59,10 +66,11 @@ private:
     QVBoxLayout* middleColumn_;
     QVBoxLayout* rightColumn_;
     QFrame* inspector_;
+    QScrollArea* inspectorScroll_;
     QVBoxLayout* inspectorLayout_;
     QWidget* connectionSlot_;
     QFrame* canvasPanel_;
-    QHBoxLayout* headerRow_;
+    WrapRowLayout* headerRow_;
     AspectStage* stage_;
     QFrame* presetPanel_;
     QVBoxLayout* presetLayout_;
