@@ -132,13 +132,8 @@ QCoro::Task<bool> ShowDocument::openShowText(QString text) {
         co_return false;
     }
     link_.setPresetList(*library);
-    // readShow has checked both: a whole rate in range and a text address.
-    const auto& settings = show->settings();
-    link::DaemonSettings wanted;
-    wanted.frameRateHz = settings.value("frameRateHz", wanted.frameRateHz);
-    if (const auto host = settings.find("atemHost"); host != settings.end() && host->is_string())
-        wanted.atemHost = QString::fromStdString(host->get<std::string>());
-    Result<link::DaemonSettings> applied = co_await link_.client().putSettings(wanted);
+    // As read, members this program does not know included: the daemon decides what it keeps.
+    Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(show->settings());
     if (!self) co_return false;
     if (!applied) {
         operationError_(QString::fromStdString(applied.error()));

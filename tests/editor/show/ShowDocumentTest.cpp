@@ -4,6 +4,7 @@
 
 #include "core/show/Show.h"
 #include "tests/editor/link/DaemonProcess.h"
+#include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/editor/show/FakeBridge.h"
@@ -151,6 +152,35 @@ TEST_F(ShowFixture, TheLatestShowIsReopenedQuietly) {
     bridge.answers.insert_or_assign("get_most_recent_file", nlohmann::json("/shows/bad.orvane"));
     run(document->reopenMostRecentShow());
     EXPECT_EQ(error.toStdString(), kNotAShow) << "a file that is no show is reported even then";
+}
+
+// What an open sends, seen from a stub daemon.
+TEST(ShowOpenRequests, TheShowsSettingsGoToTheDaemonAsRead) {
+    link::testing::StubServer daemon([](const link::testing::StubRequest& request) {
+        if (request.path == "/api/v1/settings")
+            return link::testing::json(200, R"({"frameRateHz": 25, "atemHost": "10.0.0.9"})");
+        return link::testing::json(200, "[]");
+    });
+    platform::fakes::FakeServices services;
+    testing::FakeBridge bridge;
+    presets::EditorModel model;
+    link::DaemonLink link(services.services(), daemon.address());
+    QString error;
+    ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });
+
+    // Members this program does not know, in an order of their own, nested values too.
+    const ordered_json settings = ordered_json::parse(
+        R"({"videoMode": "1080p50", "frameRateHz": 25, "notes": {"b": [1, 2.5, null], "a": ""}, "atemHost": "10.0.0.9"})");
+    const ordered_json show = {{"schemaVersion", 1}, {"settings", settings}, {"presets", ordered_json::array()}};
+    ASSERT_TRUE(run(document.openShowText(QString::fromStdString(show.dump())))) << error.toStdString();
+
+    const link::testing::StubRequest* put = nullptr;
+    for (const auto& request : daemon.requests())
+        if (request.method == "PUT" && request.path == "/api/v1/settings") put = &request;
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(ordered_json::parse(put->body.toStdString()), settings);
+    EXPECT_EQ(link.connection().animationRate(), 25);
+    EXPECT_EQ(link.connection().switcherAddress(), QStringLiteral("10.0.0.9"));
 }
 
 }  // namespace
