@@ -97,10 +97,10 @@ int runShell(int argc, char** argv) {
     if (!options->noShell)
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
-    ui::applyTheme(app);
     platform::QtServices services;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
+    ui::applyTheme(app, &window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;

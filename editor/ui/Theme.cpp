@@ -7,10 +7,11 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace orvane::ui {
 
-void applyTheme(QApplication& app) {
+void applyTheme(QApplication& app, QWidget* window) {
     // One look on every platform; the style sheet refines it.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     QFont font = app.font();
@@ -30,7 +31,10 @@ void applyTheme(QApplication& app) {
     palette.setColor(QPalette::ToolTipText, QColor(0xe5, 0xed, 0xf5));
     app.setPalette(palette);
 
-    app.setStyleSheet(themeStyleSheet());
+    if (window)
+        window->setStyleSheet(themeStyleSheet());
+    else
+        app.setStyleSheet(themeStyleSheet());
 }
 
 QString themeStyleSheet() {
