@@ -1,6 +1,7 @@
 // Saving and opening shows against the real daemon, with a stand-in shell, dialogs and files.
 
 #include "editor/show/ShowDocument.h"
+#include "editor/show/WindowTitle.h"
 
 #include "core/show/Show.h"
 #include "tests/editor/link/DaemonProcess.h"
@@ -10,6 +11,9 @@
 #include "tests/editor/show/FakeBridge.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orvane::show {
@@ -152,6 +156,53 @@ TEST_F(ShowFixture, TheLatestShowIsReopenedQuietly) {
     bridge.answers.insert_or_assign("get_most_recent_file", nlohmann::json("/shows/bad.orvane"));
     run(document->reopenMostRecentShow());
     EXPECT_EQ(error.toStdString(), kNotAShow) << "a file that is no show is reported even then";
+}
+
+TEST_F(ShowFixture, TheWindowTitleNamesTheOpenShowAndMarksItsChanges) {
+    QWidget window;
+    WindowTitle title(window, model, link->connection(), *document);
+    QSignalSpy confirmed(document.get(), &ShowDocument::confirmed);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane[*]"));
+    EXPECT_FALSE(window.isWindowModified());
+
+    services.textFiles.files[QStringLiteral("/shows/first-show.orvane")] = twoPresetShow();
+    run(document->openShowFile(QStringLiteral("/shows/first-show.orvane"), false));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("first-show.orvane[*] \u2014 Orvane"));
+    EXPECT_FALSE(window.isWindowModified());
+
+    // An edit, a library change and a settings change each mark the show as changed.
+    model.editableState().poses[0].x = 640;
+    model.commitEdit();
+    EXPECT_TRUE(window.isWindowModified());
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/second.orvane"));
+    ASSERT_TRUE(run(document->saveShow())) << error.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("second.orvane[*] \u2014 Orvane"));
+    EXPECT_FALSE(window.isWindowModified());
+    ASSERT_EQ(confirmed.count(), 1);
+    EXPECT_EQ(confirmed.at(0).at(0).toString(), QStringLiteral("Saved second.orvane"));
+    model.setLibraryModified(true);
+    EXPECT_TRUE(window.isWindowModified());
+    model.setLibraryModified(false);
+    link->connection().setSettingsModified(true);
+    EXPECT_TRUE(window.isWindowModified());
+
+    // A show that cannot be opened leaves the title on the one that is.
+    services.textFiles.files[QStringLiteral("/shows/bad.orvane")] = QStringLiteral("{}");
+    run(document->openShowFile(QStringLiteral("/shows/bad.orvane"), false));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("second.orvane[*] \u2014 Orvane"));
+}
+
+TEST(WindowTitleText, TheFileNameBeforeTheProduct) {
+    EXPECT_EQ(windowTitleText({}), QStringLiteral("Orvane[*]"));
+    EXPECT_EQ(windowTitleText(QStringLiteral("/a/b/Q&A night.orvane")), QStringLiteral("Q&A night.orvane[*] \u2014 Orvane"));
+    // Shown to the operator: the mark where the platform puts it, the rest as written.
+    QWidget window;
+    window.setWindowTitle(windowTitleText(QStringLiteral("/shows/first-show.orvane")));
+    window.setWindowModified(true);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("first-show.orvane* \u2014 Orvane"));
 }
 
 // What an open sends, seen from a stub daemon.
