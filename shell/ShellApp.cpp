@@ -1,6 +1,11 @@
 #include "shell/ShellApp.h"
 
+#include "editor/link/DaemonLink.h"
 #include "editor/platform/QtServices.h"
+#include "editor/presets/LibraryActions.h"
+#include "editor/presets/PresetPanel.h"
+#include "editor/show/ShowDocument.h"
+#include "editor/show/WindowTitle.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/Theme.h"
@@ -97,12 +102,12 @@ int runShell(int argc, char** argv) {
     if (!options->noShell)
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
-    ui::applyTheme(app);
     platform::QtServices services;
     // Made once the data folder is known; outlives the editor, which may ask it again.
     std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
+    ui::applyTheme(app, &window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;
@@ -142,6 +147,10 @@ int runShell(int argc, char** argv) {
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
+    show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
+    QObject::connect(editor.showDocument(), &show::ShowDocument::confirmed, &window, &MainWindow::showConfirmation);
+    QObject::connect(&editor.presetPanel()->actions(), &ui::library::LibraryActions::confirmed, &window,
+                     &MainWindow::showConfirmation);
     return app.exec();
 }
 

@@ -251,8 +251,11 @@ QCoro::Task<Result<DaemonSettings>> DaemonClient::getSettings() {
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettings(DaemonSettings settings) {
-    const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings));
+    co_return co_await putSettingsObject(settingsBody(settings));
+}
+
+QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettingsObject(Json settings) {
+    const Answer answer = co_await send(Verb::Put, QStringLiteral("/settings"), std::move(settings));
     co_return read(answer, &readSettings);
 }
 

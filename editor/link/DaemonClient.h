@@ -71,6 +71,8 @@ public:
     QCoro::Task<Result<CompanionStatus>> getCompanionStatus();
     QCoro::Task<Result<DaemonSettings>> getSettings();
     QCoro::Task<Result<DaemonSettings>> putSettings(DaemonSettings settings);
+    // The settings object sent as it stands, every member included (a show's settings).
+    QCoro::Task<Result<DaemonSettings>> putSettingsObject(Json settings);
     // Summaries of the library now in force, in the order of the presets given.
     QCoro::Task<Result<Json>> replacePresets(Json presets,
                                              WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);

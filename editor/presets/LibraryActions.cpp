@@ -8,6 +8,9 @@
 #include "editor/presets/RecallCommand.h"
 #include "editor/presets/TimeTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orvane::ui::library {
 
 namespace {
@@ -128,9 +131,12 @@ QCoro::Task<> LibraryActions::importText(QString text) {
     content.name = QString::fromStdString(name->get<std::string>());
     content.superSource = record.at("superSource");
     copyOptionalMembers(content, record);
+    const QString imported = QStringLiteral("Imported ") + content.name;
     Result<Json> summary = co_await link_.client().createPreset(std::move(content));
     if (alive.expired()) co_return;
+    const bool stored = summary.ok();
     co_await addAndLoad(std::move(summary));
+    if (stored && !alive.expired()) emit confirmed(imported);
 }
 
 QCoro::Task<> LibraryActions::updateCurrent() {
@@ -163,7 +169,9 @@ QCoro::Task<> LibraryActions::exportCurrent() {
     const std::string text = record->dump(2, ' ', false, Json::error_handler_t::replace);
     const Result<QString> written =
         services_.downloads.download(QString::fromStdString(fileName), QString::fromStdString(text));
-    if (!written) report(written.error());
+    if (!written) co_return report(written.error());
+    const QFileInfo file(*written);
+    emit confirmed(QStringLiteral("Exported %1 to %2").arg(file.fileName(), file.dir().dirName()));
 }
 
 QCoro::Task<> LibraryActions::load(QString id) {

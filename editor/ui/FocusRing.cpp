@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,8 +38,10 @@ protected:
     }
 };
 
-// Text fields and drop-downs; a number field and the editor inside a drop-down are not.
+// Text fields and drop-downs; a number field and the editor inside a drop-down are not, nor
+// the fields of a file dialog, which keeps the platform's look.
 bool takesRing(const QWidget* widget) {
+    if (qobject_cast<const QFileDialog*>(widget->window())) return false;
     if (qobject_cast<const QComboBox*>(widget)) return true;
     if (!qobject_cast<const QLineEdit*>(widget) || qobject_cast<const NumberField*>(widget)) return false;
     return !qobject_cast<const QComboBox*>(widget->parentWidget());

@@ -13,6 +13,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWidget>
 
 namespace orvane::ui {
 
@@ -57,7 +58,7 @@ public:
 
 }  // namespace
 
-void applyTheme(QApplication& app) {
+void applyTheme(QApplication& app, QWidget* window) {
     // One look on every platform; the style sheet refines it.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(new OrvaneStyle(fusion));
     QFont font = app.font();
@@ -77,7 +78,10 @@ void applyTheme(QApplication& app) {
     palette.setColor(QPalette::ToolTipText, QColor(0xe5, 0xed, 0xf5));
     app.setPalette(palette);
 
-    app.setStyleSheet(themeStyleSheet());
+    if (window)
+        window->setStyleSheet(themeStyleSheet());
+    else
+        app.setStyleSheet(themeStyleSheet());
     FocusRing::install(app);
 }
 
