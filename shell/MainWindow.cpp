@@ -3,8 +3,6 @@
 #include "shell/Identity.h"
 
 #include <QEvent>
-#include <QStatusBar>
-#include <QTimer>
 
 namespace orvane::shell {
 
@@ -13,13 +11,7 @@ MainWindow::MainWindow(QWidget* editorFrame) {
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     resize(kMainWindowWidth, kMainWindowHeight);
     setCentralWidget(editorFrame);
-    // The status line takes room only while it has something to say.
-    statusBar()->hide();
-    connect(statusBar(), &QStatusBar::messageChanged, this,
-            [this](const QString& message) { statusBar()->setVisible(!message.isEmpty()); });
 }
-
-void MainWindow::showConfirmation(const QString& message) { statusBar()->showMessage(message, kConfirmationMs); }
 
 bool MainWindow::event(QEvent* event) {
     const bool result = QMainWindow::event(event);

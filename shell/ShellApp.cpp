@@ -148,9 +148,6 @@ int runShell(int argc, char** argv) {
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
     show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
-    QObject::connect(editor.showDocument(), &show::ShowDocument::confirmed, &window, &MainWindow::showConfirmation);
-    QObject::connect(&editor.presetPanel()->actions(), &ui::library::LibraryActions::confirmed, &window,
-                     &MainWindow::showConfirmation);
     return app.exec();
 }
 

@@ -1,9 +1,11 @@
 #include "editor/ui/Editor.h"
 
 #include "editor/presets/ApplyAction.h"
+#include "editor/presets/LibraryActions.h"
 #include "editor/ui/ClosePrompt.h"
 #include "editor/ui/UpdateChecker.h"
 #include "editor/ui/UpdateNotice.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
@@ -42,12 +44,10 @@ Editor::Editor(platform::Services services, QString daemonAddress, QString updat
     connect(&connection, &link::ConnectionController::daemonAnswered, this, [this] {
         if (link::isUnreachableMessage(errors_.operationError())) errors_.setOperationError({});
     });
-    // The link's news goes to the notice under the canvas, in its plain-message form.
-    UpdateNotice* notice = frame_->updateNotice();
-    const auto say = [notice](const QString& text) { notice->show({QString(), text, false}, {}, {}); };
-    connect(&connection, &link::ConnectionController::message, notice, say);
-    connect(daemonLink_.get(), &link::DaemonLink::message, notice, say);
-    connect(notice, &UpdateNotice::dismissRequested, notice, &QWidget::hide);
+    // The link's news goes to the message area under the canvas.
+    MessageArea* messages = frame_->messageArea();
+    connect(&connection, &link::ConnectionController::message, messages, &MessageArea::say);
+    connect(daemonLink_.get(), &link::DaemonLink::message, messages, &MessageArea::say);
     connect(daemonLink_.get(), &link::DaemonLink::operationFailed, &errors_, &ErrorSlots::setOperationError);
     // A preset made offline keeps being the one edited once the daemon holds it.
     connect(daemonLink_.get(), &link::DaemonLink::presetIdChanged, this, [this](const QString& from, const QString& to) {
@@ -71,6 +71,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
     }, this);
     showDocument_ = new show::ShowDocument(model_, *daemonLink_, services_, bridge,
                                            [this](const QString& message) { errors_.setOperationError(message); }, this);
+    connect(showDocument_, &show::ShowDocument::confirmed, frame_->messageArea(), &MessageArea::confirm);
     createClosePrompt(window);
     if (!bridge && openClosePrompt) exitFlow_->openPrompt();
     if (bridge)
@@ -169,6 +170,7 @@ void Editor::createPresetPanel() {
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(presetPanel_);
     connect(apply_, &ApplyAction::recallSummaryChanged, presetPanel_, &library::PresetPanel::setRecallSummary);
+    connect(&presetPanel_->actions(), &library::LibraryActions::confirmed, frame_->messageArea(), &MessageArea::confirm);
 }
 
 }  // namespace orvane::ui

@@ -4,6 +4,7 @@
 #include "editor/ui/ErrorPanel.h"
 #include "editor/ui/ReadingOrder.h"
 #include "editor/ui/UpdateNotice.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/ui/WrapRowLayout.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,7 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
 
     errorPanel_ = new ErrorPanel(errors, workspace_);
     updateNotice_ = new UpdateNotice(workspace_);
+    messageArea_ = new MessageArea(workspace_);
 
     setWidget(content_);
     content_->installEventFilter(this);
@@ -201,7 +203,7 @@ void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* action
 void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
 
 void MainFrame::orderTabs() {
-    chainTabOrder({inspector_, connectionSlot_, headerRow_->parentWidget(), stage_, errorPanel_, updateNotice_,
+    chainTabOrder({inspector_, connectionSlot_, headerRow_->parentWidget(), stage_, errorPanel_, updateNotice_, messageArea_,
                    presetPanel_});
 }
 
@@ -293,6 +295,7 @@ void MainFrame::applyMetrics(const FrameMetrics& metrics) {
     }
     middleColumn_->addWidget(errorPanel_);
     middleColumn_->addWidget(updateNotice_);
+    middleColumn_->addWidget(messageArea_);
     middleColumn_->addStretch(1);
 }
 

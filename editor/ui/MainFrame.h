@@ -16,6 +16,7 @@ class WrapRowLayout;
 class ErrorPanel;
 class ErrorSlots;
 class UpdateNotice;
+class MessageArea;
 
 // The window content: the three-column workspace (two columns when narrow), the panels'
 // frames and where each later piece is placed. It draws no data of its own.
@@ -43,6 +44,7 @@ public:
     AspectStage* stage() const { return stage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }
     UpdateNotice* updateNotice() const { return updateNotice_; }
+    MessageArea* messageArea() const { return messageArea_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,6 +78,7 @@ private:
     QVBoxLayout* presetLayout_;
     ErrorPanel* errorPanel_;
     UpdateNotice* updateNotice_;
+    MessageArea* messageArea_;
 };
 
 }  // namespace orvane::ui

@@ -1,32 +1,16 @@
 #include "editor/ui/UpdateNotice.h"
 
 #include "editor/ui/DismissButton.h"
+#include "editor/ui/StatusRole.h"
 #include "editor/ui/WrappingLabel.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <QPushButton>
 
 namespace orvane::ui {
 
-namespace {
-
-// Assistive technology meets the notice as a status bar: a region read politely when it shows
-// or changes, without interrupting.
-QAccessibleInterface* statusInterface(const QString& className, QObject* object) {
-    if (className == QLatin1String(UpdateNotice::staticMetaObject.className()) && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
-    return nullptr;
-}
-
-}  // namespace
-
 UpdateNotice::UpdateNotice(QWidget* parent)
     : MessageBar("updateNotice", QStringLiteral("Update notice"), QStringLiteral("Dismiss update notice"), parent) {
-    static const bool statusRole = [] {
-        QAccessible::installFactory(&statusInterface);
-        return true;
-    }();
-    (void)statusRole;
+    announceAsStatus(staticMetaObject);
     link_ = new QPushButton(this);
     link_->setProperty("orvaneRole", "link");
     link_->setCursor(Qt::PointingHandCursor);

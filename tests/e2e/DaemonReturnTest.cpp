@@ -7,7 +7,7 @@
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/UpdateNotice.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/ui/WrappingLabel.h"
 #include "shell/DaemonLauncher.h"
 
@@ -94,7 +94,7 @@ struct DaemonReturn : ::testing::Test {
         EXPECT_FALSE(start->isVisible());
     }
     QString notice() {
-        ui::UpdateNotice* n = shown.editor->frame()->updateNotice();
+        ui::MessageArea* n = shown.editor->frame()->messageArea();
         return n->isVisible() ? n->findChild<ui::WrappingLabel*>()->text() : QString();
     }
     std::vector<std::string> daemonLibraryIds() {

@@ -3,6 +3,7 @@
 #include "editor/ui/ErrorSlots.h"
 #include "core/editor/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/ui/Theme.h"
 #include "editor/ui/UpdateNotice.h"
 #include "tests/support/Accessibility.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -222,6 +224,39 @@ TEST(UpdateNotice, IsAStatusThatSaysWhatItFound) {
         EXPECT_EQ(status->text(QAccessible::Description),
                   state.newerVersion.isEmpty() ? state.message : sentence + QStringLiteral("Orvane 1.0.7."));
     }
+}
+
+// The message area says the editor's news until dismissed, and a confirmation only for a few
+// seconds; both reach assistive technology as a status.
+TEST(MessageArea, SaysUntilDismissedAndConfirmsForAFewSeconds) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* area = new MessageArea(&window);
+    layout->addWidget(area);
+    window.show();
+    EXPECT_FALSE(area->isVisible());
+    auto* expiry = area->findChild<QTimer*>();
+    ASSERT_NE(expiry, nullptr);
+
+    area->say(QStringLiteral("2 presets made while the daemon was unreachable were added to the library"));
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_FALSE(expiry->isActive()) << "news stays until dismissed";
+    QAccessibleInterface* status = testing::findAccessible(&window, QAccessible::StatusBar, "Messages");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Description),
+              QStringLiteral("2 presets made while the daemon was unreachable were added to the library"));
+    auto* dismiss = testing::findAccessible(&window, QAccessible::Button, "Dismiss message");
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(area->isVisible());
+
+    area->confirm(QStringLiteral("Saved first-show.orvane"));
+    EXPECT_TRUE(area->isVisible());
+    ASSERT_TRUE(expiry->isActive());
+    EXPECT_EQ(expiry->interval(), MessageArea::kConfirmationMs);
+    expiry->stop();
+    QMetaObject::invokeMethod(expiry, "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(area->isVisible());
 }
 
 // The message's label as the bar laid it out, and the height its words need when wrapped at
