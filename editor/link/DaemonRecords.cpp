@@ -234,7 +234,9 @@ Result<Json> readPresetsAsSummaries(const Json& answer) {
     for (const Json& preset : answer) {
         auto checked = readPreset(preset);
         if (!checked) return Error{checked.error()};
-        summaries.push_back(summarizePreset(preset));
+        // The daemon answers summaries; a full record, as older daemons gave, is reduced.
+        const bool summary = preset.contains("boxes") && !preset.contains("superSource");
+        summaries.push_back(summary ? preset : summarizePreset(preset));
     }
     return summaries;
 }

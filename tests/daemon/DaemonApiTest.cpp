@@ -39,12 +39,23 @@ TEST(RequestGuard, AllowsOnlyLoopbackHostsWithoutBrowserMarks) {
     r.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json; charset=utf-8"}};
     r.hasBody = true;
     EXPECT_FALSE(guardRequest(r, 8090).has_value());
+    r.hasBody = false;
+    for (const char* second : {"evil.example", "127.0.0.1:8090"}) {
+        r.headers = {{"host", "127.0.0.1:8090"}, {"host", second}};
+        ASSERT_TRUE(guardRequest(r, 8090).has_value()) << second;
+        EXPECT_EQ(guardRequest(r, 8090)->status, 400) << second;
+        EXPECT_EQ(guardRequest(r, 8090)->body, R"({"error":"Bad request: more than one Host header"})") << second;
+    }
 }
 
-TEST(JsonDepth, CountsOnlyBracketsOutsideStrings) {
-    EXPECT_TRUE(jsonDepthWithin(R"({"a":"[[[[[[["})", 2));
-    EXPECT_FALSE(jsonDepthWithin("[[[", 2));
-    EXPECT_TRUE(jsonDepthWithin(R"(["\"[[["])", 1));
+// Request bodies keep a bound far below the one of stored records.
+TEST(InMemoryApi, ARequestBodyNestedPast64LevelsIsRefused) {
+    InMemoryDaemon d;
+    const auto nestedName = [](int depth) {
+        return R"({"name":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_EQ(d.call("POST", "/api/v1/presets", nestedName(64)).body, R"({"error":"name must be a string"})");
+    EXPECT_EQ(d.call("POST", "/api/v1/presets", nestedName(65)).body, R"({"error":"Request body is nested too deeply"})");
 }
 
 TEST(InMemoryApi, AStorageFailureAnswers500AndChangesNothing) {
