@@ -302,14 +302,9 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     if (live == body.end() || !live->is_boolean()) return respond(errorResponse(400, "live must be true or false"));
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
-    // The stored layout and motion go the way an editor's recall of this preset goes.
+    // The stored layout and motion, read as the editor loads them.
     const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
-    Json recallBody;
-    recallBody["presetId"] = id;
-    recallBody["live"] = *live;
-    recallBody["superSource"] = record.value("superSource", Json());
-    recallBody["motion"] = record.value("motion", Json());
-    auto request = readRecallRequest(recallBody);
+    auto request = storedRecall(record, id, live->get<bool>());
     if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
     recall(std::move(request).value(), respond);
 }
