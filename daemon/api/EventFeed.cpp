@@ -33,7 +33,7 @@ std::shared_ptr<EventStream> EventFeed::subscribe() {
     }
     auto stream = hub_.subscribe();
     if (!stream) return nullptr;
-    stream->push(EventHub::eventText("status", statusBody(seen_->status, stamps_.now())));
+    stream->push(EventHub::eventText("status", statusBody(seen_->status, library_.warning(), stamps_.now())));
     if (seen_->boxes) stream->push(EventHub::eventText("boxes", superSourceBlock(*seen_->boxes)));
     stream->push(EventHub::eventText("companion", seen_->companion));
     return stream;
@@ -80,7 +80,7 @@ void EventFeed::noteSwitcher() {
     const bool statusChanged = status != seen_->status;
     if (statusChanged) {
         seen_->status = status;
-        hub_.publish("status", statusBody(status, stamps_.now()));
+        hub_.publish("status", statusBody(status, library_.warning(), stamps_.now()));
     }
     std::optional<SuperSourceBoxes> boxes;
     if (link.connected()) boxes = link.superSourceBoxes(0);

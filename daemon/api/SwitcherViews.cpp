@@ -2,11 +2,13 @@
 
 namespace orvane::daemon {
 
-nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& updatedAt) {
+nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& libraryWarning,
+                                  const std::string& updatedAt) {
     nlohmann::ordered_json body;
     body["mode"] = status.mode;
     body["connection"] = connectionText(status.connection);
     if (!status.productIdentifier.empty()) body["productIdentifier"] = status.productIdentifier;
+    if (!libraryWarning.empty()) body["libraryWarning"] = libraryWarning;
     body["updatedAt"] = updatedAt;
     return body;
 }

@@ -11,8 +11,10 @@
 
 namespace orvane::daemon {
 
-// mode, connection, productIdentifier when known, updatedAt.
-nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& updatedAt);
+// mode, connection, productIdentifier when known, libraryWarning when the library has
+// one, updatedAt.
+nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& libraryWarning,
+                                  const std::string& updatedAt);
 
 // verifiedPresetIds: the presets whose layout the connected switcher shows, in library order.
 nlohmann::ordered_json companionBody(const SwitcherLink& link, const PresetLibrary& library);

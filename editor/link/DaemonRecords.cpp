@@ -265,11 +265,9 @@ Result<Json> readPresetsAsSummaries(const Json& answer) {
     for (const Json& preset : answer) {
         auto checked = readPreset(preset);
         if (!checked) return Error{checked.error()};
-        // The daemon may answer with summaries, whose boxes stand at the top.
-        Json summary = summarizePreset(preset);
-        if (const Json* boxes = member(preset, "boxes"); boxes && boxes->is_array() && !preset.contains("superSource"))
-            summary["boxes"] = *boxes;
-        summaries.push_back(std::move(summary));
+        // The daemon answers summaries; a full record, as older daemons gave, is reduced.
+        const bool summary = preset.contains("boxes") && !preset.contains("superSource");
+        summaries.push_back(summary ? preset : summarizePreset(preset));
     }
     return summaries;
 }

@@ -61,6 +61,9 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
     ASSERT_TRUE(summaries.ok()) << summaries.error();
     EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B","boxes":[]}])"));
+    // The daemon answers a bulk replace with summaries: their boxes are kept as they come.
+    const Json answered = parsed(R"([{"id":"c","name":"C","createdAt":"t","boxes":[{"id":0,"x":5}]}])");
+    EXPECT_EQ(readPresetsAsSummaries(answered).value(), answered);
 }
 
 TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
