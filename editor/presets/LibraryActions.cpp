@@ -118,12 +118,9 @@ QCoro::Task<> LibraryActions::importText(QString text) {
     std::weak_ptr<int> alive = alive_;
     report(QString());
     if (text.size() > kMaxPresetFileChars) co_return report(kNotAPresetFile);
-    Json record;
-    try {
-        record = Json::parse(text.toStdString());
-    } catch (const Json::exception& e) {
-        co_return report(std::string(e.what()));
-    }
+    Result<Json> parsed = parseJson(text.toStdString());
+    if (!parsed) co_return report(parsed.error());
+    const Json record = std::move(parsed).value();
     const auto name = record.is_object() ? record.find("name") : record.end();
     if (!record.is_object() || name == record.end() || !name->is_string() || !record.contains("superSource"))
         co_return report(kNotAPresetFile);

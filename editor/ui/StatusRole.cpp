@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QSet>
+#include <QWidget>
 
 namespace orvane::ui {
 

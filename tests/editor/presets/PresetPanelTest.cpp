@@ -204,18 +204,22 @@ TEST(PresetPanel, ExportAfterEditsWritesTheStoredRecord) {
 TEST(PresetPanel, ImportRefusesWhatIsNoPresetAndChangesNothing) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* message;  // null: the parser's own message
-    } cases[] = {
+    };
+    const std::string deep = R"({"name":"A","superSource":)" + std::string(300, '[') + std::string(300, ']') + "}";
+    const Case cases[] = {
         {"no name", R"({"superSource":{"id":0,"boxes":[]}})", "The selected file is not an Orvane preset"},
         {"name not a string", R"({"name":3,"superSource":{}})", "The selected file is not an Orvane preset"},
         {"no superSource", R"({"name":"A"})", "The selected file is not an Orvane preset"},
         {"not an object", R"([1,2])", "The selected file is not an Orvane preset"},
         {"not JSON", "{name:", nullptr},
+        {"text after the preset", std::string(R"({"name":"A","superSource":{}})") + '\0' + "{{{", nullptr},
+        {"nested too deep", deep, "The JSON is nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         PanelFixture f;
-        f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text);
+        f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
         f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
         PanelFixture::press(f.button(QStringLiteral("Import preset")));
         ASSERT_TRUE(waitUntil([&] { return !f.operationError.isEmpty(); }, 5000)) << c.name;
