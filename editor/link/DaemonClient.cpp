@@ -26,6 +26,13 @@ namespace {
 
 const char* kClosed = "The daemon link was closed";
 
+DaemonClient::Answer closedAnswer() {
+    DaemonClient::Answer answer;
+    answer.kind = DaemonClient::Answer::Kind::Closed;
+    answer.error = kClosed;
+    return answer;
+}
+
 Error statusError(int status) { return Error{"Daemon returned " + std::to_string(status)}; }
 
 // The daemon's own `error` text when the failed answer carries one, else the status.
@@ -138,7 +145,9 @@ DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, Dae
     network_->setProxy(QNetworkProxy::NoProxy);
 }
 
-DaemonClient::~DaemonClient() {
+DaemonClient::~DaemonClient() { close(); }
+
+void DaemonClient::close() {
     alive_.reset();
     // Aborting finishes each reply at once, so every suspended operation resumes, sees the
     // closed link and completes instead of waiting forever.
@@ -161,6 +170,7 @@ DaemonStatus DaemonClient::offlineStatus() const {
 QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
                                                      int stallMs) {
     std::weak_ptr<int> alive = alive_;
+    if (alive.expired()) co_return closedAnswer();
     QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
     request.setTransferTimeout(stallMs);
     // A redirect is an answer like any other status, not something to follow.
@@ -195,12 +205,8 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     reach->stop();
     // deleteLater: the reply may be inside its own finished signal here.
     reply->deleteLater();
+    if (alive.expired()) co_return closedAnswer();
     Answer answer;
-    if (alive.expired()) {
-        answer.kind = Answer::Kind::Closed;
-        answer.error = kClosed;
-        co_return answer;
-    }
     pending_.erase(reply);
     if (*tooLarge) {
         answer.kind = Answer::Kind::Unusable;

@@ -93,6 +93,10 @@ public:
     QCoro::Task<Result<RecallResult>> recallLayout(RecallRequest request);
     QCoro::Task<Result<Json>> capturePreset(CaptureRequest request);
 
+    // Ends every request under way and refuses new ones: each suspended operation resumes
+    // at once with the closed link's error. The destructor closes the client too.
+    void close();
+
     // Stands in for the daemon's status while it cannot be reached; marked offline.
     DaemonStatus offlineStatus() const;
 
@@ -121,7 +125,7 @@ private:
     DaemonLimits limits_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QNetworkAccessManager* network_;
-    // Expires when the client is destroyed; suspended operations check it on resuming.
+    // Expires when the client is closed; suspended operations check it on resuming.
     std::set<QNetworkReply*> pending_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -15,10 +15,7 @@ DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, 
     });
 }
 
-DaemonLink::~DaemonLink() {
-    alive_.reset();
-    shutdown();
-}
+DaemonLink::~DaemonLink() { shutdown(); }
 
 void DaemonLink::start() {
     events_.start();
@@ -26,8 +23,12 @@ void DaemonLink::start() {
 }
 
 void DaemonLink::shutdown() {
+    alive_.reset();
     connection_.stopPolling();
     events_.stop();
+    // Last: what waited on a request resumes now, while the link is whole, and starts no
+    // other.
+    client_.close();
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonLink::superSourceState() {

@@ -56,7 +56,9 @@ public:
     // read again from the daemon once a status read finds it; only the latest read is
     // taken.
     QCoro::Task<> loadPresetList();
-    // Tear-down: stops status polling and the event stream.
+    // Tear-down: stops the start-up and catch-up work, status polling and the event
+    // stream, and ends the requests under way. Whatever waited on one resumes at once with
+    // the closed link's error; the link does nothing more.
     void shutdown();
     // Whether the settings read and the preset list read of start() have both finished.
     bool startupReadsFinished() const { return startupReadsFinished_; }

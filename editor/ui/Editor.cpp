@@ -57,7 +57,8 @@ Editor::Editor(platform::Services services, QString daemonAddress, QString updat
 }
 
 Editor::~Editor() {
-    // Tear-down: polling stops before the panels go.
+    // Tear-down: the link stops first, while the editor is whole. What waited on the daemon
+    // resumes here rather than while the link or the parts using it are destroyed.
     daemonLink_->shutdown();
 }
 
