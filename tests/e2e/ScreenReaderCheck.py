@@ -197,6 +197,13 @@ def find(root, role, name):
     return next((n for n in descendants(root) if n.get_role() == role and n.get_name() == name), None)
 
 
+def require(root, role, name):
+    node = find(root, role, name)
+    if node is None:
+        raise CheckFailed(f"no {Atspi.role_get_name(role)} named '{name}'")
+    return node
+
+
 def path_of(node):
     parts = []
     while node is not None and node.get_role() != Atspi.Role.APPLICATION:
@@ -265,9 +272,7 @@ def check_duration_value(window, events):
         raise CheckFailed(f"a new layout's duration read {start} "
                           f"(range {readout.get_minimum_value()} to {readout.get_maximum_value()}), not 100 of 0 to 100")
     # Moving the start point to a quarter makes the box's transition three quarters long.
-    handle = find(window, Atspi.Role.SLIDER, "Transition start point")
-    if handle is None:
-        raise CheckFailed("no slider named 'Transition start point'")
+    handle = require(window, Atspi.Role.SLIDER, "Transition start point")
     handle.set_current_value(handle.get_maximum_value() / 4)
     eventually(lambda: readout.get_current_value() == 75, "the duration's value after the start point moved to 25%")
     kind = "object:property-change:accessible-value"
@@ -293,10 +298,10 @@ def check_update_notice(window, events, server):
     if link is None or not showing(link):
         raise CheckFailed("the notice has no download button showing")
     # Dismissed, then shown again by the menu's check: announced again.
-    press(find(notice, Atspi.Role.PUSH_BUTTON, "Dismiss update notice"))
+    press(require(notice, Atspi.Role.PUSH_BUTTON, "Dismiss update notice"))
     eventually(lambda: events.has(kind, 0, role, name), "the notice hiding after Dismiss")
     events.seen.clear()
-    press(find(window, Atspi.Role.MENU_ITEM, "Check for updates"))
+    press(require(window, Atspi.Role.MENU_ITEM, "Check for updates"))
     eventually(lambda: events.has(kind, 1, role, name), f"'{kind}' of the notice after 'Check for updates'")
     if server.requests < 2:
         raise CheckFailed(f"the update server was asked {server.requests} times, not twice")
@@ -325,7 +330,7 @@ def spoken_name(node):
 
 def check_control_names(window):
     # A preset in the library, so that its row's controls are there too.
-    press(find(window, Atspi.Role.PUSH_BUTTON, "New"))
+    press(require(window, Atspi.Role.PUSH_BUTTON, "New"))
     eventually(lambda: any(n.get_role() == Atspi.Role.PUSH_BUTTON and (n.get_name() or "").startswith("Delete ")
                            for n in descendants(window)), "a preset row after New")
     controls = [n for n in operable(window) if n.get_role() in CONTROL_ROLES]
@@ -338,14 +343,14 @@ def check_control_names(window):
 
 
 def quit_program(window, program):
-    press(find(window, Atspi.Role.MENU_ITEM, "Quit Orvane"))
+    press(require(window, Atspi.Role.MENU_ITEM, "Quit Orvane"))
 
     def ended_or_prompted():
         if program.process.poll() is not None:
             return True
         prompt = find(window, Atspi.Role.DIALOG, "Save changes to this show?")
         if prompt is not None and showing(prompt):
-            press(find(prompt, Atspi.Role.PUSH_BUTTON, "Don't Save"))
+            press(require(prompt, Atspi.Role.PUSH_BUTTON, "Don't Save"))
             return True
         return False
 
