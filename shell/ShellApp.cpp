@@ -8,7 +8,7 @@
 #include "editor/show/WindowTitle.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "shell/CloseHandler.h"
 #include "shell/DaemonLauncher.h"
 #include "shell/DataDirectory.h"

@@ -2,7 +2,7 @@
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "editor/presets/LibraryActions.h"
 #include "editor/presets/PanelWidgets.h"
 #include "editor/presets/PresetListView.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/ClosePrompt.h"
 
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
 #include <QApplication>
 #include <QDialog>

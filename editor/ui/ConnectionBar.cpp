@@ -1,7 +1,7 @@
 #include "editor/ui/ConnectionBar.h"
 
 #include "editor/ui/ConnectionIndicator.h"
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "editor/link/DaemonClient.h"
 #include "editor/platform/Services.h"
 #include "core/editor/EditorModel.h"
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 #include "editor/ui/UpdateChecker.h"
 
 #include <QObject>

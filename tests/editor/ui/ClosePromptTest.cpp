@@ -4,7 +4,7 @@
 
 #include "editor/ui/ClosePrompt.h"
 
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
 #include <QAction>
 #include <QApplication>

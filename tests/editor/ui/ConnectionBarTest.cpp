@@ -2,10 +2,10 @@
 
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/ConnectionIndicator.h"
-#include "editor/ui/ErrorSlots.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/NumberField.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/ErrorSlots.h"
+#include "editor/widgets/NumberField.h"
+#include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 

@@ -4,7 +4,7 @@
 // show written or recorded.
 
 #include "editor/ui/Editor.h"
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/StubServer.h"

@@ -1,10 +1,10 @@
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/ErrorPanel.h"
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 #include "core/editor/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/ui/MessageArea.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "editor/ui/UpdateNotice.h"
 #include "tests/support/Accessibility.h"
 

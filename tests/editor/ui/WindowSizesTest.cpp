@@ -7,7 +7,7 @@
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"

@@ -1,6 +1,6 @@
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
-#include "editor/ui/FocusRing.h"
+#include "editor/widgets/FocusRing.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "editor/ui/FocusRing.h"
+#include "editor/widgets/FocusRing.h"
 
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QApplication>
 #include <QComboBox>
