@@ -76,7 +76,9 @@ int daemonMain(int argc, char** argv) {
     const auto options = parseArguments(argc, argv);
     if (!options) return 2;
 
-    HttpServer server;
+    ServerLimits limits;
+    limits.maxConnections = connectionLimitFromDescriptors();
+    HttpServer server(limits);
     const BindOutcome bound = server.bind(options->port);
     if (!bound.ok) {
         if (bound.addressInUse && options->port != 0 &&

@@ -1,13 +1,38 @@
 #pragma once
 
 #include "core/base/Result.h"
+#include "editor/platform/Services.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace orvane::shell {
 
 // Starts the daemon beside the program with no arguments and the two paths into the data
-// folder added to the environment. Nothing of the child is kept.
-Result<void> launchDaemon(const QString& programFolder, const QString& dataDirectory);
+// folder added to the environment, at start-up and whenever the editor asks. The daemon
+// lives on its own and outlives the program; only a daemon that ends within its first
+// seconds is noticed, and its last message handed to the editor.
+class DaemonLauncher : public QObject, public platform::DaemonStarter {
+    Q_OBJECT
+
+public:
+    // A daemon that ends sooner than this after its start failed to start.
+    static constexpr int kEarlyExitMs = 5000;
+
+    // `arguments` are for tests, which run the daemon on a port of their own.
+    DaemonLauncher(QString programFolder, QString dataDirectory, QStringList arguments = {},
+                   QObject* parent = nullptr);
+
+    Result<void> startDaemon() override;
+    void onEarlyExit(std::function<void(const QString& message)> handler) override;
+
+private:
+    QString programFolder_;
+    QString dataDirectory_;
+    QStringList arguments_;
+    std::function<void(const QString&)> earlyExit_;
+};
 
 }  // namespace orvane::shell

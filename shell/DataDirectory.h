@@ -10,4 +10,9 @@ namespace orvane::shell {
 // its parents when missing.
 Result<QString> createDataDirectory();
 
+// The folder at `path`, created with its parents when missing. An existing folder is taken
+// as it is, writable or not: what is later written there reports its own failure. A folder
+// that cannot be created fails with the system's reason.
+Result<QString> createDataDirectoryAt(const QString& path);
+
 }  // namespace orvane::shell

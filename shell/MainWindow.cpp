@@ -3,7 +3,6 @@
 #include "shell/Identity.h"
 
 #include <QEvent>
-#include <QTimer>
 
 namespace orvane::shell {
 

@@ -29,7 +29,7 @@ QAction* addItem(QMenu* menu, const QString& text, std::string_view id, const QK
 }
 
 // The file name when the path has one and it is UTF-8, else the whole path.
-QString recentItemText(const std::string& path) {
+QString recentItemName(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     if (!name.empty() && name != "." && name != "..") {
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -37,6 +37,11 @@ QString recentItemText(const std::string& path) {
         if (!utf8.hasError()) return text;
     }
     return QString::fromStdString(path);
+}
+
+// A menu reads "&" as the mark of a mnemonic; doubled, it shows as itself.
+QString recentItemText(const std::string& path) {
+    return recentItemName(path).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 void addRecentMenu(QMenu* file, const std::vector<std::string>& recentFiles, const MenuChoice& onChoice) {

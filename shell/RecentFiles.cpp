@@ -1,6 +1,7 @@
 #include "shell/RecentFiles.h"
 
 #include "core/base/AtomicFile.h"
+#include "core/base/JsonReaders.h"
 
 #include <fstream>
 #include <iterator>
@@ -30,12 +31,12 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 std::vector<std::string> loadRecentFiles(const std::filesystem::path& path) {
     const auto text = readWhole(path);
     if (!text) return {};
-    // The parser rejects text that is not UTF-8 as well as text that is not JSON.
-    const auto json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (!json.is_array()) return {};
+    // The reader rejects text that is not UTF-8 as well as text that is not JSON.
+    const auto json = parseJson(*text);
+    if (!json || !json->is_array()) return {};
     std::vector<std::string> files;
-    files.reserve(json.size());
-    for (const auto& entry : json) {
+    files.reserve(json->size());
+    for (const auto& entry : *json) {
         if (!entry.is_string()) return {};
         files.push_back(entry.get<std::string>());
     }

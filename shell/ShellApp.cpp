@@ -1,9 +1,14 @@
 #include "shell/ShellApp.h"
 
+#include "editor/link/DaemonLink.h"
 #include "editor/platform/QtServices.h"
+#include "editor/presets/LibraryActions.h"
+#include "editor/presets/PresetPanel.h"
+#include "editor/show/ShowDocument.h"
+#include "editor/show/WindowTitle.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "shell/CloseHandler.h"
 #include "shell/DaemonLauncher.h"
 #include "shell/DataDirectory.h"
@@ -97,10 +102,12 @@ int runShell(int argc, char** argv) {
     if (!options->noShell)
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
-    ui::applyTheme(app);
     platform::QtServices services;
+    // Made once the data folder is known; outlives the editor, which may ask it again.
+    std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
+    ui::applyTheme(app, &window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;
@@ -125,8 +132,9 @@ int runShell(int argc, char** argv) {
             shellBridge->broadcast(platform::event::closeRequested, nullptr);
         });
 
-        if (const auto launched = launchDaemon(QApplication::applicationDirPath(), *data); !launched)
-            return failStartup(launched.error());
+        daemonLauncher = std::make_unique<DaemonLauncher>(QApplication::applicationDirPath(), *data);
+        editor.setDaemonStarter(daemonLauncher.get());
+        if (const auto launched = daemonLauncher->startDaemon(); !launched) return failStartup(launched.error());
     }
 
     if (options->reportStartup) {
@@ -139,6 +147,7 @@ int runShell(int argc, char** argv) {
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
+    show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
     return app.exec();
 }
 

@@ -6,10 +6,10 @@
 // leave the canvas out, to show the inspector's own share.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "editor/ui/NumberField.h"
-#include "editor/ui/Theme.h"
 #include "editor/ui/canvas/CanvasView.h"
 #include "editor/ui/inspector/Inspector.h"
+#include "editor/widgets/NumberField.h"
+#include "editor/widgets/Theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/platform/QtServices.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "editor/presets/PresetListView.h"
 #include "editor/presets/PresetPanel.h"
 

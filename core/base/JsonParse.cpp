@@ -1,5 +1,6 @@
 #include "core/base/JsonReaders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@ using Json = nlohmann::ordered_json;
 // kept per depth (reused from one object to the next) and go into place in one step.
 class DocumentBuilder {
 public:
+    explicit DocumentBuilder(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+
     bool null() { return put(Json(nullptr)); }
     bool boolean(bool value) { return put(Json(value)); }
     bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
@@ -75,6 +78,10 @@ private:
     };
 
     bool open(bool object) {
+        if (depth_ == maxDepth_) {
+            message_ = jsonTooDeepMessage(maxDepth_);
+            return false;
+        }
         if (depth_ == levels_.size()) levels_.emplace_back();
         levels_[depth_++].object = object;
         return true;
@@ -91,17 +98,36 @@ private:
         return true;
     }
 
+    std::size_t maxDepth_;
     std::vector<Level> levels_;
     std::size_t depth_ = 0;
     Json document_;
     std::string message_;
 };
 
+// The library's lexer takes a NUL byte where a token starts for the end of the text, so a
+// text that parsed whole up to a NUL still has bytes after its value.
+std::string nulAfterValueMessage(std::string_view text, std::size_t at) {
+    const std::size_t newline = text.rfind('\n', at);
+    const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return "Parse error at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
+           ": syntax error while parsing value - unexpected NUL byte; expected end of input";
+}
+
 }  // namespace
 
-Result<nlohmann::ordered_json> parseJson(std::string_view text) {
-    DocumentBuilder builder;
-    if (Json::sax_parse(text, &builder)) return builder.takeDocument();
+std::string jsonTooDeepMessage(std::size_t maxDepth) {
+    return "The JSON is nested deeper than " + std::to_string(maxDepth) + " levels";
+}
+
+Result<nlohmann::ordered_json> parseJson(std::string_view text, std::size_t maxDepth) {
+    DocumentBuilder builder(maxDepth);
+    if (Json::sax_parse(text, &builder)) {
+        // A NUL inside a string is an error of its own; one that parsed is after the value.
+        if (const auto nul = text.find('\0'); nul != std::string_view::npos) return Error{nulAfterValueMessage(text, nul)};
+        return builder.takeDocument();
+    }
     // Drop the library's "[json.exception.parse_error.101] " tag; the rest is for people.
     std::string message = builder.message();
     if (const auto tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos) {

@@ -179,20 +179,19 @@ Result<void> EditorModel::loadPresetRecord(const Preset& preset) {
     // Everything is read and checked before anything changes.
     Result<EditorState> next = presetContentState(member(preset, "superSource"), member(preset, "motion"));
     if (!next) return Error{next.error()};
-    Result<geometry::GridSettings> grid = presetGridSettings(preset, grid_);
-    if (!grid) return Error{grid.error()};
+    const geometry::GridSettings grid = presetGridSettings(preset, grid_);
     Result<std::string> id = readText(preset, "id");
     if (!id) return Error{id.error()};
-    Result<std::string> name = readText(preset, "name");
-    if (!name) return Error{name.error()};
+    // A name that is not text is read as none; the stored record keeps it as it is.
+    const Json* name = member(preset, "name");
 
     unsigned changes = takeState(std::move(next).value());
-    if (*grid != grid_) {
-        grid_ = *grid;
+    if (grid != grid_) {
+        grid_ = grid;
         changes |= GridChanged;
     }
     currentPresetId_ = *id;
-    currentPresetName_ = *name;
+    currentPresetName_ = name && name->is_string() ? std::optional(name->get<std::string>()) : std::nullopt;
     editorModified_ = false;
     notify(changes | BindingChanged);
     return {};

@@ -64,9 +64,8 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     motion::MotionSettings motion;
     motion.masterDurationMs = kDefaultTransitionDurationMs;
     if (motionJson && !motionJson->is_null()) {
-        Result<motion::MotionSettings> read = motion::readMotionSettings(*motionJson);
-        if (!read) return Error{read.error()};
-        motion = std::move(read).value();
+        // A stored member of the wrong type takes its default; it never refuses the preset.
+        motion = motion::readMotionSettings(*motionJson, motion::Mistyped::AsAbsent).value();
     }
 
     EditorState state;
@@ -104,43 +103,36 @@ bool present(const Json& record, const char* key) {
 }
 
 // A count read from a preset, kept to 1..64: below 1 the grid has no cells, above the
-// slider's maximum it would draw an unbounded number of lines.
-Result<std::optional<int>> readCount(const Json& preset, const char* key) {
-    if (!present(preset, key)) return std::optional<int>{};
+// slider's maximum it would draw an unbounded number of lines. One that is not a whole
+// number (8.5, "8") reads as absent.
+std::optional<int> readCount(const Json& preset, const char* key) {
+    if (!present(preset, key)) return std::nullopt;
     const auto v = wholeNumber(preset.at(key));
-    if (!v) return Error{std::string("Preset field ") + key + " must be a whole number"};
-    return std::optional<int>{std::clamp(*v, 1, geometry::kGridSubdivisionsMax)};
+    if (!v) return std::nullopt;
+    return std::clamp(*v, 1, geometry::kGridSubdivisionsMax);
 }
 
 }  // namespace
 
-Result<GridSettings> presetGridSettings(const Json& preset, const GridSettings& current) {
+GridSettings presetGridSettings(const Json& preset, const GridSettings& current) {
     const auto legacy = readCount(preset, "gridSubdivisions");
-    if (!legacy) return Error{legacy.error()};
     const auto widescreen = readCount(preset, "widescreenGridSubdivisions");
-    if (!widescreen) return Error{widescreen.error()};
     const auto square = readCount(preset, "squareGridSubdivisions");
-    if (!square) return Error{square.error()};
-    bool squareGrid = false;
-    if (present(preset, "squareGrid")) {
-        if (!preset.at("squareGrid").is_boolean())
-            return Error{"Preset field squareGrid must be true or false"};
-        squareGrid = preset.at("squareGrid").get<bool>();
-    }
+    const bool squareGrid = present(preset, "squareGrid") && preset.at("squareGrid").is_boolean() &&
+                            preset.at("squareGrid").get<bool>();
     // A preset without any count leaves the grid alone, even when it names the square grid.
-    if (!*legacy && !*widescreen && !*square) return current;
+    if (!legacy && !widescreen && !square) return current;
 
     GridSettings grid = current;
-    if (*widescreen)
-        grid.widescreenGridSubdivisions = **widescreen;
+    if (widescreen)
+        grid.widescreenGridSubdivisions = *widescreen;
     else if (!squareGrid)
         grid.widescreenGridSubdivisions =
-            std::max(geometry::kWidescreenSubdivisionsMin,
-                     legacy->value_or(current.widescreenGridSubdivisions));
-    if (*square)
-        grid.squareGridSubdivisions = **square;
-    else if (squareGrid && *legacy)
-        grid.squareGridSubdivisions = **legacy;
+            std::max(geometry::kWidescreenSubdivisionsMin, legacy.value_or(current.widescreenGridSubdivisions));
+    if (square)
+        grid.squareGridSubdivisions = *square;
+    else if (squareGrid && legacy)
+        grid.squareGridSubdivisions = *legacy;
     grid.squareGrid = squareGrid;
     return grid;
 }

@@ -39,9 +39,8 @@ Result<geometry::BoxPose> storedBoxToPose(const Json& box);
 Result<EditorState> presetContentState(const Json* superSource, const Json* motion);
 
 // The grid settings after loading the preset: unchanged when it carries none of the
-// subdivision counts.
-Result<geometry::GridSettings> presetGridSettings(const Json& preset,
-                                                  const geometry::GridSettings& current);
+// subdivision counts. A count or squareGrid of the wrong type reads as absent.
+geometry::GridSettings presetGridSettings(const Json& preset, const geometry::GridSettings& current);
 
 // A copy of the stored record with the editor's content, grid and name in it.
 Json editedPresetRecord(const Json& stored, const EditorState& state,

@@ -31,12 +31,14 @@ std::string named(std::string_view where, std::string_view member) {
     return out;
 }
 
-Result<void> readInt(const Json& object, const char* key, std::string_view where, bool required, int& out) {
+Result<void> readInt(const Json& object, const char* key, std::string_view where, bool required, int& out,
+                     Mistyped mistyped) {
     if (absent(object, key)) {
         if (required) return Error{named(where, key) + " is missing"};
         return {};
     }
     const auto value = wholeNumber(object.at(key));
+    if (!value && mistyped == Mistyped::AsAbsent) return {};
     if (!value) return Error{named(where, key) + " must be a whole number"};
     out = *value;
     return {};
@@ -45,39 +47,46 @@ Result<void> readInt(const Json& object, const char* key, std::string_view where
 // A box value in switcher units. Any number is taken, however far out of range: only what
 // goes to the switcher is brought into range. The box holds whole units, so a fraction
 // rounds and a number beyond int stops at its limit.
-Result<void> readUnits(const Json& object, const char* key, std::string_view where, bool required, int& out) {
+Result<void> readUnits(const Json& object, const char* key, std::string_view where, bool required, int& out,
+                       Mistyped mistyped) {
     if (absent(object, key)) {
         if (required) return Error{named(where, key) + " is missing"};
         return {};
     }
     const Json& value = object.at(key);
+    if (!value.is_number() && mistyped == Mistyped::AsAbsent) return {};
     if (!value.is_number()) return Error{named(where, key) + " must be a number"};
     out = geometry::roundHalfUp(value.get<double>());
     return {};
 }
 
-Result<void> readBool(const Json& object, const char* key, std::string_view where, bool required, bool& out) {
+Result<void> readBool(const Json& object, const char* key, std::string_view where, bool required, bool& out,
+                      Mistyped mistyped) {
     if (absent(object, key)) {
         if (required) return Error{named(where, key) + " is missing"};
         return {};
     }
     const Json& value = object.at(key);
+    if (!value.is_boolean() && mistyped == Mistyped::AsAbsent) return {};
     if (!value.is_boolean()) return Error{named(where, key) + " must be true or false"};
     out = value.get<bool>();
     return {};
 }
 
-Result<void> readNumber(const Json& object, const char* key, std::string_view where, double& out) {
+Result<void> readNumber(const Json& object, const char* key, std::string_view where, double& out, Mistyped mistyped) {
     if (absent(object, key)) return {};
     const Json& value = object.at(key);
+    if (!value.is_number() && mistyped == Mistyped::AsAbsent) return {};
     if (!value.is_number()) return Error{named(where, key) + " must be a number"};
     out = value.get<double>();
     return {};
 }
 
-Result<void> readString(const Json& object, const char* key, std::string_view where, std::string& out) {
+Result<void> readString(const Json& object, const char* key, std::string_view where, std::string& out,
+                        Mistyped mistyped) {
     if (absent(object, key)) return {};
     const Json& value = object.at(key);
+    if (!value.is_string() && mistyped == Mistyped::AsAbsent) return {};
     if (!value.is_string()) return Error{named(where, key) + " must be a string"};
     out = value.get<std::string>();
     return {};
@@ -106,28 +115,32 @@ const BoxMotion* MotionSettings::forBox(int boxId) const {
     return found;
 }
 
-Result<SuperSourceBox> readSuperSourceBox(const Json& json, std::string_view where, bool requireAll) {
-    if (!json.is_object()) return Error{std::string(where) + " must be an object"};
+Result<SuperSourceBox> readSuperSourceBox(const Json& json, std::string_view where, bool requireAll,
+                                          Mistyped mistyped) {
     SuperSourceBox box;
-    ORVANE_TRY(readInt(json, "id", where, requireAll, box.id));
-    ORVANE_TRY(readBool(json, "enabled", where, requireAll, box.enabled));
-    ORVANE_TRY(readUnits(json, "source", where, requireAll, box.source));
-    ORVANE_TRY(readUnits(json, "x", where, requireAll, box.x));
-    ORVANE_TRY(readUnits(json, "y", where, requireAll, box.y));
-    ORVANE_TRY(readUnits(json, "size", where, requireAll, box.size));
-    if (!absent(json, "crop")) {
+    if (!json.is_object() && mistyped == Mistyped::AsAbsent) return box;
+    if (!json.is_object()) return Error{std::string(where) + " must be an object"};
+    const Mistyped m = mistyped;
+    ORVANE_TRY(readInt(json, "id", where, requireAll, box.id, m));
+    ORVANE_TRY(readBool(json, "enabled", where, requireAll, box.enabled, m));
+    ORVANE_TRY(readUnits(json, "source", where, requireAll, box.source, m));
+    ORVANE_TRY(readUnits(json, "x", where, requireAll, box.x, m));
+    ORVANE_TRY(readUnits(json, "y", where, requireAll, box.y, m));
+    ORVANE_TRY(readUnits(json, "size", where, requireAll, box.size, m));
+    const bool nestedCrop = !absent(json, "crop") && (json.at("crop").is_object() || m == Mistyped::Refuse);
+    if (nestedCrop) {
         const Json& crop = json.at("crop");
         const std::string cropWhere = named(where, "crop");
         if (!crop.is_object()) return Error{cropWhere + " must be an object"};
-        ORVANE_TRY(readUnits(crop, "top", cropWhere, requireAll, box.cropTop));
-        ORVANE_TRY(readUnits(crop, "right", cropWhere, requireAll, box.cropRight));
-        ORVANE_TRY(readUnits(crop, "bottom", cropWhere, requireAll, box.cropBottom));
-        ORVANE_TRY(readUnits(crop, "left", cropWhere, requireAll, box.cropLeft));
+        ORVANE_TRY(readUnits(crop, "top", cropWhere, requireAll, box.cropTop, m));
+        ORVANE_TRY(readUnits(crop, "right", cropWhere, requireAll, box.cropRight, m));
+        ORVANE_TRY(readUnits(crop, "bottom", cropWhere, requireAll, box.cropBottom, m));
+        ORVANE_TRY(readUnits(crop, "left", cropWhere, requireAll, box.cropLeft, m));
     } else {
-        ORVANE_TRY(readUnits(json, "cropTop", where, requireAll, box.cropTop));
-        ORVANE_TRY(readUnits(json, "cropRight", where, requireAll, box.cropRight));
-        ORVANE_TRY(readUnits(json, "cropBottom", where, requireAll, box.cropBottom));
-        ORVANE_TRY(readUnits(json, "cropLeft", where, requireAll, box.cropLeft));
+        ORVANE_TRY(readUnits(json, "cropTop", where, requireAll, box.cropTop, m));
+        ORVANE_TRY(readUnits(json, "cropRight", where, requireAll, box.cropRight, m));
+        ORVANE_TRY(readUnits(json, "cropBottom", where, requireAll, box.cropBottom, m));
+        ORVANE_TRY(readUnits(json, "cropLeft", where, requireAll, box.cropLeft, m));
     }
     return box;
 }
@@ -149,68 +162,80 @@ Json writeSuperSourceBox(const SuperSourceBox& box) {
 
 namespace {
 
-Result<BoxMotion> readBoxMotion(const Json& json, const std::string& where) {
-    if (!json.is_object()) return Error{where + " must be an object"};
-    BoxMotion m;
-    if (absent(json, "live")) return Error{named(where, "live") + " is missing: it names the box"};
+// An entry that cannot name its box (no live record of its own) is refused, or read
+// AsAbsent, left out: nullopt.
+Result<std::optional<BoxMotion>> readBoxMotion(const Json& json, const std::string& where, Mistyped m) {
+    const bool lenient = m == Mistyped::AsAbsent;
+    if (!json.is_object()) {
+        if (lenient) return std::optional<BoxMotion>{};
+        return Error{where + " must be an object"};
+    }
+    BoxMotion box;
+    if (absent(json, "live") || (lenient && !json.at("live").is_object())) {
+        if (lenient) return std::optional<BoxMotion>{};
+        return Error{named(where, "live") + " is missing: it names the box"};
+    }
     {
-        auto live = readSuperSourceBox(json.at("live"), named(where, "live"));
+        auto live = readSuperSourceBox(json.at("live"), named(where, "live"), false, m);
         if (!live) return Error{live.error()};
-        m.live = live.value();
+        box.live = live.value();
     }
-    m.entry = m.live;
-    m.exit = m.live;
-    if (!absent(json, "entry")) {
-        auto entry = readSuperSourceBox(json.at("entry"), named(where, "entry"));
+    box.entry = box.live;
+    box.exit = box.live;
+    if (!absent(json, "entry") && (!lenient || json.at("entry").is_object())) {
+        auto entry = readSuperSourceBox(json.at("entry"), named(where, "entry"), false, m);
         if (!entry) return Error{entry.error()};
-        m.entry = entry.value();
+        box.entry = entry.value();
     }
-    if (!absent(json, "exit")) {
-        auto exit = readSuperSourceBox(json.at("exit"), named(where, "exit"));
+    if (!absent(json, "exit") && (!lenient || json.at("exit").is_object())) {
+        auto exit = readSuperSourceBox(json.at("exit"), named(where, "exit"), false, m);
         if (!exit) return Error{exit.error()};
-        m.exit = exit.value();
+        box.exit = exit.value();
     }
-    ORVANE_TRY(readNumber(json, "delayMs", where, m.delayMs));
-    if (!absent(json, "durationMs")) {
+    ORVANE_TRY(readNumber(json, "delayMs", where, box.delayMs, m));
+    if (!absent(json, "durationMs") && (!lenient || json.at("durationMs").is_number())) {
         double duration = 0;
-        ORVANE_TRY(readNumber(json, "durationMs", where, duration));
-        m.durationMs = duration;
+        ORVANE_TRY(readNumber(json, "durationMs", where, duration, m));
+        box.durationMs = duration;
     }
-    ORVANE_TRY(readString(json, "easing", where, m.easing));
-    ORVANE_TRY(readString(json, "sourceTransition", where, m.sourceTransition));
-    ORVANE_TRY(readNumber(json, "cutPoint", where, m.cutPoint));
-    ORVANE_TRY(readString(json, "entryBehavior", where, m.entryBehavior));
-    ORVANE_TRY(readString(json, "exitBehavior", where, m.exitBehavior));
-    ORVANE_TRY(readBool(json, "entryScaleFromZero", where, false, m.entryScaleFromZero));
-    ORVANE_TRY(readBool(json, "exitScaleToZero", where, false, m.exitScaleToZero));
-    if (!absent(json, "cropAspect")) {
+    ORVANE_TRY(readString(json, "easing", where, box.easing, m));
+    ORVANE_TRY(readString(json, "sourceTransition", where, box.sourceTransition, m));
+    ORVANE_TRY(readNumber(json, "cutPoint", where, box.cutPoint, m));
+    ORVANE_TRY(readString(json, "entryBehavior", where, box.entryBehavior, m));
+    ORVANE_TRY(readString(json, "exitBehavior", where, box.exitBehavior, m));
+    ORVANE_TRY(readBool(json, "entryScaleFromZero", where, false, box.entryScaleFromZero, m));
+    ORVANE_TRY(readBool(json, "exitScaleToZero", where, false, box.exitScaleToZero, m));
+    if (!absent(json, "cropAspect") && (!lenient || json.at("cropAspect").is_object())) {
         const Json& aspect = json.at("cropAspect");
         const std::string aspectWhere = named(where, "cropAspect");
         if (!aspect.is_object()) return Error{aspectWhere + " must be an object"};
-        if (!absent(aspect, "width")) {
+        if (!absent(aspect, "width") && (!lenient || aspect.at("width").is_number())) {
             double width = 0;
-            ORVANE_TRY(readNumber(aspect, "width", aspectWhere, width));
-            m.cropAspect.width = width;
+            ORVANE_TRY(readNumber(aspect, "width", aspectWhere, width, m));
+            box.cropAspect.width = width;
         }
-        ORVANE_TRY(readNumber(aspect, "height", aspectWhere, m.cropAspect.height));
-        ORVANE_TRY(readBool(aspect, "linked", aspectWhere, false, m.cropAspect.linked));
+        ORVANE_TRY(readNumber(aspect, "height", aspectWhere, box.cropAspect.height, m));
+        ORVANE_TRY(readBool(aspect, "linked", aspectWhere, false, box.cropAspect.linked, m));
     }
-    return m;
+    return std::optional<BoxMotion>{std::move(box)};
 }
 
 }  // namespace
 
-Result<MotionSettings> readMotionSettings(const Json& json) {
-    if (!json.is_object()) return Error{"motion must be an object"};
+Result<MotionSettings> readMotionSettings(const Json& json, Mistyped mistyped) {
+    const bool lenient = mistyped == Mistyped::AsAbsent;
     MotionSettings settings;
-    ORVANE_TRY(readNumber(json, "masterDurationMs", "motion", settings.masterDurationMs));
+    if (!json.is_object() && lenient) return settings;
+    if (!json.is_object()) return Error{"motion must be an object"};
+    ORVANE_TRY(readNumber(json, "masterDurationMs", "motion", settings.masterDurationMs, mistyped));
     if (absent(json, "boxes")) return settings;
     const Json& boxes = json.at("boxes");
+    if (!boxes.is_array() && lenient) return settings;
     if (!boxes.is_array()) return Error{"motion.boxes must be an array"};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        auto box = readBoxMotion(boxes[i], "motion.boxes[" + std::to_string(i) + "]");
+        auto box = readBoxMotion(boxes[i], "motion.boxes[" + std::to_string(i) + "]", mistyped);
         if (!box) return Error{box.error()};
-        settings.boxes.push_back(std::move(box).value());
+        if (box.value()) settings.boxes.push_back(std::move(*box.value()));
     }
     return settings;
 }

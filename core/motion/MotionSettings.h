@@ -107,23 +107,29 @@ struct MotionSettings {
     friend bool operator==(const MotionSettings&, const MotionSettings&) = default;
 };
 
+// What a reader does with a member of the wrong type: a request is refused with a message
+// naming it; what was stored is read with the member as absent (its default), so that a
+// stored preset is always usable.
+enum class Mistyped { Refuse, AsAbsent };
+
 // A stored box, flat (cropTop, ...) or with a nested crop record. Missing members take the
 // default box's values (x 0, y 0, size 400, no crop, disabled, source 0, id 0) unless
 // requireAll is set; a member of the wrong type, or an id that is not a whole number, is
-// refused. Source, position, size and crops take any number without a range check (a
-// fraction rounds to the whole unit the box holds). where names the record in messages,
-// as in "superSource.boxes[2]".
+// refused or read as absent. Source, position, size and crops take any number without a
+// range check (a fraction rounds to the whole unit the box holds). where names the record
+// in messages, as in "superSource.boxes[2]".
 Result<SuperSourceBox> readSuperSourceBox(const nlohmann::ordered_json& json, std::string_view where,
-                                          bool requireAll = false);
+                                          bool requireAll = false, Mistyped mistyped = Mistyped::Refuse);
 // Always the flat form, in the order id, enabled, source, x, y, size, cropTop, cropRight,
 // cropBottom, cropLeft.
 nlohmann::ordered_json writeSuperSourceBox(const SuperSourceBox& box);
 
 // Reads a motion block. Missing or null members take their defaults; a member of the
 // wrong type or an entry without a live record is refused with a message naming the
-// member. Numbers are taken as they are, a negative delay or duration too, and values
-// outside the value sets are kept: the motion math gives them a meaning of their own.
-Result<MotionSettings> readMotionSettings(const nlohmann::ordered_json& json);
+// member, or, read AsAbsent, takes its default (the entry is left out). Numbers are taken
+// as they are, a negative delay or duration too, and values outside the value sets are
+// kept: the motion math gives them a meaning of their own.
+Result<MotionSettings> readMotionSettings(const nlohmann::ordered_json& json, Mistyped mistyped = Mistyped::Refuse);
 // Writes the block in its member order; whole numbers are written as integers.
 nlohmann::ordered_json writeMotionSettings(const MotionSettings& settings);
 

@@ -13,9 +13,11 @@ namespace orvane::records {
 
 using StoredLayout = std::array<geometry::SuperSourceBox, 4>;
 
-// The boxes of a superSource block by id: exactly four, ids 0 to 3 each once (a box
-// without an id is box 0). Each box is read as readSuperSourceBox reads it; requireAll
-// refuses a box with a member missing. A refusal names the member at fault.
-Result<StoredLayout> readStoredLayout(const nlohmann::ordered_json& superSource, bool requireAll = false);
+// The boxes of a superSource block: exactly four, sorted by id ascending (a box without a
+// usable id counts as 0, boxes of equal id keep their stored order); box i is the i-th
+// after sorting and takes the id i. Stored (strict false), a member missing or of the wrong
+// type takes its default, so a stored layout of four boxes always reads. A request (strict
+// true) must give every member of every box with its type; a refusal names the member.
+Result<StoredLayout> readStoredLayout(const nlohmann::ordered_json& superSource, bool strict = false);
 
 }  // namespace orvane::records

@@ -52,9 +52,8 @@ std::string writeShow(const ShowSettings& settings, const std::vector<Json>& pre
     list.get_ref<Json::array_t&>().reserve(presets.size());
     for (const Json& preset : presets) list.push_back(preset);
     wholeNumbersAsIntegers(list);
-    // Strings go out as they are apart from JSON's own escapes; a string that is not UTF-8
-    // (never one that was parsed) gets replacement characters rather than a failed save.
-    return document.dump(2, ' ', false, Json::error_handler_t::replace);
+    // Strings go out as they are apart from JSON's own escapes.
+    return jsonText(document, 2);
 }
 
 Result<Show> readShow(std::string_view text) {

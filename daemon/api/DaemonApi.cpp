@@ -12,7 +12,8 @@ namespace orvane::daemon {
 
 namespace {
 
-constexpr int kMaxJsonDepth = 64;
+// Far below the bound of stored records: no request the program makes comes near it.
+constexpr std::size_t kMaxRequestDepth = 64;
 constexpr std::string_view kPrefix = "/api/v1";
 
 std::string percentDecoded(std::string_view text) {
@@ -50,25 +51,6 @@ HttpResponse recallResponse(const RecallEnd& end) {
 
 }  // namespace
 
-bool jsonDepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
     : parts_(std::move(parts)),
       settings_(parts_.settings),
@@ -103,11 +85,13 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     std::optional<Json> body;
     auto readBody = [&]() -> std::optional<HttpResponse> {
         if (request.body.empty()) return errorResponse(400, "Request body is missing: a JSON object is expected");
-        if (!jsonDepthWithin(request.body, kMaxJsonDepth)) {
-            return errorResponse(400, "Request body is nested too deeply");
+        auto parsed = parseJson(request.body, kMaxRequestDepth);
+        if (!parsed) {
+            if (parsed.error() == jsonTooDeepMessage(kMaxRequestDepth)) {
+                return errorResponse(400, "Request body is nested too deeply");
+            }
+            return errorResponse(400, "Request body is not valid JSON");
         }
-        auto parsed = parseJson(request.body);
-        if (!parsed) return errorResponse(400, "Request body is not valid JSON");
         if (!parsed->is_object()) return errorResponse(400, "Request body must be a JSON object");
         body = std::move(parsed).value();
         return std::nullopt;
@@ -186,7 +170,8 @@ HttpResponse DaemonApi::status() const {
     // Only the stamp, written last, changes from one answer to the next: the rest is
     // written once per status, and the stamp (digits and punctuation) goes in as it is.
     if (!statusHead_ || statusHead_->status != s || statusHead_->onAir != onAir) {
-        std::string head = jsonResponse(200, statusBody(s, onAir, "")).body;
+        // The library's warning is fixed once it has loaded, before the first answer.
+        std::string head = jsonResponse(200, statusBody(s, parts_.library->warning(), onAir, "")).body;
         head.resize(head.size() - 2);  // the empty stamp's closing quote and brace
         statusHead_ = StatusHead{s, std::move(onAir), std::move(head)};
     }
@@ -270,12 +255,11 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
 }
 
 HttpResponse DaemonApi::replaceLibrary(Json&& body) {
-    auto records = replacementPresets(std::move(body), parts_.stamps.newId);
+    auto records = replacementPresets(std::move(body), parts_.stamps.newId, parts_.library->setAsideIds());
     if (!records) return errorResponse(400, records.error());
     if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
-    // The records as stored, without writing every one out a second time.
-    return {200, parts_.library->recordsText()};
+    return {200, parts_.library->summariesText()};
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {
@@ -287,7 +271,7 @@ HttpResponse DaemonApi::getPreset(const std::string& id) const {
 HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
-    auto record = updatedPreset(Json::parse(entry->text), body, parts_.stamps.now());
+    auto record = updatedPreset(parseJson(entry->text).value(), body, parts_.stamps.now());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
@@ -323,14 +307,9 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     if (live == body.end() || !live->is_boolean()) return respond(errorResponse(400, "live must be true or false"));
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
-    // The stored layout and motion go the way an editor's recall of this preset goes.
+    // The stored layout and motion, read as the editor loads them.
     const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
-    Json recallBody;
-    recallBody["presetId"] = id;
-    recallBody["live"] = *live;
-    recallBody["superSource"] = record.value("superSource", Json());
-    recallBody["motion"] = record.value("motion", Json());
-    auto request = readRecallRequest(recallBody);
+    auto request = storedRecall(record, id, live->get<bool>());
     if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
     recall(std::move(request).value(), respond);
 }

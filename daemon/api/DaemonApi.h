@@ -79,8 +79,4 @@ private:
     std::uint16_t port_;
 };
 
-// Refuses JSON text nested deeper than maxDepth before it is parsed, so that no reader
-// or writer recurses without bound.
-bool jsonDepthWithin(std::string_view text, int maxDepth);
-
 }  // namespace orvane::daemon

@@ -33,7 +33,7 @@ std::shared_ptr<EventStream> EventFeed::subscribe() {
     }
     auto stream = hub_.subscribe();
     if (!stream) return nullptr;
-    stream->push(EventHub::eventText("status", statusBody(seen_->status, seen_->onAir, stamps_.now())));
+    stream->push(EventHub::eventText("status", statusBody(seen_->status, library_.warning(), seen_->onAir, stamps_.now())));
     if (seen_->boxes) stream->push(EventHub::eventText("boxes", superSourceBlock(*seen_->boxes)));
     stream->push(EventHub::eventText("companion", seen_->companion));
     return stream;
@@ -83,7 +83,7 @@ void EventFeed::noteSwitcher() {
     seen_->onAir = std::move(onAir);
     if (statusChanged) {
         seen_->status = status;
-        hub_.publish("status", statusBody(status, seen_->onAir, stamps_.now()));
+        hub_.publish("status", statusBody(status, library_.warning(), seen_->onAir, stamps_.now()));
     }
     // Told as it happens, apart from the status, so that a client follows what is on air.
     if (onAirChanged) hub_.publish("tally", seen_->onAir);

@@ -1,5 +1,7 @@
 #include "daemon/api/HttpTypes.h"
 
+#include "core/base/JsonWriters.h"
+
 namespace orvane::daemon {
 
 const std::string* HttpRequest::header(std::string_view name) const {
@@ -11,7 +13,7 @@ const std::string* HttpRequest::header(std::string_view name) const {
 
 HttpResponse jsonResponse(int status, const nlohmann::ordered_json& body) {
     // Invalid UTF-8 in a stored member must not throw on the way out.
-    return {status, body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
+    return {status, jsonText(body)};
 }
 
 HttpResponse errorResponse(int status, std::string_view message) {

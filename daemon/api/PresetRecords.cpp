@@ -156,13 +156,14 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
                      superSourceBlock(boxes));
 }
 
-Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId) {
+Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,
+                                             const std::vector<std::string>& taken) {
     if (!body.is_object()) return Error{"The body must be a JSON object with a presets array"};
     const auto list = body.find("presets");
     if (list == body.end() || !list->is_array()) return Error{"presets must be an array"};
     std::vector<Json> records;
     records.reserve(list->size());
-    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string> ids(taken.begin(), taken.end());
     for (std::size_t i = 0; i < list->size(); ++i) {
         if (!(*list)[i].is_object()) return Error{"presets[" + std::to_string(i) + "] must be an object"};
     }

@@ -36,8 +36,9 @@ Result<Json> updatedPreset(const Json& stored, const Json& body, const std::stri
 Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp);
 
 // PUT /presets: the records of body.presets as given, ids made where a record has no
-// usable string id (or repeats an earlier one).
-Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId);
+// usable string id (or repeats an earlier one, or one of taken).
+Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,
+                                             const std::vector<std::string>& taken = {});
 
 // The superSource block of four boxes.
 Json superSourceBlock(const SuperSourceBoxes& boxes);

@@ -44,6 +44,10 @@ bool isJsonContentType(const std::string* contentType) {
 }  // namespace
 
 std::optional<HttpResponse> guardRequest(const HttpRequest& request, std::uint16_t port) {
+    // A second Host could name another site behind the checked one: refuse rather than pick.
+    if (std::count_if(request.headers.begin(), request.headers.end(), [](const auto& h) { return h.first == "host"; }) > 1) {
+        return errorResponse(400, "Bad request: more than one Host header");
+    }
     if (!hostAllowed(request.header("host"), port)) {
         return errorResponse(403, "Forbidden: the Host header must be 127.0.0.1:" +
                                       std::to_string(port) + " or localhost:" + std::to_string(port));

@@ -9,11 +9,13 @@ namespace orvane::daemon {
 
 using Json = nlohmann::ordered_json;
 
-Json statusBody(const SwitcherStatus& status, const Json& onAir, const std::string& updatedAt) {
+Json statusBody(const SwitcherStatus& status, const std::string& libraryWarning, const Json& onAir,
+                const std::string& updatedAt) {
     Json body;
     body["mode"] = status.mode;
     body["connection"] = connectionText(status.connection);
     if (!status.productIdentifier.empty()) body["productIdentifier"] = status.productIdentifier;
+    if (!libraryWarning.empty()) body["libraryWarning"] = libraryWarning;
     body["onAir"] = onAir;
     body["updatedAt"] = updatedAt;
     return body;

@@ -11,9 +11,10 @@
 
 namespace orvane::daemon {
 
-// mode, connection, productIdentifier when known, onAir (see onAirBlock), updatedAt.
-nlohmann::ordered_json statusBody(const SwitcherStatus& status, const nlohmann::ordered_json& onAir,
-                                  const std::string& updatedAt);
+// mode, connection, productIdentifier when known, libraryWarning when the library has
+// one, onAir (see onAirBlock), updatedAt.
+nlohmann::ordered_json statusBody(const SwitcherStatus& status, const std::string& libraryWarning,
+                                  const nlohmann::ordered_json& onAir, const std::string& updatedAt);
 
 // What the switcher puts on air: mixEffects (id, program, preview), tally (program and
 // preview: the sources with that tally, ascending) and superSources (id, onProgram,

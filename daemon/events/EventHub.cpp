@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/JsonWriters.h"
+
 namespace orvane::daemon {
 
 std::shared_ptr<EventStream> EventHub::subscribe() {
@@ -33,7 +35,7 @@ EventStream::Text EventHub::eventText(std::string_view name, const nlohmann::ord
     std::string text = "event: ";
     text += name;
     text += "\ndata: ";
-    text += data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text += jsonText(data);
     text += "\n\n";
     return std::make_shared<const std::string>(std::move(text));
 }

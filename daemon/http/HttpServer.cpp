@@ -5,8 +5,11 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <list>
 #include <optional>
 #include <utility>
+
+#include <sys/resource.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -51,21 +54,27 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+class Session;
+
 }  // namespace
 
 struct HttpServer::Impl {
     explicit Impl(ServerLimits l) : limits(l), acceptor(ioc), acceptPause(ioc), signals(ioc), scheduler(ioc) {}
 
     ServerLimits limits;
+    // Before the loop: sessions whose handlers the loop still holds end with it.
+    std::size_t openConnections = 0;
+    std::list<Session*> sessions;
     asio::io_context ioc{1};
     tcp::acceptor acceptor;
     asio::steady_timer acceptPause;
     asio::signal_set signals;
     AsioFrameScheduler scheduler;
     Handler handler;
-    std::size_t activeSessions = 0;
 
     void accept();
+    // Closes the connection that has waited longest for a request; false when none waits.
+    bool closeLongestIdle();
     void shutdown();
 };
 
@@ -75,23 +84,46 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket&& socket, HttpServer::Impl& server)
         : stream_(std::move(socket)), server_(server), keepAlive_(stream_.get_executor()) {
-        ++server_.activeSessions;
+        ++server_.openConnections;
+        place_ = server_.sessions.insert(server_.sessions.end(), this);
     }
-    ~Session() { --server_.activeSessions; }
+    ~Session() {
+        if (!closed_) --server_.openConnections;
+        server_.sessions.erase(place_);
+    }
 
     void start(bool overCapacity) {
         if (overCapacity) {
             return send(errorResponse(503, "Too many connections"), 11, false);
         }
-        readHeader(true);
+        awaitRequest(true);
     }
 
+    // Waiting for a request's first byte, with no request in progress and no stream.
+    bool idle() const { return idle_ && !closed_; }
+    std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
+    void closeIdle() { close(); }
+
 private:
-    void readHeader(bool first) {
+    // A new connection gets a short while for its first byte, a kept-alive one its idle
+    // time; from the first byte on, the head must come whole within its own short time.
+    void awaitRequest(bool first) {
+        idle_ = true;
+        idleSince_ = std::chrono::steady_clock::now();
+        stream_.expires_after(first ? server_.limits.firstByteTimeout : server_.limits.idleTimeout);
+        if (buffer_.size() > 0) return onFirstByte({}, 0);  // the next request came with the last one
+        stream_.async_read_some(buffer_.prepare(kFirstRead),
+                                beast::bind_front_handler(&Session::onFirstByte, shared_from_this()));
+    }
+
+    void onFirstByte(beast::error_code ec, std::size_t bytes) {
+        idle_ = false;
+        if (ec) return onReadError(ec);
+        buffer_.commit(bytes);
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerLimit));
         parser_->body_limit(kBulkBodyLimit);
-        stream_.expires_after(first ? server_.limits.readTimeout : server_.limits.idleTimeout);
+        stream_.expires_after(server_.limits.headTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::onHeader, shared_from_this()));
     }
@@ -188,7 +220,7 @@ private:
                               self->responding_ = false;
                               if (ec) return self->close();
                               if (!keepAlive) return self->lingerClose();
-                              self->readHeader(false);
+                              self->awaitRequest(false);
                           });
     }
 
@@ -209,6 +241,10 @@ private:
     }
 
     void close() {
+        if (!closed_) {
+            closed_ = true;
+            --server_.openConnections;
+        }
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.socket().close(ignored);
@@ -245,8 +281,10 @@ private:
     }
 
     void pumpEvents() {
-        if (!events_ || writing_) return;
-        if (events_->closed()) return endEvents();  // dropped for falling behind
+        if (!events_) return;
+        // Dropped for falling behind: a write still waiting on the client ends with the socket.
+        if (events_->closed()) return endEvents();
+        if (writing_) return;
         std::string text = events_->take();
         if (!text.empty()) return writeEvents(std::move(text));
         keepAlive_.expires_after(server_.limits.eventKeepAlive);
@@ -286,12 +324,18 @@ private:
         close();
     }
 
+    static constexpr std::size_t kFirstRead = 1024;
+
     beast::tcp_stream stream_;
     HttpServer::Impl& server_;
+    std::list<Session*>::iterator place_;
+    bool idle_ = false;
+    bool closed_ = false;
+    std::chrono::steady_clock::time_point idleSince_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool responding_ = false;
-    std::array<char, 16384> discard_{};
+    std::array<char, 1024> discard_{};
     std::shared_ptr<EventStream> events_;
     asio::steady_timer keepAlive_;
     std::string outgoing_;
@@ -311,10 +355,37 @@ void HttpServer::Impl::accept() {
             });
             return;
         }
-        const bool over = activeSessions >= limits.maxConnections;
+        const bool over = openConnections >= limits.maxConnections && !closeLongestIdle();
         std::make_shared<Session>(std::move(socket), *this)->start(over);
         accept();
     });
+}
+
+bool HttpServer::Impl::closeLongestIdle() {
+    Session* longest = nullptr;
+    for (Session* session : sessions) {
+        if (session->idle() && (longest == nullptr || session->idleSince() < longest->idleSince())) longest = session;
+    }
+    if (longest == nullptr) return false;
+    longest->closeIdle();
+    return true;
+}
+
+std::size_t connectionLimitFromDescriptors() {
+    // Room for the library, the settings file, the switcher socket, the listener and the
+    // standard streams; and a ceiling so that the sessions' buffers stay a few hundred MB.
+    constexpr rlim_t kReserved = 64;
+    constexpr rlim_t kCeiling = 16384;
+    constexpr std::size_t kFloor = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kFloor;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kCeiling + kReserved) return kCeiling;
+    return std::max<std::size_t>(kFloor, static_cast<std::size_t>(limit.rlim_cur > kReserved ? limit.rlim_cur - kReserved : 0));
 }
 
 void HttpServer::Impl::shutdown() {

@@ -21,15 +21,23 @@ namespace orvane::daemon {
 
 struct ServerLimits {
     std::size_t headerLimit = 16 * 1024;
-    std::chrono::milliseconds readTimeout{10000};   // to read one whole request
-    std::chrono::milliseconds idleTimeout{30000};   // between requests on one connection
+    std::chrono::milliseconds firstByteTimeout{2000};  // a new connection's first byte
+    std::chrono::milliseconds headTimeout{2000};   // a request head, whole, from its first byte
+    std::chrono::milliseconds readTimeout{10000};  // a request body
+    std::chrono::milliseconds idleTimeout{30000};  // between requests on one connection
     std::chrono::milliseconds writeTimeout{60000};  // to send one answer, or one write of an event stream
     std::chrono::milliseconds eventKeepAlive{15000};  // an event stream's silence before a comment line
     // An event stream socket's send buffer: kept small, so that the stream's own queue
     // bound, not megabytes in the kernel, decides when a client that does not read is dropped.
     int eventSendBuffer = 64 * 1024;
+    // At the limit the connection idle the longest makes room; only when none is idle is
+    // the new one refused.
     std::size_t maxConnections = 64;
 };
+
+// Raises the process's soft descriptor limit to its hard limit and gives the number of
+// connections that leaves room for, beside the library, the switcher link and the rest.
+std::size_t connectionLimitFromDescriptors();
 
 struct BindOutcome {
     bool ok = false;

@@ -9,6 +9,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+SuperSourceBoxes inSwitcherRange(SuperSourceBoxes boxes) {
+    for (SuperSourceBox& box : boxes) box = geometry::inSwitcherRange(box);
+    return boxes;
+}
+
 Result<SuperSourceBoxes> readLayout(const Json& body) {
     const auto ss = body.find("superSource");
     if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
@@ -20,9 +25,7 @@ Result<SuperSourceBoxes> readLayout(const Json& body) {
     }
     auto layout = records::readStoredLayout(*ss, true);
     if (!layout) return Error{layout.error()};
-    SuperSourceBoxes target = layout.value();
-    for (SuperSourceBox& box : target) box = geometry::inSwitcherRange(box);
-    return target;
+    return inSwitcherRange(layout.value());
 }
 
 }  // namespace
@@ -45,6 +48,21 @@ Result<RecallRequest> readRecallRequest(const Json& body) {
         auto motion = motion::readMotionSettings(*it);
         if (!motion) return Error{motion.error()};
         request.motion = std::move(motion).value();
+    }
+    return request;
+}
+
+Result<RecallRequest> storedRecall(const Json& record, std::string presetId, bool live) {
+    RecallRequest request;
+    request.presetId = std::move(presetId);
+    request.live = live;
+    const auto ss = record.find("superSource");
+    if (ss == record.end() || ss->is_null()) return Error{"superSource is missing"};
+    auto layout = records::readStoredLayout(*ss);
+    if (!layout) return Error{layout.error()};
+    request.target = inSwitcherRange(layout.value());
+    if (auto it = record.find("motion"); it != record.end() && !it->is_null()) {
+        request.motion = motion::readMotionSettings(*it, motion::Mistyped::AsAbsent).value();
     }
     return request;
 }

@@ -26,6 +26,10 @@ struct RecallRequest {
 // the switcher's ranges) and motion (optional). A refusal names the member at fault.
 Result<RecallRequest> readRecallRequest(const nlohmann::ordered_json& body);
 
+// The recall of a stored preset: its layout and motion read as the editor loads them, a
+// member missing or of the wrong type at its default. Refused only without four boxes.
+Result<RecallRequest> storedRecall(const nlohmann::ordered_json& record, std::string presetId, bool live);
+
 enum class PlanAction { Unchanged, Enter, Exit, Move, Source };
 using RecallPlan = std::array<PlanAction, 4>;
 

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "core/base/AtomicFile.h"
+#include "core/base/JsonReaders.h"
+#include "core/base/JsonWriters.h"
 #include "daemon/switcher/SwitcherHub.h"
 
 namespace orvane::daemon {
@@ -51,26 +53,54 @@ Result<DaemonSettings> applySettingsBody(const DaemonSettings& current, const Js
 
 SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-DaemonSettings SettingsFile::load(std::string* warning) const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return {};
+namespace {
+
+std::optional<std::string> fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    const Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    return text.str();
+}
+
+}  // namespace
+
+DaemonSettings SettingsFile::load(std::string* warning) {
+    keepBeforeWrite_ = false;
+    const auto text = fileText(path_);
+    if (!text) return {};
+    const Result<Json> json = parseJson(*text);
+    if (!json || !json->is_object()) {
+        keepBeforeWrite_ = true;
         if (warning) *warning = "settings file " + path_.string() + " is not a JSON object; using defaults";
         return {};
     }
-    Result<DaemonSettings> read = applySettingsBody(DaemonSettings{}, json);
+    Result<DaemonSettings> read = applySettingsBody(DaemonSettings{}, json.value());
     if (!read) {
+        keepBeforeWrite_ = true;
         if (warning) *warning = "settings file " + path_.string() + ": " + read.error() + "; using defaults";
         return {};
     }
     return read.value();
 }
 
+std::filesystem::path SettingsFile::keptPath() const {
+    std::filesystem::path kept = path_;
+    kept += ".unreadable";
+    return kept;
+}
+
 Result<void> SettingsFile::save(const DaemonSettings& settings) {
-    return writeFileAtomically(path_, settingsToJson(settings).dump(2) + "\n");
+    if (keepBeforeWrite_) {
+        // The operator's file may be repairable: it is not overwritten until a copy is safe.
+        if (const auto text = fileText(path_)) {
+            if (auto kept = writeFileAtomically(keptPath(), *text); !kept) {
+                return Error{"The unreadable settings file could not be kept before it is replaced: " + kept.error()};
+            }
+        }
+        keepBeforeWrite_ = false;
+    }
+    return writeFileAtomically(path_, jsonText(settingsToJson(settings), 2) + "\n");
 }
 
 }  // namespace orvane::daemon

@@ -43,12 +43,15 @@ public:
 
     // A missing file gives the defaults. An unreadable one also does, with a warning for
     // the log; the file stays untouched until the next change.
-    DaemonSettings load(std::string* warning) const;
-    // Temporary file, fsync, rename, fsync of the folder.
+    DaemonSettings load(std::string* warning);
+    // Temporary file, fsync, rename, fsync of the folder. Before an unreadable file that
+    // load found is first replaced, it is kept as keptPath(), in place of an older one.
     Result<void> save(const DaemonSettings& settings) override;
+    std::filesystem::path keptPath() const;
 
 private:
     std::filesystem::path path_;
+    bool keepBeforeWrite_ = false;
 };
 
 class MemorySettings final : public SettingsStorage {

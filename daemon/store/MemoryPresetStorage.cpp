@@ -31,9 +31,10 @@ Result<void> MemoryPresetStorage::remove(const std::string& id) {
     return {};
 }
 
-Result<void> MemoryPresetStorage::replaceAll(const std::vector<StoredPreset>& all) {
+Result<void> MemoryPresetStorage::replaceAll(const std::vector<StoredPreset>& all, const std::vector<std::string>& keep) {
     if (failing()) return Error{"Storage failure (injected)"};
-    presets = all;
+    std::erase_if(presets, [&](const StoredPreset& p) { return std::find(keep.begin(), keep.end(), p.id) == keep.end(); });
+    presets.insert(presets.end(), all.begin(), all.end());
     return {};
 }
 

@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "core/base/JsonReaders.h"
+#include "core/base/JsonWriters.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
 
 namespace orvane::daemon {
 
 std::string compactText(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return jsonText(json);
 }
 
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
@@ -49,16 +50,25 @@ Result<void> PresetLibrary::load() {
     if (!stored) return Error{stored.error()};
     std::vector<LibraryEntry> entries;
     entries.reserve(stored->size());
+    std::vector<std::string> setAside;
     for (StoredPreset& preset : stored.value()) {
         auto parsed = parseJson(preset.text);
         if (!parsed || !parsed->is_object()) {
-            return Error{"The stored preset " + preset.id + " is not a JSON object"};
+            // One damaged row must not take the whole library away; the row stays for repair.
+            setAside.push_back(preset.id);
+            continue;
         }
         Json record = std::move(parsed).value();
         record["id"] = preset.id;  // the key the row is stored under is the truth
         entries.push_back(entryOf(record, compactText(record)));
     }
     rebuild(std::move(entries));
+    setAside_ = std::move(setAside);
+    warning_.clear();
+    if (setAside_.size() == 1) warning_ = "1 stored preset could not be read and is kept aside";
+    if (setAside_.size() > 1) {
+        warning_ = std::to_string(setAside_.size()) + " stored presets could not be read and are kept aside";
+    }
     return {};
 }
 
@@ -78,20 +88,6 @@ const std::string& PresetLibrary::summariesText() {
         summaries_ = std::move(text);
     }
     return *summaries_;
-}
-
-std::string PresetLibrary::recordsText() const {
-    std::size_t size = 2;
-    for (const LibraryEntry& entry : entries_) size += entry.text.size() + 1;
-    std::string text;
-    text.reserve(size);
-    text += '[';
-    for (const LibraryEntry& entry : entries_) {
-        if (text.size() > 1) text += ',';
-        text += entry.text;
-    }
-    text += ']';
-    return text;
 }
 
 Result<void> PresetLibrary::addFirst(const Json& record) {
@@ -129,7 +125,7 @@ Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
     std::vector<StoredPreset> rows;
     rows.reserve(records.size());
     for (const Json& record : records) rows.push_back({record.at("id").get<std::string>(), compactText(record)});
-    if (auto stored = storage_.replaceAll(rows); !stored) return stored;
+    if (auto stored = storage_.replaceAll(rows, setAside_); !stored) return stored;
     // The texts move on from the rows into the library: a large library is not copied.
     std::vector<LibraryEntry> entries;
     entries.reserve(records.size());

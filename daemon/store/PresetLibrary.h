@@ -35,16 +35,21 @@ class PresetLibrary {
 public:
     explicit PresetLibrary(PresetStorage& storage);
 
+    // Reads every stored row. A row that is not a readable JSON object is set aside: left
+    // in storage as it is, out of the library, and counted in warning(). Only a storage
+    // failure is an error.
     Result<void> load();
+    // Empty, or the operator's sentence saying how many stored presets were set aside.
+    const std::string& warning() const { return warning_; }
+    const std::vector<std::string>& setAsideIds() const { return setAside_; }
 
     std::size_t size() const { return entries_.size(); }
     const LibraryEntry* find(const std::string& id) const;
     // The JSON array of every summary, in library order.
     const std::string& summariesText();
-    // The JSON array of every full record, in library order.
-    std::string recordsText() const;
 
-    // Each record must carry a string id. Storage first; memory only after its commit.
+    // Each record must carry a string id, none of them set aside. Storage first; memory
+    // only after its commit. The rows set aside stay in storage through every change.
     Result<void> addFirst(const Json& record);
     Result<void> replace(const Json& record);
     Result<void> remove(const std::string& id);
@@ -61,6 +66,8 @@ private:
     std::list<LibraryEntry> entries_;
     std::unordered_map<std::string, std::list<LibraryEntry>::iterator> byId_;
     std::optional<std::string> summaries_;
+    std::vector<std::string> setAside_;
+    std::string warning_;
 };
 
 }  // namespace orvane::daemon

@@ -25,7 +25,8 @@ public:
     virtual Result<void> insertFirst(const StoredPreset& preset) = 0;
     virtual Result<void> update(const StoredPreset& preset) = 0;
     virtual Result<void> remove(const std::string& id) = 0;
-    virtual Result<void> replaceAll(const std::vector<StoredPreset>& presets) = 0;
+    // Every row but those of keep becomes presets; ids in keep are not among presets.
+    virtual Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) = 0;
 };
 
 // Keeps nothing beyond the process; failAfter lets a test make the n-th change fail.
@@ -35,7 +36,7 @@ public:
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& all) override;
+    Result<void> replaceAll(const std::vector<StoredPreset>& all, const std::vector<std::string>& keep) override;
 
     std::vector<StoredPreset> presets;
     std::optional<int> failAfter;  // changes that still succeed before every one fails
@@ -56,7 +57,7 @@ public:
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& presets) override;
+    Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) override;
 
     static constexpr const char* kFileName = "library.sqlite3";
 

@@ -179,9 +179,20 @@ Result<void> SqlitePresetStorage::remove(const std::string& id) {
     });
 }
 
-Result<void> SqlitePresetStorage::replaceAll(const std::vector<StoredPreset>& presets) {
+Result<void> SqlitePresetStorage::replaceAll(const std::vector<StoredPreset>& presets,
+                                             const std::vector<std::string>& keep) {
     return db_->transaction([&]() -> Result<void> {
-        if (auto cleared = db_->exec("DELETE FROM presets"); !cleared) return cleared;
+        if (keep.empty()) {
+            if (auto cleared = db_->exec("DELETE FROM presets"); !cleared) return cleared;
+        } else {
+            std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
+            for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
+            sql += ")";
+            Statement clear(db_->handle, sql.c_str());
+            if (!clear.ok()) return db_->failure("replace");
+            for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
+            if (clear.step() != SQLITE_DONE) return db_->failure("replace");
+        }
         Statement insert(db_->handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)");
         if (!insert.ok()) return db_->failure("replace");
         sqlite3_int64 position = 0;

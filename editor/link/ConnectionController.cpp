@@ -28,6 +28,8 @@ QCoro::Task<> ConnectionController::startStatus() {
     const Result<DaemonStatus> status = co_await client_.getStatus();
     if (alive.expired() || !status) co_return;
     setStatus(*status);
+    takeAnswer();
+    if (alive.expired()) co_return;
     const Result<CompanionStatus> companion = co_await client_.getCompanionStatus();
     if (alive.expired()) co_return;
     if (companion) setVerifiedPresetIds(companion->verifiedPresetIds);
@@ -39,11 +41,31 @@ QCoro::Task<> ConnectionController::loadSettings() {
     const Result<DaemonSettings> settings = co_await client_.getSettings();
     if (alive.expired()) co_return;
     if (!settings) {
-        setSettingsError(QString::fromStdString(settings.error()));
+        const QString message = QString::fromStdString(settings.error());
+        settingsAwaited_ = isUnreachableMessage(message);
+        setSettingsError(message);
         co_return;
     }
+    settingsAwaited_ = false;
+    // Read late, after the operator already set them here: the operator's stay.
+    if (settingsModified_) co_return;
     setAnimationRate(settings->frameRateHz);
     setSwitcherAddress(settings->atemHost.value_or(QString()));
+}
+
+void ConnectionController::takeAnswer() {
+    if (!daemonReachable()) return;
+    if (isUnreachableMessage(settingsError_)) setSettingsError({});
+    if (settingsAwaited_) {
+        settingsAwaited_ = false;
+        loadSettings();
+    }
+    const QString warning = status_->libraryWarning.value_or(QString());
+    if (!warning.isEmpty() && warning != libraryWarningSaid_) {
+        libraryWarningSaid_ = warning;
+        emit message(warning);
+    }
+    emit daemonAnswered();
 }
 
 QCoro::Task<Result<void>> ConnectionController::refreshInputs() {
@@ -142,6 +164,7 @@ void ConnectionController::setSettingsModified(bool modified) {
 void ConnectionController::takeStreamedStatus(const DaemonStatus& status) {
     setStatus(status);
     if (!connected()) setVerifiedPresetIds({});
+    takeAnswer();
 }
 
 void ConnectionController::takeStreamedCompanion(const CompanionStatus& companion) {
@@ -152,6 +175,24 @@ void ConnectionController::setSwitcherBoxes(std::optional<Json> boxes) {
     if (boxes == switcherBoxes_) return;
     switcherBoxes_ = std::move(boxes);
     emit switcherBoxesChanged();
+}
+
+void ConnectionController::setDaemonStarter(platform::DaemonStarter* starter) {
+    starter_ = starter;
+    if (starter_) {
+        std::weak_ptr<int> alive = alive_;
+        starter_->onEarlyExit([this, alive](const QString& message) {
+            if (!alive.expired()) setSettingsError(QStringLiteral("The daemon stopped: ") + message);
+        });
+    }
+    emit statusChanged();
+}
+
+void ConnectionController::startDaemon() {
+    if (!starter_) return;
+    setSettingsError({});
+    if (const Result<void> started = starter_->startDaemon(); !started)
+        setSettingsError(QString::fromStdString(started.error()));
 }
 
 void ConnectionController::restartPolling() {
@@ -177,7 +218,11 @@ QCoro::Task<> ConnectionController::poll() {
     pollInFlight_ = true;
     const Result<DaemonStatus> status = co_await client_.getStatus();
     if (alive.expired()) co_return;
-    if (status) setStatus(*status);
+    if (status) {
+        setStatus(*status);
+        takeAnswer();
+        if (alive.expired()) co_return;
+    }
     // Quietly, like the rest of polling; a failed read is tried again at the next round.
     if (inputsAwaited_ && connected()) {
         co_await refreshInputs();

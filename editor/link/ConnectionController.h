@@ -8,6 +8,7 @@
 #include "editor/link/DaemonClient.h"
 #include "editor/link/DaemonRecords.h"
 #include "editor/link/SwitcherSources.h"
+#include "editor/platform/Services.h"
 
 #include <QMap>
 #include <QObject>
@@ -37,6 +38,8 @@ public:
     bool connecting() const { return connects_ > 0; }
     // Whether the latest status says the daemon drives a switcher (a recall is then live).
     bool connected() const;
+    // Whether the latest status came from the daemon rather than standing in for it.
+    bool daemonReachable() const { return status_ && !status_->offline; }
     const QString& switcherAddress() const { return switcherAddress_; }
     int animationRate() const { return animationRate_; }
     const QString& settingsError() const { return settingsError_; }
@@ -54,7 +57,8 @@ public:
     // a connect.
     QCoro::Task<> startStatus();
     // Start-up: the animation rate and switcher address from the daemon's settings; a
-    // failure becomes the settings message.
+    // failure becomes the settings message. When the daemon could not be reached, the
+    // read is made again once a status read finds it.
     QCoro::Task<> loadSettings();
     // Reads the switcher's inputs into the short names and the source list. Until a read
     // succeeds, polling repeats it whenever the status says connected.
@@ -79,6 +83,13 @@ public:
     void takeStreamedCompanion(const CompanionStatus& companion);
     void setSwitcherBoxes(std::optional<Json> boxes);
 
+    // The shell's way to start the daemon; none in browser mode. Must outlive the
+    // controller. A daemon it started that ends at once leaves its message here.
+    void setDaemonStarter(platform::DaemonStarter* starter);
+    bool canStartDaemon() const { return starter_ != nullptr; }
+    // The operator asked for the daemon: started as at start-up; polling then finds it.
+    void startDaemon();
+
     // Starts a polling round now (also after a connect); a no-op after stopPolling.
     void restartPolling();
     // Tear-down: cancels the pending poll and starts no other.
@@ -97,8 +108,14 @@ signals:
     void inputsChanged();
     void settingsModifiedChanged(bool modified);
     void switcherBoxesChanged();
+    // A status read was answered by the daemon itself (after the reads that wait for it
+    // have been started again and an out-of-date message about reaching it cleared).
+    void daemonAnswered();
+    // Something for the operator's message area, said once.
+    void message(const QString& text);
 
 private:
+    void takeAnswer();
     QCoro::Task<> poll();
     void setStatus(std::optional<DaemonStatus> status);
     void setSettingsError(const QString& message);
@@ -106,6 +123,7 @@ private:
     void setConnects(int count);
 
     DaemonClient& client_;
+    platform::DaemonStarter* starter_ = nullptr;
     std::optional<DaemonStatus> status_;
     int connects_ = 0;
     QString switcherAddress_;
@@ -124,6 +142,10 @@ private:
     // No inputs read since start-up or the last connect: the next poll that finds the
     // switcher connected reads them.
     bool inputsAwaited_ = true;
+    // The settings read failed because the daemon could not be reached.
+    bool settingsAwaited_ = false;
+    // The daemon's library warning last said, so each is said once.
+    QString libraryWarningSaid_;
     // Only the latest rate change may set the rate; earlier answers can arrive later.
     int latestRateChange_ = 0;
     // Expires when the controller is destroyed; suspended work checks it on resuming.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,13 @@ namespace orvane::link {
 namespace {
 
 const char* kClosed = "The daemon link was closed";
+
+DaemonClient::Answer closedAnswer() {
+    DaemonClient::Answer answer;
+    answer.kind = DaemonClient::Answer::Kind::Closed;
+    answer.error = kClosed;
+    return answer;
+}
 
 Error statusError(int status) { return Error{"Daemon returned " + std::to_string(status)}; }
 
@@ -76,24 +84,19 @@ QCoro::Task<Result<SummaryRows>> rowsFrom(QFuture<SharedRows> work) {
 // parsed, then dropped, so the whole list never stands as one JSON tree.
 SharedRows rowsOfListBody(const QByteArray& body) {
     SummaryRows rows;
-    std::optional<Error> bad;
-    const auto entryDone = [&rows, &bad](int depth, Json::parse_event_t event, Json& parsed) {
+    const auto entryDone = [&rows](int depth, Json::parse_event_t event, Json& parsed) {
         const bool entry = depth == 1 && (event == Json::parse_event_t::object_end ||
                                           event == Json::parse_event_t::array_end || event == Json::parse_event_t::value);
         if (!entry) return true;
-        if (!bad) {
-            if (auto checked = checkSummaries(Json::array({parsed})); !checked)
-                bad = Error{checked.error()};
-            else if (auto row = records::readSummaryRow(parsed))
-                rows.push_back(std::move(row).value());
-        }
+        // An entry that cannot be listed is left out; the rest stay.
+        if (isListedSummary(parsed))
+            if (auto row = records::readSummaryRow(parsed)) rows.push_back(std::move(row).value());
         return false;
     };
     const Json rest = Json::parse(body.constData(), body.constData() + body.size(), entryDone, false);
     if (rest.is_discarded()) return std::make_shared<Result<SummaryRows>>(Error{kNotJson});
     // What is left is the list without its entries, or whatever stood in its place.
     if (auto checked = checkSummaries(rest); !checked) return std::make_shared<Result<SummaryRows>>(Error{checked.error()});
-    if (bad) return std::make_shared<Result<SummaryRows>>(*bad);
     return std::make_shared<Result<SummaryRows>>(std::move(rows));
 }
 
@@ -125,35 +128,9 @@ std::optional<Error> unaddressable(const QString& id) {
     return std::nullopt;
 }
 
-// The six fields a preset is recreated from when the library is rebuilt.
-Result<PresetContent> contentOf(const Json& preset, std::size_t index) {
-    const std::string which = "Preset " + std::to_string(index + 1) + " ";
-    if (!preset.is_object()) return Error{which + "is not a record"};
-    PresetContent content;
-    const auto name = preset.find("name");
-    if (name == preset.end() || !name->is_string()) return Error{which + "has no text name"};
-    content.name = QString::fromStdString(name->get<std::string>());
-    const auto superSource = preset.find("superSource");
-    if (superSource == preset.end() || !superSource->is_object()) return Error{which + "has no superSource block"};
-    content.superSource = *superSource;
-    if (const auto motion = preset.find("motion"); motion != preset.end() && !motion->is_null())
-        content.motion = *motion;
-    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
-        const auto it = preset.find(key);
-        if (it == preset.end() || it->is_null()) continue;
-        const std::optional<int> count = wholeNumber(*it);
-        if (!count) return Error{which + "has a " + key + " that is not a whole number"};
-        (std::string_view(key) == "squareGridSubdivisions" ? content.squareGridSubdivisions
-                                                            : content.widescreenGridSubdivisions) = *count;
-    }
-    if (const auto square = preset.find("squareGrid"); square != preset.end() && !square->is_null()) {
-        if (!square->is_boolean()) return Error{which + "has a squareGrid that is not true or false"};
-        content.squareGrid = square->get<bool>();
-    }
-    return content;
-}
-
 }  // namespace
+
+bool isUnreachableMessage(const QString& message) { return message.startsWith(QLatin1String(kUnreachable)); }
 
 DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonLimits limits,
                            QNetworkAccessManager* network)
@@ -168,7 +145,9 @@ DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, Dae
     network_->setProxy(QNetworkProxy::NoProxy);
 }
 
-DaemonClient::~DaemonClient() {
+DaemonClient::~DaemonClient() { close(); }
+
+void DaemonClient::close() {
     alive_.reset();
     // Aborting finishes each reply at once, so every suspended operation resumes, sees the
     // closed link and completes instead of waiting forever.
@@ -185,12 +164,13 @@ Result<QString> DaemonClient::presetRecallAddress(const QString& id) const {
 
 DaemonStatus DaemonClient::offlineStatus() const {
     return DaemonStatus{QStringLiteral("mock"), QStringLiteral("disconnected"), std::nullopt,
-                        offline_.clock().isoUtcNow()};
+                        offline_.clock().isoUtcNow(), std::nullopt, true};
 }
 
 QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
                                                      int stallMs) {
     std::weak_ptr<int> alive = alive_;
+    if (alive.expired()) co_return closedAnswer();
     QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
     request.setTransferTimeout(stallMs);
     // A redirect is an answer like any other status, not something to follow.
@@ -225,12 +205,8 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     reach->stop();
     // deleteLater: the reply may be inside its own finished signal here.
     reply->deleteLater();
+    if (alive.expired()) co_return closedAnswer();
     Answer answer;
-    if (alive.expired()) {
-        answer.kind = Answer::Kind::Closed;
-        answer.error = kClosed;
-        co_return answer;
-    }
     pending_.erase(reply);
     if (*tooLarge) {
         answer.kind = Answer::Kind::Unusable;
@@ -239,14 +215,14 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     }
     if (*unreached) {
         answer.kind = Answer::Kind::Transport;
-        answer.error = "Cannot reach the daemon: it did not take the request within " +
+        answer.error = std::string(kUnreachable) + ": it did not take the request within " +
                        std::to_string(limits_.reachMs) + " ms";
         co_return answer;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         answer.kind = Answer::Kind::Transport;
-        answer.error = "Cannot reach the daemon: " + reply->errorString().toStdString();
+        answer.error = std::string(kUnreachable) + ": " + reply->errorString().toStdString();
         co_return answer;
     }
     // Once a status has arrived the daemon has answered, even if the connection broke
@@ -281,12 +257,15 @@ QCoro::Task<Result<DaemonSettings>> DaemonClient::getSettings() {
 }
 
 QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettings(DaemonSettings settings) {
-    const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/settings"), settingsBody(settings));
+    co_return co_await putSettingsObject(settingsBody(settings));
+}
+
+QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettingsObject(Json settings) {
+    const Answer answer = co_await send(Verb::Put, QStringLiteral("/settings"), std::move(settings));
     co_return read(answer, &readSettings);
 }
 
-QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
+QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets, WhenUnreachable unreachable) {
     std::weak_ptr<int> alive = alive_;
     if (!presets.is_array()) co_return Error{"The presets to load are not a list"};
     for (std::size_t i = 0; i < presets.size(); ++i)
@@ -295,7 +274,7 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets) {
     const Answer answer =
         co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets));
     if (alive.expired()) co_return Error{kClosed};
-    if (answer.transport()) {
+    if (answer.transport() && unreachable == WhenUnreachable::UseOfflineStore) {
         if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};
         Json summaries = Json::array();
         for (const Json& preset : presets) summaries.push_back(summarizePreset(preset));
@@ -311,34 +290,50 @@ QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {
     // Check every preset before touching the library, so a bad one deletes nothing.
     std::vector<PresetContent> contents;
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        auto content = contentOf(presets[i], i);
+        auto content = presetContentOf(presets[i], i);
         if (!content) co_return Error{content.error()};
         contents.push_back(*content);
     }
 
-    const Result<Json> listed = co_await listPresets();
+    // The daemon answered the bulk replace, so every request of the rebuild goes to it: a
+    // request it does not take fails the operation rather than landing in the offline
+    // store, which would leave the library half here and half there.
+    const Result<Json> listed = co_await listPresets(WhenUnreachable::Fail);
     if (alive.expired()) co_return Error{kClosed};
     if (!listed) co_return Error{listed.error()};
 
-    std::vector<QCoro::Task<Result<void>>> deletions;
+    std::vector<QString> ids;
     for (const Json& summary : *listed) {
         const auto id = summary.find("id");
-        if (id != summary.end() && id->is_string())
-            deletions.push_back(deletePreset(QString::fromStdString(id->get<std::string>())));
+        if (id != summary.end() && id->is_string()) ids.push_back(QString::fromStdString(id->get<std::string>()));
     }
     std::optional<Error> firstFailure;
-    for (auto& deletion : deletions) {
-        const Result<void> deleted = co_await deletion;
-        if (!deleted && !firstFailure) firstFailure = Error{deleted.error()};
+    {
+        std::deque<QCoro::Task<Result<void>>> deletions;
+        std::size_t next = 0;
+        while (next < ids.size() || !deletions.empty()) {
+            while (!firstFailure && deletions.size() < kRequestsUnderWay && next < ids.size())
+                deletions.push_back(deletePreset(ids[next++], WhenUnreachable::Fail));
+            if (deletions.empty()) break;
+            const Result<void> deleted = co_await deletions.front();
+            deletions.pop_front();
+            if (alive.expired()) firstFailure = Error{kClosed};
+            if (!deleted && !firstFailure) firstFailure = Error{deleted.error()};
+        }
     }
     if (alive.expired()) co_return Error{kClosed};
     if (firstFailure) co_return *firstFailure;
 
-    std::vector<QCoro::Task<Result<Json>>> creations;
-    for (const PresetContent& content : contents) creations.push_back(createPreset(content));
     Json summaries = Json::array();
-    for (auto& creation : creations) {
-        Result<Json> created = co_await creation;
+    std::deque<QCoro::Task<Result<Json>>> creations;
+    std::size_t next = 0;
+    while (next < contents.size() || !creations.empty()) {
+        while (!firstFailure && creations.size() < kRequestsUnderWay && next < contents.size())
+            creations.push_back(createPreset(contents[next++], WhenUnreachable::Fail));
+        if (creations.empty()) break;
+        Result<Json> created = co_await creations.front();
+        creations.pop_front();
+        if (alive.expired()) firstFailure = Error{kClosed};
         if (!created && !firstFailure) firstFailure = Error{created.error()};
         if (created) summaries.push_back(std::move(created).value());
     }
@@ -353,20 +348,23 @@ QCoro::Task<Result<DaemonStatus>> DaemonClient::connectSwitcher(QString host) {
     co_return read(answer, &readStatus);
 }
 
-QCoro::Task<Result<Json>> DaemonClient::listPresets() {
+QCoro::Task<Result<Json>> DaemonClient::listPresets(WhenUnreachable unreachable) {
     std::weak_ptr<int> alive = alive_;
     const Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
-    if (answer.transport() && !alive.expired()) co_return offline_.summaries();
+    if (answer.transport() && !alive.expired() && unreachable == WhenUnreachable::UseOfflineStore)
+        co_return offline_.summaries();
     co_return read(answer, &readSummaries);
 }
 
-QCoro::Task<Result<SummaryRows>> DaemonClient::listPresetRows() {
+QCoro::Task<Result<SummaryRows>> DaemonClient::listPresetRows(bool* fromOfflineStore) {
     std::weak_ptr<int> alive = alive_;
     Answer answer = co_await send(Verb::Get, QStringLiteral("/presets"), std::nullopt);
     // The work is made before it is awaited: a temporary inside the awaited expression
     // would be destroyed twice by this compiler.
     QFuture<SharedRows> work;
-    if (answer.transport() && !alive.expired()) {
+    const bool offline = answer.transport() && !alive.expired();
+    if (fromOfflineStore) *fromOfflineStore = offline;
+    if (offline) {
         work = QtConcurrent::run(&rowsOfStoredText, offline_.text());
     } else {
         if (auto error = unreadable(answer)) co_return *error;
@@ -390,11 +388,12 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
     co_return read(answer, &readPreset);
 }
 
-QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content) {
+QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content, WhenUnreachable unreachable) {
     std::weak_ptr<int> alive = alive_;
     const Answer answer =
         co_await send(Verb::Post, QStringLiteral("/presets"), presetContentBody(content));
-    if (answer.transport() && !alive.expired()) co_return summaryOf(offline_.create(content));
+    if (answer.transport() && !alive.expired() && unreachable == WhenUnreachable::UseOfflineStore)
+        co_return summaryOf(offline_.create(content));
     co_return summaryOf(read(answer, &readPreset));
 }
 
@@ -407,12 +406,13 @@ QCoro::Task<Result<Json>> DaemonClient::updatePreset(QString id, PresetContent c
     co_return summaryOf(read(answer, &readPreset));
 }
 
-QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id) {
+QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id, WhenUnreachable unreachable) {
     std::weak_ptr<int> alive = alive_;
     if (auto refused = unaddressable(id)) co_return *refused;
     const Answer answer =
         co_await send(Verb::Delete, QStringLiteral("/presets/") + idSegment(id), std::nullopt);
-    if (answer.transport() && !alive.expired()) co_return offline_.remove(id);
+    if (answer.transport() && !alive.expired() && unreachable == WhenUnreachable::UseOfflineStore)
+        co_return offline_.remove(id);
     if (answer.kind != Answer::Kind::Http) co_return Error{answer.error};
     if (!answer.success()) co_return statusError(answer.status);
     co_return Result<void>{};

@@ -28,6 +28,11 @@ using SummaryRows = std::vector<records::SummaryRow>;
 
 inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:8090");
 
+// How every failure to reach the daemon begins; such a message is out of date as soon as
+// the daemon answers again.
+inline constexpr const char* kUnreachable = "Cannot reach the daemon";
+bool isUnreachableMessage(const QString& message);
+
 struct DaemonLimits {
     // A daemon that has not taken the whole request within this long cannot be reached.
     // Once it has, its answer is awaited however long it takes: a live recall answers when
@@ -56,26 +61,43 @@ public:
     // callers outside the editor such as a control panel.
     Result<QString> presetRecallAddress(const QString& id) const;
 
+    // What a preset operation does when the daemon cannot be reached.
+    enum class WhenUnreachable { UseOfflineStore, Fail };
+    // Requests of one operation under way at once: a request left waiting in the network
+    // queue past the reach bound would be taken for an unreachable daemon.
+    static constexpr std::size_t kRequestsUnderWay = 6;
+
     QCoro::Task<Result<DaemonStatus>> getStatus();
     QCoro::Task<Result<CompanionStatus>> getCompanionStatus();
     QCoro::Task<Result<DaemonSettings>> getSettings();
     QCoro::Task<Result<DaemonSettings>> putSettings(DaemonSettings settings);
+    // The settings object sent as it stands, every member included (a show's settings).
+    QCoro::Task<Result<DaemonSettings>> putSettingsObject(Json settings);
     // Summaries of the library now in force, in the order of the presets given.
-    QCoro::Task<Result<Json>> replacePresets(Json presets);
+    QCoro::Task<Result<Json>> replacePresets(Json presets,
+                                             WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<DaemonStatus>> connectSwitcher(QString host);
-    QCoro::Task<Result<Json>> listPresets();
+    QCoro::Task<Result<Json>> listPresets(WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     // The same list as small rows. Reading the answer, or the offline store's entry, into
-    // rows runs on a worker thread, so a large library never stalls the UI thread.
-    QCoro::Task<Result<SummaryRows>> listPresetRows();
+    // rows runs on a worker thread, so a large library never stalls the UI thread. When
+    // given, `fromOfflineStore` (which must outlive the operation) tells whether the rows
+    // came from the offline store because the daemon could not be reached.
+    QCoro::Task<Result<SummaryRows>> listPresetRows(bool* fromOfflineStore = nullptr);
     QCoro::Task<Result<SwitcherState>> getState();
     QCoro::Task<Result<Json>> getPreset(QString id);
-    QCoro::Task<Result<Json>> createPreset(PresetContent content);
+    QCoro::Task<Result<Json>> createPreset(PresetContent content,
+                                           WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<Json>> updatePreset(QString id, PresetContent content);
-    QCoro::Task<Result<void>> deletePreset(QString id);
+    QCoro::Task<Result<void>> deletePreset(QString id,
+                                           WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<RecallResult>> recallLayout(RecallRequest request);
     QCoro::Task<Result<Json>> capturePreset(CaptureRequest request);
 
-    // Stands in for the daemon's status while it cannot be reached.
+    // Ends every request under way and refuses new ones: each suspended operation resumes
+    // at once with the closed link's error. The destructor closes the client too.
+    void close();
+
+    // Stands in for the daemon's status while it cannot be reached; marked offline.
     DaemonStatus offlineStatus() const;
 
     // One exchange with the daemon: an HTTP status with its body, or no answer at all.
@@ -103,7 +125,7 @@ private:
     DaemonLimits limits_;
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QNetworkAccessManager* network_;
-    // Expires when the client is destroyed; suspended operations check it on resuming.
+    // Expires when the client is closed; suspended operations check it on resuming.
     std::set<QNetworkReply*> pending_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

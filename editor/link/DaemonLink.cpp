@@ -8,12 +8,14 @@ DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, 
       store_(services.keyValueStore, services.clock, services.uuids),
       client_(store_, std::move(baseAddress), {}, network),
       connection_(client_),
-      events_(client_, connection_) {}
-
-DaemonLink::~DaemonLink() {
-    alive_.reset();
-    shutdown();
+      events_(client_, connection_) {
+    connect(&connection_, &ConnectionController::daemonAnswered, this, [this] { catchUp(); });
+    connect(&connection_, &ConnectionController::statusChanged, this, [this] {
+        if (connection_.status() && connection_.status()->offline) daemonWasAway_ = true;
+    });
 }
+
+DaemonLink::~DaemonLink() { shutdown(); }
 
 void DaemonLink::start() {
     events_.start();
@@ -21,8 +23,12 @@ void DaemonLink::start() {
 }
 
 void DaemonLink::shutdown() {
+    alive_.reset();
     connection_.stopPolling();
     events_.stop();
+    // Last: what waited on a request resumes now, while the link is whole, and starts no
+    // other.
+    client_.close();
 }
 
 QCoro::Task<Result<SwitcherState>> DaemonLink::superSourceState() {
@@ -49,9 +55,98 @@ QCoro::Task<> DaemonLink::runStartup() {
 
 QCoro::Task<> DaemonLink::loadPresetList() {
     std::weak_ptr<int> alive = alive_;
-    Result<SummaryRows> rows = co_await client_.listPresetRows();
-    if (alive.expired() || !rows) co_return;
+    const int read = ++latestListRead_;
+    bool fromOfflineStore = false;
+    Result<SummaryRows> rows = co_await client_.listPresetRows(&fromOfflineStore);
+    if (alive.expired() || read != latestListRead_) co_return;
+    presetListAwaited_ = fromOfflineStore || (!rows && isUnreachableMessage(QString::fromStdString(rows.error())));
+    if (!rows) co_return;
     presetList_.replaceAll(std::move(rows).value());
+}
+
+QCoro::Task<> DaemonLink::catchUp() {
+    // One at a time: a status read during the catch-up must not start it twice.
+    if (catchingUp_) co_return;
+    const bool returned = daemonWasAway_;
+    daemonWasAway_ = false;
+    const bool bring = returned && !store_.presets().empty();
+    if (!bring && !presetListAwaited_) co_return;
+    std::weak_ptr<int> alive = alive_;
+    catchingUp_ = true;
+    const bool libraryChanged = bring && co_await bringOfflinePresets();
+    if (alive.expired()) co_return;
+    if (libraryChanged || presetListAwaited_) {
+        co_await loadPresetList();
+        if (alive.expired()) co_return;
+    }
+    catchingUp_ = false;
+}
+
+QCoro::Task<bool> DaemonLink::bringOfflinePresets() {
+    std::weak_ptr<int> alive = alive_;
+    const Json presets = store_.presets();
+    const auto idOf = [](const Json& preset) {
+        const auto id = preset.is_object() ? preset.find("id") : preset.end();
+        return preset.is_object() && id != preset.end() && id->is_string() ? QString::fromStdString(id->get<std::string>())
+                                                                           : QString();
+    };
+    const auto fail = [this](const std::string& why) {
+        emit operationFailed(QStringLiteral("The presets made while the daemon was unreachable could not all be "
+                                            "added to the library: ") + QString::fromStdString(why));
+    };
+
+    if (store_.replacesLibrary()) {
+        const Result<Json> summaries =
+            co_await client_.replacePresets(presets, DaemonClient::WhenUnreachable::Fail);
+        if (alive.expired()) co_return false;
+        if (!summaries) {
+            fail(summaries.error());
+            co_return false;
+        }
+        if (const Result<void> cleared = store_.clear(); !cleared) fail(cleared.error());
+        // The answer lists the presets in the order given, so each new id is found by place.
+        for (std::size_t i = 0; i < presets.size() && summaries->size() == presets.size(); ++i) {
+            const Json& summary = (*summaries)[i];
+            if (summary.contains("id") && summary["id"].is_string())
+                emit presetIdChanged(idOf(presets[i]), QString::fromStdString(summary["id"].get<std::string>()));
+        }
+        emit message(QStringLiteral("The show opened while the daemon was unreachable is now the daemon's library"));
+        co_return true;
+    }
+
+    int added = 0;
+    for (std::size_t i = presets.size(); i-- > 0;) {
+        const Json& preset = presets[i];
+        const Result<PresetContent> content = presetContentOf(preset, presets.size() - 1 - i);
+        std::optional<std::string> failure;
+        if (!content) {
+            failure = content.error();
+        } else {
+            const Result<Json> created =
+                co_await client_.createPreset(*content, DaemonClient::WhenUnreachable::Fail);
+            if (alive.expired()) co_return added > 0;
+            if (!created) {
+                failure = created.error();
+            } else {
+                ++added;
+                const QString from = idOf(preset);
+                if (const Result<void> removed = store_.remove(from); !removed) failure = removed.error();
+                const auto to = created->find("id");
+                if (to != created->end() && to->is_string())
+                    emit presetIdChanged(from, QString::fromStdString(to->get<std::string>()));
+            }
+        }
+        if (failure) {
+            fail(*failure);
+            break;
+        }
+    }
+    if (added == 1)
+        emit message(QStringLiteral("1 preset made while the daemon was unreachable was added to the library"));
+    else if (added > 1)
+        emit message(QStringLiteral("%1 presets made while the daemon was unreachable were added to the library")
+                         .arg(added));
+    co_return added > 0;
 }
 
 }  // namespace orvane::link

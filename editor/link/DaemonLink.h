@@ -52,9 +52,13 @@ public:
     QCoro::Task<Result<SwitcherState>> superSourceState();
     // Reads the library's list from the daemon, or the offline store while it cannot be
     // reached, and replaces the preset list with it; a failure leaves the list as it is.
-    // Only the swap into the list runs on the UI thread.
+    // Only the swap into the list runs on the UI thread. A list from the offline store is
+    // read again from the daemon once a status read finds it; only the latest read is
+    // taken.
     QCoro::Task<> loadPresetList();
-    // Tear-down: stops status polling and the event stream.
+    // Tear-down: stops the start-up and catch-up work, status polling and the event
+    // stream, and ends the requests under way. Whatever waited on one resumes at once with
+    // the closed link's error; the link does nothing more.
     void shutdown();
     // Whether the settings read and the preset list read of start() have both finished.
     bool startupReadsFinished() const { return startupReadsFinished_; }
@@ -63,9 +67,22 @@ signals:
     // The settings read and the preset list read of start() have both finished, with
     // success or not.
     void settingsAndPresetsRead();
+    // Something for the operator's message area.
+    void message(const QString& text);
+    // Bringing the offline store's presets into the daemon's library failed; why.
+    void operationFailed(const QString& message);
+    // A preset of the offline store is now in the daemon's library under a new id.
+    void presetIdChanged(const QString& from, const QString& to);
 
 private:
     QCoro::Task<> runStartup();
+    // The daemon answered a status read: what waited for it is done now.
+    QCoro::Task<> catchUp();
+    // The offline store's presets into the daemon's library: added oldest first, each
+    // removed from the store once the daemon has it, or, when the store stands for a
+    // whole library, put in place of the daemon's in one bulk replace. Whether the
+    // library changed.
+    QCoro::Task<bool> bringOfflinePresets();
 
     OfflinePresetStore store_;
     DaemonClient client_;
@@ -76,6 +93,14 @@ private:
     DaemonEvents events_;
     PresetList presetList_;
     bool startupReadsFinished_ = false;
+    // The list shown is the offline store's, or could not be read at all.
+    bool presetListAwaited_ = false;
+    int latestListRead_ = 0;
+    bool catchingUp_ = false;
+    // The daemon was not answering (or not yet heard): the next answer brings the offline
+    // store's presets in. Only on that change, so a preset that fails is not retried at
+    // every poll.
+    bool daemonWasAway_ = true;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

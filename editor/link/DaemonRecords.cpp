@@ -104,6 +104,33 @@ Json replaceBody(const Json& presets) {
     return body;
 }
 
+Result<PresetContent> presetContentOf(const Json& preset, std::size_t index) {
+    const std::string which = "Preset " + std::to_string(index + 1) + " ";
+    if (!preset.is_object()) return Error{which + "is not a record"};
+    PresetContent content;
+    const auto name = preset.find("name");
+    if (name == preset.end() || !name->is_string()) return Error{which + "has no text name"};
+    content.name = QString::fromStdString(name->get<std::string>());
+    const auto superSource = preset.find("superSource");
+    if (superSource == preset.end() || !superSource->is_object()) return Error{which + "has no superSource block"};
+    content.superSource = *superSource;
+    if (const auto motion = preset.find("motion"); motion != preset.end() && !motion->is_null())
+        content.motion = *motion;
+    for (const char* key : {"widescreenGridSubdivisions", "squareGridSubdivisions"}) {
+        const auto it = preset.find(key);
+        if (it == preset.end() || it->is_null()) continue;
+        const std::optional<int> count = wholeNumber(*it);
+        if (!count) return Error{which + "has a " + key + " that is not a whole number"};
+        (std::string_view(key) == "squareGridSubdivisions" ? content.squareGridSubdivisions
+                                                            : content.widescreenGridSubdivisions) = *count;
+    }
+    if (const auto square = preset.find("squareGrid"); square != preset.end() && !square->is_null()) {
+        if (!square->is_boolean()) return Error{which + "has a squareGrid that is not true or false"};
+        content.squareGrid = square->get<bool>();
+    }
+    return content;
+}
+
 Result<DaemonStatus> readStatus(const Json& answer) {
     if (!answer.is_object()) return unexpected("the status is not an object");
     const Json* mode = member(answer, "mode");
@@ -112,9 +139,12 @@ Result<DaemonStatus> readStatus(const Json& answer) {
     if (!connection || !connection->is_string()) return unexpected("the status has no text connection");
     auto product = optionalString(answer, "productIdentifier", "the status's");
     if (!product) return Error{product.error()};
-    DaemonStatus status{qstr(*mode), qstr(*connection), *product, std::nullopt};
+    DaemonStatus status{qstr(*mode), qstr(*connection), *product, std::nullopt, std::nullopt, false};
     // updatedAt is informational only; a malformed one does not spoil the status.
     if (const Json* at = member(answer, "updatedAt"); at && at->is_string()) status.updatedAt = qstr(*at);
+    // Likewise a warning that is not a text: the status is still good.
+    if (const Json* warning = member(answer, "libraryWarning"); warning && warning->is_string() && !warning->empty())
+        status.libraryWarning = qstr(*warning);
     return status;
 }
 
@@ -237,18 +267,19 @@ Result<Json> readPreset(const Json& answer) {
     return answer;
 }
 
+bool isListedSummary(const Json& summary) { return readPreset(summary).ok(); }
+
 Result<void> checkSummaries(const Json& answer) {
     if (!answer.is_array()) return unexpected("the preset list is not an array");
-    for (const Json& summary : answer) {
-        auto checked = readPreset(summary);
-        if (!checked) return Error{checked.error()};
-    }
     return {};
 }
 
 Result<Json> readSummaries(const Json& answer) {
     if (auto checked = checkSummaries(answer); !checked) return Error{checked.error()};
-    return answer;
+    Json kept = Json::array();
+    for (const Json& summary : answer)
+        if (isListedSummary(summary)) kept.push_back(summary);
+    return kept;
 }
 
 Result<Json> readPresetsAsSummaries(const Json& answer) {
@@ -257,7 +288,9 @@ Result<Json> readPresetsAsSummaries(const Json& answer) {
     for (const Json& preset : answer) {
         auto checked = readPreset(preset);
         if (!checked) return Error{checked.error()};
-        summaries.push_back(summarizePreset(preset));
+        // The daemon answers summaries; a full record, as older daemons gave, is reduced.
+        const bool summary = preset.contains("boxes") && !preset.contains("superSource");
+        summaries.push_back(summary ? preset : summarizePreset(preset));
     }
     return summaries;
 }

@@ -24,6 +24,11 @@ struct DaemonStatus {
     QString connection;
     std::optional<QString> productIdentifier;
     std::optional<QString> updatedAt;
+    // Something about the library the daemon wants the operator to know, such as stored
+    // presets it could not read; absent when all is well.
+    std::optional<QString> libraryWarning;
+    // Not on the wire: the client made this status up because the daemon did not answer.
+    bool offline = false;
     friend bool operator==(const DaemonStatus&, const DaemonStatus&) = default;
 };
 
@@ -82,7 +87,8 @@ struct RecallResult {
     int changedBoxes() const;
 };
 
-// What New, Update and the bulk-replace fallback send for one preset. Optional members
+// What New, Update, the bulk-replace fallback and bringing offline presets into the
+// library send for one preset. Optional members
 // are left out of the body when absent.
 struct PresetContent {
     QString name;
@@ -114,6 +120,9 @@ std::string compactJson(const Json& value);
 // Parses without throwing; nothing when the text is not JSON.
 std::optional<Json> parseJson(std::string_view text);
 
+// The six fields a preset is recreated from; `index` (from 0) names it in the message.
+Result<PresetContent> presetContentOf(const Json& preset, std::size_t index);
+
 // Request bodies, members in wire order.
 Json settingsBody(const DaemonSettings& settings);
 Json presetContentBody(const PresetContent& content);
@@ -136,11 +145,16 @@ Result<RecallEvent> readRecallEvent(const Json& answer);
 Result<RecallResult> readRecallResult(const Json& answer);
 // A full preset: an object with a string id and name.
 Result<Json> readPreset(const Json& answer);
-// An array of summaries as the list endpoint sends them.
+// An array of summaries as the list endpoint sends them. An entry without a text id or
+// name cannot be listed: it is left out and the rest kept.
 Result<Json> readSummaries(const Json& answer);
-// The checks of readSummaries alone, for a caller that keeps the array where it is.
+// Whether a list entry can be listed: an object with a text id and name.
+bool isListedSummary(const Json& summary);
+// The list's own check (an array), for a caller that takes the entries one by one.
 Result<void> checkSummaries(const Json& answer);
-// An array of full presets, reduced to their summaries.
+// The bulk replace's answer: one entry per preset given, each a summary or a full preset
+// (reduced to its summary). Every entry must be there, so one without a text id or name
+// fails the answer.
 Result<Json> readPresetsAsSummaries(const Json& answer);
 
 }  // namespace orvane::link

@@ -102,7 +102,21 @@ Result<void> OfflinePresetStore::remove(const QString& id) {
 }
 
 Result<void> OfflinePresetStore::replaceAll(const Json& presets) {
-    return write(presets.is_array() ? presets : Json::array());
+    if (auto written = write(presets.is_array() ? presets : Json::array()); !written) return written;
+    if (auto marked = store_.setValue(QString::fromLatin1(kReplacesLibraryKey), QStringLiteral("true")); !marked)
+        return Error{"The presets could not be saved on this computer: " + marked.error()};
+    return {};
+}
+
+bool OfflinePresetStore::replacesLibrary() const {
+    return store_.value(QString::fromLatin1(kReplacesLibraryKey)) == QStringLiteral("true");
+}
+
+Result<void> OfflinePresetStore::clear() {
+    if (auto written = write(Json::array()); !written) return written;
+    if (auto unmarked = store_.setValue(QString::fromLatin1(kReplacesLibraryKey), QString()); !unmarked)
+        return Error{"The presets could not be saved on this computer: " + unmarked.error()};
+    return {};
 }
 
 Result<void> OfflinePresetStore::write(const Json& presets) {

@@ -16,6 +16,9 @@ namespace orvane::link {
 class OfflinePresetStore {
 public:
     static constexpr const char* kKey = "orvane.offline-presets";
+    // Set while the stored list stands for a whole library (a show opened while the daemon
+    // could not be reached) rather than for presets to add to the daemon's.
+    static constexpr const char* kReplacesLibraryKey = "orvane.offline-presets-replace-library";
 
     OfflinePresetStore(platform::KeyValueStore& store, const platform::Clock& clock,
                        platform::UuidSource& uuids);
@@ -38,8 +41,12 @@ public:
     Result<Json> update(const QString& id, const PresetContent& content);
     // Removes every preset with that id; none is not an error.
     Result<void> remove(const QString& id);
-    // Replaces the whole list with the presets given, as they stand.
+    // Replaces the whole list with the presets given, as they stand; the list then stands
+    // for the whole library.
     Result<void> replaceAll(const Json& presets);
+    bool replacesLibrary() const;
+    // Empties the store once the daemon holds what it kept.
+    Result<void> clear();
 
     const platform::Clock& clock() const { return clock_; }
 

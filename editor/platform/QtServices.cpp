@@ -10,13 +10,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStyle>
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
+#include <QWindow>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -72,7 +75,11 @@ Result<QString> DiskTextFiles::readText(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return Error{file.errorString().toStdString()};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return Error{file.errorString().toStdString()};
-    return QString::fromUtf8(bytes);
+    // Decoded strictly: a file in another encoding is refused, not read with its bytes replaced.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) return Error{QFileInfo(path).fileName().toStdString() + " is not UTF-8 text"};
+    return text;
 }
 
 Result<void> DiskTextFiles::writeText(const QString& path, const QString& text) {
@@ -95,21 +102,58 @@ QString filterText(const FileFilter& filter) {
 }
 }  // namespace
 
-std::optional<QString> NativeFileDialogs::openFile(const QString& title, const FileFilter& filter) {
-    const QString path = QFileDialog::getOpenFileName(parent_, title, {}, filterText(filter));
-    if (path.isEmpty()) return std::nullopt;
+NativeFileDialogs::NativeFileDialogs(KeyValueStore& store, QString documentsFolder)
+    : store_(store), documents_(std::move(documentsFolder)) {
+    if (documents_.isEmpty()) documents_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents_.isEmpty()) documents_ = QDir::homePath();
+}
+
+QString NativeFileDialogs::folderKey(const FileFilter& filter) {
+    return QStringLiteral("orvane.dialog-folder.") + filter.name;
+}
+
+QString NativeFileDialogs::startFolder(const FileFilter& filter) const {
+    const auto last = store_.value(folderKey(filter));
+    if (last && !last->isEmpty() && QFileInfo(*last).isDir()) return *last;
+    return documents_;
+}
+
+std::optional<QString> NativeFileDialogs::run(QFileDialog& dialog, const FileFilter& filter) {
+    // No parent widget: a dialog takes the style sheet of the widgets it sits in, and the
+    // program's sheet is on its window. The window manager still keeps it above that window.
+    dialog.setPalette(dialog.style()->standardPalette());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (window_ && window_->window()->windowHandle()) {
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(window_->window()->windowHandle());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    // Where the next dialog of this kind starts; a store that cannot be written only costs that.
+    (void)store_.setValue(folderKey(filter), QFileInfo(path).absolutePath());
     return path;
+}
+
+std::optional<QString> NativeFileDialogs::openFile(const QString& title, const FileFilter& filter) {
+    QFileDialog dialog(nullptr, title, startFolder(filter), filterText(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run(dialog, filter);
 }
 
 std::optional<QString> NativeFileDialogs::saveFile(const QString& title, const QString& suggestedName,
                                                    const FileFilter& filter) {
-    const QString path = QFileDialog::getSaveFileName(parent_, title, suggestedName, filterText(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(nullptr, title, QDir(startFolder(filter)).filePath(suggestedName), filterText(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Applied by the dialog before it asks about replacing a file, so the question names the
+    // file that will be written.
+    if (!filter.extensions.isEmpty()) dialog.setDefaultSuffix(filter.extensions.constFirst());
+    return run(dialog, filter);
 }
 
 void NativeFileDialogs::showMessage(const QString& title, const QString& text) {
-    QMessageBox::information(parent_, title, text);
+    QMessageBox::information(window_, title, text);
 }
 
 FolderDownloads::FolderDownloads(QString folder) : folder_(std::move(folder)) {
@@ -162,7 +206,7 @@ NetworkManifestFetcher::~NetworkManifestFetcher() {
 
 void SystemClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-QtServices::QtServices() = default;
+QtServices::QtServices() : dialogs_(keyValueStore_) {}
 
 Services QtServices::services() {
     return {keyValueStore_, clock_, uuids_, textFiles_, dialogs_, downloads_, urlOpener_, manifestFetcher_, clipboard_};

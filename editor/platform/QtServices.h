@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <memory>
 
+class QFileDialog;
+
 namespace orvane::platform {
 
 class SettingsKeyValueStore final : public KeyValueStore {
@@ -47,17 +49,30 @@ public:
     Result<void> writeText(const QString& path, const QString& text) override;
 };
 
+// The platform's dialogs where it has them, Qt's own in its plain look elsewhere: never the
+// program's style sheet. The dialogs of one filter start in the folder last chosen through
+// it (kept in the store), at first in the documents folder. A save adds the filter's first
+// extension to a name typed without one.
 class NativeFileDialogs final : public FileDialogs {
 public:
-    explicit NativeFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-    void setParent(QWidget* parent) { parent_ = parent; }
+    // The documents folder defaults to the user's own.
+    explicit NativeFileDialogs(KeyValueStore& store, QString documentsFolder = {});
+    // The window the dialogs are kept above.
+    void setParent(QWidget* window) { window_ = window; }
     std::optional<QString> openFile(const QString& title, const FileFilter& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const FileFilter& filter) override;
     void showMessage(const QString& title, const QString& text) override;
 
+    static QString folderKey(const FileFilter& filter);
+
 private:
-    QWidget* parent_;
+    QString startFolder(const FileFilter& filter) const;
+    std::optional<QString> run(QFileDialog& dialog, const FileFilter& filter);
+
+    KeyValueStore& store_;
+    QString documents_;
+    QWidget* window_ = nullptr;
 };
 
 class FolderDownloads final : public Downloads {

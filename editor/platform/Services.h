@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -89,6 +90,18 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
     virtual void setText(const QString& text) = 0;
+};
+
+// Starts the daemon the way the shell does at start-up. Only the shell has one: without
+// it (browser mode) the editor cannot start the daemon.
+class DaemonStarter {
+public:
+    virtual ~DaemonStarter() = default;
+    // Why it could not be started, if so. The daemon then lives on its own.
+    virtual Result<void> startDaemon() = 0;
+    // `handler` hears the last message of a daemon started here that ended within its
+    // first seconds, as a failing start does.
+    virtual void onEarlyExit(std::function<void(const QString& message)> handler) = 0;
 };
 
 // The set handed to the editor at start-up; every member outlives the editor.

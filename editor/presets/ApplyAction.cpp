@@ -1,7 +1,7 @@
 #include "editor/presets/ApplyAction.h"
 
 #include "core/editor/PresetRecords.h"
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 
 namespace orvane::ui {
 

@@ -2,6 +2,8 @@
 
 #include "editor/presets/RowLook.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,6 +29,16 @@ bool IconButton::shown() const { return look_ != Look::Bare || revealed_ || hasF
 void IconButton::setArmed(bool armed) {
     if (armed_ == armed) return;
     armed_ = armed;
+    if (armed) {
+        // The armed button glows: a soft red shadow of 9 px all round.
+        auto* glow = new QGraphicsDropShadowEffect(this);
+        glow->setOffset(0, 0);
+        glow->setBlurRadius(9);
+        glow->setColor(look::kNegative);
+        setGraphicsEffect(glow);
+    } else {
+        setGraphicsEffect(nullptr);
+    }
     update();
 }
 
@@ -57,6 +69,16 @@ void IconButton::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
 }
 
+void IconButton::keyPressEvent(QKeyEvent* event) {
+    // Enter presses a focused button, as Space does, and goes no further.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void IconButton::paintEvent(QPaintEvent*) {
     if (!shown()) return;
     QPainter painter(this);
@@ -71,11 +93,10 @@ void IconButton::paintEvent(QPaintEvent*) {
             break;
         case Look::Framed:
             if (armed_) {
-                // A soft glow inside the button's own square stands for the 9 px shadow.
-                QColor glow = look::kNegative;
-                glow.setAlphaF(0.14f);
+                QColor fill = look::kNegative;
+                fill.setAlphaF(0.14f);
                 painter.setPen(QPen(look::kNegative, 1));
-                painter.setBrush(glow);
+                painter.setBrush(fill);
                 painter.drawRoundedRect(frame, 3, 3);
                 symbolColour = look::kArmedText;
             } else {

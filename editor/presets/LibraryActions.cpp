@@ -8,6 +8,9 @@
 #include "editor/presets/RecallCommand.h"
 #include "editor/presets/TimeTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orvane::ui::library {
 
 namespace {
@@ -115,12 +118,9 @@ QCoro::Task<> LibraryActions::importText(QString text) {
     std::weak_ptr<int> alive = alive_;
     report(QString());
     if (text.size() > kMaxPresetFileChars) co_return report(kNotAPresetFile);
-    Json record;
-    try {
-        record = Json::parse(text.toStdString());
-    } catch (const Json::exception& e) {
-        co_return report(std::string(e.what()));
-    }
+    Result<Json> parsed = parseJson(text.toStdString());
+    if (!parsed) co_return report(parsed.error());
+    const Json record = std::move(parsed).value();
     const auto name = record.is_object() ? record.find("name") : record.end();
     if (!record.is_object() || name == record.end() || !name->is_string() || !record.contains("superSource"))
         co_return report(kNotAPresetFile);
@@ -128,9 +128,12 @@ QCoro::Task<> LibraryActions::importText(QString text) {
     content.name = QString::fromStdString(name->get<std::string>());
     content.superSource = record.at("superSource");
     copyOptionalMembers(content, record);
+    const QString imported = QStringLiteral("Imported ") + content.name;
     Result<Json> summary = co_await link_.client().createPreset(std::move(content));
     if (alive.expired()) co_return;
+    const bool stored = summary.ok();
     co_await addAndLoad(std::move(summary));
+    if (stored && !alive.expired()) emit confirmed(imported);
 }
 
 QCoro::Task<> LibraryActions::updateCurrent() {
@@ -163,11 +166,13 @@ QCoro::Task<> LibraryActions::exportCurrent() {
     const std::string text = record->dump(2, ' ', false, Json::error_handler_t::replace);
     const Result<QString> written =
         services_.downloads.download(QString::fromStdString(fileName), QString::fromStdString(text));
-    if (!written) report(written.error());
+    if (!written) co_return report(written.error());
+    const QFileInfo file(*written);
+    emit confirmed(QStringLiteral("Exported %1 to %2").arg(file.fileName(), file.dir().dirName()));
 }
 
 QCoro::Task<> LibraryActions::load(QString id) {
-    co_await orvane::presets::loadPreset(model_, link_.client(), std::move(id), operationError_);
+    co_await orvane::presets::loadPreset(model_, link_.client(), std::move(id), operationError_, this);
 }
 
 void LibraryActions::startRename(const std::string& id) {

@@ -72,6 +72,8 @@ public:
 signals:
     void renameChanged();
     void pendingDeleteChanged();
+    // A short confirmation for the operator, such as "Exported Wide.json to Downloads".
+    void confirmed(const QString& message);
 
 private:
     QCoro::Task<> deletePreset(std::string id);

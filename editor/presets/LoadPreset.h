@@ -7,6 +7,7 @@
 #include "core/base/Result.h"
 #include "core/editor/EditorModel.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -19,8 +20,10 @@ using OperationErrorSlot = std::function<void(const QString& message)>;
 
 // Clears the operation error, fetches the preset, and loads its content, grid settings and
 // binding. A failure changes nothing in the editor and leaves its message in the slot.
-// The model, client and slot must outlive the task.
+// `owner` holds the model and the slot: when it has gone by the time the daemon answers (the
+// window closed while the daemon was slow), neither is touched. The client must outlive the
+// request.
 QCoro::Task<Result<void>> loadPreset(EditorModel& model, link::DaemonClient& client, QString id,
-                                     OperationErrorSlot operationError);
+                                     OperationErrorSlot operationError, const QObject* owner);
 
 }  // namespace orvane::presets

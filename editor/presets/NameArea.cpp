@@ -10,6 +10,10 @@
 
 namespace orvane::ui::library {
 
+bool isKeyboardFocus(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 NameArea::NameArea(std::function<void()> load, QWidget* parent) : QWidget(parent), load_(std::move(load)) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -25,6 +29,8 @@ void NameArea::setTexts(const QString& name, const QString& created) {
 
 void NameArea::setEditor(QWidget* editor) {
     editor_ = editor;
+    // A press on the editor's disabled Save or in the gaps between its controls stays there.
+    if (editor) editor->setAttribute(Qt::WA_NoMousePropagation);
     rename_->setVisible(!editor);
     if (editor) editor->setGeometry(firstLine());
     update();
@@ -39,7 +45,7 @@ void NameArea::resizeEvent(QResizeEvent*) {
 
 void NameArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool lit = hovered_ || hasFocus();
+    const bool lit = hovered_ || (hasFocus() && keyboardFocus_);
     paintNameLines(painter, rect(), editor_ ? QString() : name_, created_, lit ? look::kAmber : look::kText);
     if (hasFocus() && keyboardFocus_) {
         painter.setPen(QPen(look::kAmber, 1));
@@ -48,12 +54,20 @@ void NameArea::paintEvent(QPaintEvent*) {
 }
 
 void NameArea::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) load_();
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void NameArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const bool clicked = pressed_ && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (clicked) load_();
 }
 
 void NameArea::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+    // Keys left over by the rename field or a button inside pass up here too: only the area's own count.
+    if (hasFocus() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         event->accept();
         load_();
         return;
@@ -65,8 +79,8 @@ void NameArea::enterEvent(QEnterEvent*) { setHovered(true); }
 void NameArea::leaveEvent(QEvent*) { setHovered(false); }
 
 void NameArea::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    rename_->setRevealed(true);
+    keyboardFocus_ = isKeyboardFocus(event->reason());
+    rename_->setRevealed(hovered_ || keyboardFocus_);
     update();
 }
 
@@ -77,7 +91,7 @@ void NameArea::focusOutEvent(QFocusEvent*) {
 
 void NameArea::setHovered(bool hovered) {
     hovered_ = hovered;
-    rename_->setRevealed(hovered || hasFocus());
+    rename_->setRevealed(hovered || (hasFocus() && keyboardFocus_));
     update();
 }
 

@@ -38,7 +38,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (view_.indexWidget(index)) return;  // its controls paint it
         const records::SummaryRow& row = view_.presetList().at(index.row());
-        const PresetListView::RowFlags flags = view_.flagsOf(row.id);
+        const RowFlags flags = view_.flagsOf(row.id);
         painter->save();
         paintRowBackground(*painter, option.rect, option.state & QStyle::State_MouseOver, flags.current,
                            flags.verified);
@@ -124,7 +124,7 @@ PresetListView::PresetListView(link::PresetList& list, LibraryActions& actions, 
 
 PresetListView::~PresetListView() { model_.unsubscribe(modelToken_); }
 
-PresetListView::RowFlags PresetListView::flagsOf(const std::string& id) const {
+RowFlags PresetListView::flagsOf(const std::string& id) const {
     RowFlags flags;
     flags.current = model_.currentPresetId() == id;
     flags.verified = connection_.verifiedPresetIds().contains(QString::fromStdString(id));
@@ -170,6 +170,9 @@ void PresetListView::scrollContentsBy(int dx, int dy) {
 
 void PresetListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    // Rows take the list's width: lay them out again, or a list that narrowed keeps rows
+    // as wide as it was, their right-hand buttons cut off.
+    if (event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
     scheduleSync();
 }
 

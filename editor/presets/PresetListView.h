@@ -6,6 +6,7 @@
 // first time a row shows and kept.
 
 #include "core/records/SummaryRow.h"
+#include "editor/presets/RowSource.h"
 
 #include <QCache>
 #include <QListView>
@@ -27,30 +28,23 @@ namespace orvane::ui::library {
 class LibraryActions;
 class PresetRow;
 
-class PresetListView : public QListView {
+class PresetListView : public QListView, public RowSource {
     Q_OBJECT
 
 public:
     // Rows shown before the list scrolls.
     static constexpr int kMaxShownRows = 10;
 
-    struct RowFlags {
-        bool current = false;
-        bool verified = false;
-        bool armed = false;
-        bool renaming = false;
-    };
-
     PresetListView(link::PresetList& list, LibraryActions& actions, orvane::presets::EditorModel& model,
                    const link::ConnectionController& connection, QWidget* parent = nullptr);
     ~PresetListView() override;
 
-    link::PresetList& presetList() const { return list_; }
-    LibraryActions& actions() const { return actions_; }
-    RowFlags flagsOf(const std::string& id) const;
-    QString createdText(const records::SummaryRow& row) const;
-    // The row's picture, drawn on first use and kept until its boxes change.
-    QPixmap thumbnail(const records::SummaryRow& row);
+    link::PresetList& presetList() const override { return list_; }
+    LibraryActions& actions() const override { return actions_; }
+    RowFlags flagsOf(const std::string& id) const override;
+    QString createdText(const records::SummaryRow& row) const override;
+    QPixmap thumbnail(const records::SummaryRow& row) override;
+    void showRow(const QModelIndex& index) override { scrollTo(index); }
     // The rows that hold their controls now, in row order.
     std::vector<PresetRow*> openRows() const;
 

@@ -2,7 +2,7 @@
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 #include "editor/presets/LibraryActions.h"
 #include "editor/presets/PanelWidgets.h"
 #include "editor/presets/PresetListView.h"
@@ -59,7 +59,7 @@ PresetPanel::PresetPanel(orvane::presets::EditorModel& model, link::DaemonLink& 
     auto* newButton = new PanelButton(LibrarySymbol::PagePlus, QStringLiteral("New"), top);
     capture_ = new PanelButton(LibrarySymbol::Camera, QStringLiteral("Capture"), top);
     auto* importButton = new PanelButton(LibrarySymbol::TrayArrowUp, QStringLiteral("Import"), top);
-    importButton->setAccessibleDescription(QStringLiteral("Import preset"));
+    importButton->setAccessibleName(QStringLiteral("Import preset"));
     for (QPushButton* b : {static_cast<QPushButton*>(newButton), capture_, static_cast<QPushButton*>(importButton)})
         headingRow->addWidget(b);
     topLayout->addLayout(headingRow);

@@ -4,8 +4,8 @@
 #include "editor/presets/IconButton.h"
 #include "editor/presets/LibraryActions.h"
 #include "editor/presets/NameArea.h"
-#include "editor/presets/PresetListView.h"
 #include "editor/presets/RowLook.h"
+#include "editor/presets/RowSource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +22,7 @@ namespace orvane::ui::library {
 // The picture of the row's boxes; pressing it loads the preset.
 class ThumbnailButton : public QAbstractButton {
 public:
-    ThumbnailButton(PresetListView& view, QWidget* parent) : QAbstractButton(parent), view_(view) {
+    ThumbnailButton(RowSource& list, QWidget* parent) : QAbstractButton(parent), list_(list) {
         setFixedSize(look::kThumbnailWidth, look::kThumbnailHeight);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -35,25 +35,31 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, view_.thumbnail(row_));
-        if (hasFocus()) {
+        painter.drawPixmap(0, 0, list_.thumbnail(row_));
+        if (hasFocus() && keyboardFocus_) {
             painter.setPen(QPen(look::kAmber, 1));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
     }
+    void focusInEvent(QFocusEvent* event) override {
+        // The outline shows where the keyboard is, not where the pointer pressed.
+        keyboardFocus_ = isKeyboardFocus(event->reason());
+        QAbstractButton::focusInEvent(event);
+    }
 
 private:
-    PresetListView& view_;
+    bool keyboardFocus_ = false;
+    RowSource& list_;
     records::SummaryRow row_;
 };
 
-PresetRow::PresetRow(PresetListView& view, const QModelIndex& index, QWidget* parent)
-    : QWidget(parent), view_(view), index_(index) {
+PresetRow::PresetRow(RowSource& list, const QModelIndex& index, QWidget* parent)
+    : QWidget(parent), list_(list), index_(index) {
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(look::kSideMargin, look::kVerticalMargin, look::kSideMargin, look::kVerticalMargin + 1);
     layout->setSpacing(look::kColumnGap);
-    thumbnail_ = new ThumbnailButton(view_, this);
+    thumbnail_ = new ThumbnailButton(list_, this);
     nameArea_ = new NameArea([this] { load(); }, this);
     delete_ = new IconButton(LibrarySymbol::Cross, IconButton::Look::Framed, this);
     layout->addWidget(thumbnail_, 0, Qt::AlignTop);
@@ -61,8 +67,8 @@ PresetRow::PresetRow(PresetListView& view, const QModelIndex& index, QWidget* pa
     layout->addWidget(delete_, 0, Qt::AlignVCenter);
 
     connect(thumbnail_, &QAbstractButton::clicked, this, [this] { load(); });
-    connect(nameArea_->renameButton(), &QAbstractButton::clicked, this, [this] { view_.actions().startRename(id_); });
-    connect(delete_, &QAbstractButton::clicked, this, [this] { view_.actions().deleteWithConfirmation(id_); });
+    connect(nameArea_->renameButton(), &QAbstractButton::clicked, this, [this] { list_.actions().startRename(id_); });
+    connect(delete_, &QAbstractButton::clicked, this, [this] { list_.actions().deleteWithConfirmation(id_); });
     for (QWidget* w : {static_cast<QWidget*>(thumbnail_), static_cast<QWidget*>(nameArea_),
                        static_cast<QWidget*>(nameArea_->renameButton()), static_cast<QWidget*>(delete_)})
         w->installEventFilter(this);
@@ -73,22 +79,22 @@ QWidget* PresetRow::firstFocusable() const { return thumbnail_; }
 QWidget* PresetRow::lastFocusable() const { return delete_; }
 
 void PresetRow::load() {
-    if (!id_.empty()) view_.actions().load(QString::fromStdString(id_));
+    if (!id_.empty()) list_.actions().load(QString::fromStdString(id_));
 }
 
 void PresetRow::refresh() {
     if (!index_.isValid()) return;
-    const records::SummaryRow& row = view_.presetList().at(index_.row());
+    const records::SummaryRow& row = list_.presetList().at(index_.row());
     id_ = row.id;
     name_ = QString::fromStdString(row.name);
-    const PresetListView::RowFlags flags = view_.flagsOf(row.id);
+    const RowFlags flags = list_.flagsOf(row.id);
 
     thumbnail_->setRow(row);
     thumbnail_->setAccessibleName(QStringLiteral("Load ") + name_);
     thumbnail_->setAccessibleDescription(name_ + QStringLiteral(" layout"));
     thumbnail_->setToolTip(name_ + QStringLiteral(" layout"));
     nameArea_->setAccessibleName(QStringLiteral("Load ") + name_);
-    nameArea_->setTexts(name_, view_.createdText(row));
+    nameArea_->setTexts(name_, list_.createdText(row));
     nameArea_->renameButton()->setAccessibleName(QStringLiteral("Rename ") + name_);
     const QString deleteText = (flags.armed ? QStringLiteral("Confirm delete ") : QStringLiteral("Delete ")) + name_;
     delete_->setAccessibleName(deleteText);
@@ -120,7 +126,7 @@ void PresetRow::showRenameEditor(bool renaming) {
         renameField_->setAccessibleName(QStringLiteral("Rename preset"));
         renameField_->setMaxLength(LibraryActions::kMaxNameLength);
         renameField_->setProperty("orvaneRole", "renameField");
-        renameField_->setText(view_.actions().renameText());
+        renameField_->setText(list_.actions().renameText());
         renameField_->installEventFilter(this);
         save_ = new IconButton(LibrarySymbol::Check, IconButton::Look::Amber, renameEditor_);
         save_->setToolTip(QStringLiteral("Save name"));
@@ -131,11 +137,11 @@ void PresetRow::showRenameEditor(bool renaming) {
         line->addWidget(save_);
         line->addWidget(cancel);
         connect(renameField_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            view_.actions().setRenameText(text);
+            list_.actions().setRenameText(text);
             save_->setEnabled(!text.trimmed().isEmpty());
         });
-        connect(save_, &QAbstractButton::clicked, this, [this] { view_.actions().commitRename(); });
-        connect(cancel, &QAbstractButton::clicked, this, [this] { view_.actions().cancelRename(); });
+        connect(save_, &QAbstractButton::clicked, this, [this] { list_.actions().commitRename(); });
+        connect(cancel, &QAbstractButton::clicked, this, [this] { list_.actions().cancelRename(); });
         nameArea_->setEditor(renameEditor_);
         renameEditor_->show();
         renameField_->setFocus(Qt::OtherFocusReason);
@@ -148,16 +154,16 @@ bool PresetRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == renameField_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            view_.actions().commitRename();
+            list_.actions().commitRename();
             return true;
         }
         if (key == Qt::Key_Escape) {
-            view_.actions().cancelRename();
+            list_.actions().cancelRename();
             return true;
         }
     }
     // A control of a row reached from the keyboard brings its row fully into view.
-    if (event->type() == QEvent::FocusIn && index_.isValid()) view_.scrollTo(index_);
+    if (event->type() == QEvent::FocusIn && index_.isValid()) list_.showRow(index_);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -171,14 +177,14 @@ void PresetRow::contextMenuEvent(QContextMenuEvent* event) {
     const QString tip = QStringLiteral("Copy a curl command that recalls ") + name_ + QStringLiteral(" live");
     copy->setToolTip(tip);
     copy->setStatusTip(tip);
-    connect(copy, &QAction::triggered, this, [this, id = id_] { view_.actions().copyRecallCommand(id); });
+    connect(copy, &QAction::triggered, this, [this, id = id_] { list_.actions().copyRecallCommand(id); });
     menu->popup(event->globalPos());
     event->accept();
 }
 
 void PresetRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const PresetListView::RowFlags flags = view_.flagsOf(id_);
+    const RowFlags flags = list_.flagsOf(id_);
     paintRowBackground(painter, rect(), hovered_, flags.current, flags.verified);
 }
 

@@ -14,14 +14,14 @@ namespace orvane::ui::library {
 
 class IconButton;
 class NameArea;
-class PresetListView;
+class RowSource;
 class ThumbnailButton;
 
 class PresetRow : public QWidget {
     Q_OBJECT
 
 public:
-    PresetRow(PresetListView& view, const QModelIndex& index, QWidget* parent = nullptr);
+    PresetRow(RowSource& list, const QModelIndex& index, QWidget* parent = nullptr);
 
     // Reads the row's summary and flags again.
     void refresh();
@@ -41,7 +41,7 @@ private:
     void load();
     void showRenameEditor(bool renaming);
 
-    PresetListView& view_;
+    RowSource& list_;
     QPersistentModelIndex index_;
     std::string id_;
     QString name_;

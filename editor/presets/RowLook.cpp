@@ -1,7 +1,7 @@
 #include "editor/presets/RowLook.h"
 
 #include "core/geometry/BoxModel.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -3,6 +3,7 @@
 #include "core/show/Show.h"
 #include "editor/presets/LoadPreset.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <deque>
@@ -44,6 +45,12 @@ Result<void> ShowDocument::recordRecentFile(const QString& path) {
     const auto recorded = bridge_->invoke(platform::command::recordRecentFile, {{"path", path.toStdString()}});
     if (!recorded) return Error{recorded.error()};
     return {};
+}
+
+void ShowDocument::setShowPath(const QString& path) {
+    if (path == showPath_) return;
+    showPath_ = path;
+    emit showPathChanged(showPath_);
 }
 
 QCoro::Task<bool> ShowDocument::saveShow() {
@@ -94,6 +101,7 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     const std::string text = writeShow({connection.animationRate(), connection.switcherAddress().trimmed().toStdString()},
                                        presets);
     const QString fileName = QString::fromUtf8(kDefaultShowFileName);
+    QString savedPath;
     if (bridge_) {
         const auto path = services_.fileDialogs.saveFile(QStringLiteral("Save Show"), fileName,
                                                      showFilter({QString::fromUtf8(kShowExtension)}));
@@ -106,14 +114,19 @@ QCoro::Task<bool> ShowDocument::saveShow() {
             operationError_(QString::fromStdString(recorded.error()));
             co_return false;
         }
+        savedPath = *path;
+        setShowPath(savedPath);
     } else if (const auto downloaded = services_.downloads.download(fileName, QString::fromStdString(text));
                !downloaded) {
         operationError_(QString::fromStdString(downloaded.error()));
         co_return false;
+    } else {
+        savedPath = *downloaded;
     }
     model_.setEditorModified(false);
     model_.setLibraryModified(false);
     link_.connection().setSettingsModified(false);
+    emit confirmed(QStringLiteral("Saved ") + QFileInfo(savedPath).fileName());
     co_return true;
 }
 
@@ -132,13 +145,8 @@ QCoro::Task<bool> ShowDocument::openShowText(QString text) {
         co_return false;
     }
     link_.setPresetList(*library);
-    // readShow has checked both: a whole rate in range and a text address.
-    const auto& settings = show->settings();
-    link::DaemonSettings wanted;
-    wanted.frameRateHz = settings.value("frameRateHz", wanted.frameRateHz);
-    if (const auto host = settings.find("atemHost"); host != settings.end() && host->is_string())
-        wanted.atemHost = QString::fromStdString(host->get<std::string>());
-    Result<link::DaemonSettings> applied = co_await link_.client().putSettings(wanted);
+    // As read, members this program does not know included: the daemon decides what it keeps.
+    Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(show->settings());
     if (!self) co_return false;
     if (!applied) {
         operationError_(QString::fromStdString(applied.error()));
@@ -153,7 +161,7 @@ QCoro::Task<bool> ShowDocument::openShowText(QString text) {
     connection.setSettingsModified(false);
     if (!link_.presetList().empty())
         co_await presets::loadPreset(model_, link_.client(), QString::fromStdString(link_.presetList().at(0).id),
-                                     operationError_);
+                                     operationError_, this);
     co_return true;
 }
 
@@ -172,7 +180,9 @@ QCoro::Task<> ShowDocument::openShowFile(QString path, bool quiet) {
     }
     QPointer<ShowDocument> self(this);
     const bool opened = co_await openShowText(*text);
-    if (!self || !opened || !bridge_) co_return;
+    if (!self || !opened) co_return;
+    setShowPath(path);
+    if (!bridge_) co_return;
     if (const auto recorded = recordRecentFile(path); !recorded && !quiet)
         operationError_(QString::fromStdString(recorded.error()));
 }

@@ -40,7 +40,17 @@ public:
     QCoro::Task<> openShowFile(QString path, bool quiet);
     QCoro::Task<> reopenMostRecentShow();
 
+    // The show file last opened or saved; empty while none is.
+    const QString& showPath() const { return showPath_; }
+
+signals:
+    void showPathChanged(const QString& path);
+    // A short confirmation for the operator, such as "Saved first-show.orvane".
+    void confirmed(const QString& message);
+
 private:
+    void setShowPath(const QString& path);
+
     Result<void> recordRecentFile(const QString& path);
 
     presets::EditorModel& model_;
@@ -49,6 +59,7 @@ private:
     platform::ShellBridge* bridge_;
     MessageSlot operationError_;
     std::vector<int> subscriptions_;
+    QString showPath_;
 };
 
 }  // namespace orvane::show

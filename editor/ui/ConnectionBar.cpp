@@ -1,7 +1,7 @@
 #include "editor/ui/ConnectionBar.h"
 
 #include "editor/ui/ConnectionIndicator.h"
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QValidator>
 #include <algorithm>
 
 namespace orvane::ui {
@@ -19,6 +20,25 @@ namespace {
 
 constexpr int kMargin = 12;
 constexpr int kGap = 10;
+constexpr int kAddressTypedLength = 15;
+
+// Typing stops at 15 characters, but an address set from code (the daemon's settings, a
+// show) is shown whole, and a longer one can still be shortened: only an edit that makes
+// an over-long text longer is refused. QLineEdit's own limit would cut the set text.
+class AddressLength : public QValidator {
+public:
+    explicit AddressLength(QLineEdit* field) : QValidator(field) {
+        // The field's text is already the edited one while it is validated.
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { shownLength_ = text.size(); });
+    }
+    State validate(QString& input, int&) const override {
+        const bool growsTooLong = input.size() > kAddressTypedLength && input.size() > shownLength_;
+        return growsTooLong ? Invalid : Acceptable;
+    }
+
+private:
+    qsizetype shownLength_ = 0;
+};
 
 // How many rows the three groups need at a width: one row when their minimum widths fit
 // side by side, else the address above the other two, else one group per row.
@@ -80,7 +100,7 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     auto* addressLabel = new QLabel(QStringLiteral("ATEM IP address"), addressGroup_);
     address_ = new QLineEdit(addressGroup_);
     address_->setAccessibleName(QStringLiteral("ATEM IP address"));
-    address_->setMaxLength(15);
+    address_->setValidator(new AddressLength(address_));
     address_->setInputMethodHints(Qt::ImhPreferNumbers);
     address_->setPlaceholderText(QStringLiteral("192.168.1.100"));
     // About 15 characters wide, plus the field's inner margin and border.
@@ -97,8 +117,13 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     dot_ = new StatusDot(stateGroup_);
     indicatorText_ = new QLabel(stateGroup_);
     indicatorText_->setProperty("orvaneRole", "secondaryText");
+    startDaemon_ = new QPushButton(QStringLiteral("Start daemon"), stateGroup_);
+    startDaemon_->setAccessibleName(QStringLiteral("Start daemon"));
+    startDaemon_->setToolTip(QStringLiteral("Start the daemon again"));
+    startDaemon_->hide();
     stateGroup_->layout()->addWidget(dot_);
     static_cast<QHBoxLayout*>(stateGroup_->layout())->addWidget(indicatorText_, 1);
+    stateGroup_->layout()->addWidget(startDaemon_);
 
     // Animation rate: label, number field, unit, at their natural width.
     rateGroup_ = fieldGroup(this, 6);
@@ -123,6 +148,7 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     // Enter connects whatever the button's state, with the text as it stands.
     connect(address_, &QLineEdit::returnPressed, this, [this] { connection_.connectSwitcher(address_->text()); });
     connect(connect_, &QPushButton::clicked, this, [this] { connection_.connectSwitcher(address_->text()); });
+    connect(startDaemon_, &QPushButton::clicked, this, [this] { connection_.startDaemon(); });
     connect(rate_, &NumberField::valueEdited, this, [this](double hz) { connection_.changeAnimationRate(hz); });
 
     connect(&connection_, &link::ConnectionController::switcherAddressChanged, this, [this](const QString& address) {
@@ -187,11 +213,27 @@ void ConnectionBar::showIndicator() {
     const IndicatorLook look = indicatorLook(connection_.status(), connection_.connecting());
     indicatorText_->setText(look.text);
     dot_->setConnected(look.connected);
+    const auto& status = connection_.status();
+    const bool offerStart = connection_.canStartDaemon() && status && status->offline;
+    // Hidden with the focus, it would hand it on to the rate field.
+    if (!offerStart && startDaemon_->hasFocus()) setFocus(Qt::OtherFocusReason);
+    startDaemon_->setVisible(offerStart);
 }
 
 void ConnectionBar::updateButton() {
     connect_->setText(connection_.connecting() ? QStringLiteral("Connecting") : QStringLiteral("Connect"));
-    connect_->setEnabled(!address_->text().trimmed().isEmpty() && !connection_.connecting());
+    const bool enabled = !address_->text().trimmed().isEmpty() && !connection_.connecting();
+    // A focused button that is disabled hands the focus to the next field (the rate, whose
+    // value typing would then change). The bar holds it instead and hands it back.
+    if (!enabled && connect_->hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+        holdsConnectFocus_ = true;
+    }
+    connect_->setEnabled(enabled);
+    if (enabled && holdsConnectFocus_) {
+        holdsConnectFocus_ = false;
+        if (hasFocus()) connect_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 }  // namespace orvane::ui

@@ -29,6 +29,8 @@ public:
     QLabel* indicatorText() const { return indicatorText_; }
     StatusDot* indicatorDot() const { return dot_; }
     NumberField* rateField() const { return rate_; }
+    // Shown while the daemon cannot be reached and the shell can start it.
+    QPushButton* startDaemonButton() const { return startDaemon_; }
 
     // As narrow as the widest group: the groups wrap onto more rows rather than shrink.
     QSize minimumSizeHint() const override;
@@ -52,7 +54,10 @@ private:
     QPushButton* connect_;
     StatusDot* dot_;
     QLabel* indicatorText_;
+    QPushButton* startDaemon_;
     NumberField* rate_;
+    // The bar took the focus from Connect while it was disabled.
+    bool holdsConnectFocus_ = false;
 };
 
 // The round indicator dot, green while connected and red otherwise.

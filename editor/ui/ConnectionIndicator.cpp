@@ -13,6 +13,8 @@ IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, boo
             product = QStringLiteral("Unknown ATEM");
         return {QStringLiteral("Connected: ") + product, true};
     }
+    // A status made up for an unreachable daemon says nothing about the switcher.
+    if (status && status->offline) return {QStringLiteral("Daemon not running"), false};
     if (connecting || (status && status->connection == QStringLiteral("connecting")))
         return {QStringLiteral("Connecting"), false};
     return {QStringLiteral("Disconnected"), false};

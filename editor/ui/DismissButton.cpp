@@ -19,11 +19,11 @@ void DismissButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colour, 1));
     p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 3, 3);
-    // A cross 14 across inside the 4 pixel inner margin.
-    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
+    // A cross 14 across inside the border and the 4 pixel inner margin.
+    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::FlatCap));
     const QRectF cross(5, 5, 14, 14);
-    p.drawLine(cross.topLeft() + QPointF(2, 2), cross.bottomRight() - QPointF(2, 2));
-    p.drawLine(cross.topRight() + QPointF(-2, 2), cross.bottomLeft() + QPointF(2, -2));
+    p.drawLine(cross.topLeft(), cross.bottomRight());
+    p.drawLine(cross.topRight(), cross.bottomLeft());
 }
 
 }  // namespace orvane::ui

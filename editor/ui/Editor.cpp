@@ -1,9 +1,11 @@
 #include "editor/ui/Editor.h"
 
 #include "editor/presets/ApplyAction.h"
+#include "editor/presets/LibraryActions.h"
 #include "editor/ui/ClosePrompt.h"
 #include "editor/ui/UpdateChecker.h"
 #include "editor/ui/UpdateNotice.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
@@ -39,11 +41,30 @@ Editor::Editor(platform::Services services, QString daemonAddress, QString updat
     connect(&errors_, &ErrorSlots::changed, this, [this] {
         if (errors_.settingsError().isEmpty()) daemonLink_->connection().clearSettingsError();
     });
+    // An operation that failed only because the daemon was away says nothing true once it answers.
+    connect(&connection, &link::ConnectionController::daemonAnswered, this, [this] {
+        if (link::isUnreachableMessage(errors_.operationError())) errors_.setOperationError({});
+    });
+    // The link's news goes to the message area under the canvas.
+    MessageArea* messages = frame_->messageArea();
+    connect(&connection, &link::ConnectionController::message, messages, &MessageArea::say);
+    connect(daemonLink_.get(), &link::DaemonLink::message, messages, &MessageArea::say);
+    connect(daemonLink_.get(), &link::DaemonLink::operationFailed, &errors_, &ErrorSlots::setOperationError);
+    // A preset made offline keeps being the one edited once the daemon holds it.
+    connect(daemonLink_.get(), &link::DaemonLink::presetIdChanged, this, [this](const QString& from, const QString& to) {
+        if (model_.currentPresetId() == from.toStdString())
+            model_.setCurrentPreset(to.toStdString(), model_.currentPresetName());
+    });
 }
 
 Editor::~Editor() {
-    // Tear-down: polling stops before the panels go.
+    // Tear-down: the link stops first, while the editor is whole. What waited on the daemon
+    // resumes here rather than while the link or the parts using it are destroyed.
     daemonLink_->shutdown();
+}
+
+void Editor::setDaemonStarter(platform::DaemonStarter* starter) {
+    daemonLink_->connection().setDaemonStarter(starter);
 }
 
 void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClosePrompt) {
@@ -52,6 +73,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
     }, this);
     showDocument_ = new show::ShowDocument(model_, *daemonLink_, services_, bridge,
                                            [this](const QString& message) { errors_.setOperationError(message); }, this);
+    connect(showDocument_, &show::ShowDocument::confirmed, frame_->messageArea(), &MessageArea::confirm);
     createClosePrompt(window);
     if (!bridge && openClosePrompt) exitFlow_->openPrompt();
     if (bridge)
@@ -68,6 +90,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
                            [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
         this);
     model_.selectBox(0);
+    frame_->orderTabs();
 }
 
 void Editor::createClosePrompt(QWidget* window) {
@@ -154,6 +177,7 @@ void Editor::createPresetPanel() {
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(presetPanel_);
     connect(apply_, &ApplyAction::recallSummaryChanged, presetPanel_, &library::PresetPanel::setRecallSummary);
+    connect(&presetPanel_->actions(), &library::LibraryActions::confirmed, frame_->messageArea(), &MessageArea::confirm);
 }
 
 }  // namespace orvane::ui

@@ -3,7 +3,7 @@
 #include "editor/link/DaemonClient.h"
 #include "editor/platform/Services.h"
 #include "core/editor/EditorModel.h"
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 #include "editor/ui/UpdateChecker.h"
 
 #include <QObject>
@@ -60,6 +60,9 @@ public:
     // The preset library panel, once start() has made it.
     library::PresetPanel* presetPanel() const { return presetPanel_; }
 
+    // The shell's way to start the daemon again (none in browser mode); must outlive the
+    // editor.
+    void setDaemonStarter(platform::DaemonStarter* starter);
     // Runs the start-up steps once the frame sits in its window. A null bridge is browser mode;
     // there, openClosePrompt shows the unsaved-changes prompt at once, to try it out.
     void start(QWidget* window, platform::ShellBridge* bridge = nullptr, bool openClosePrompt = false);

@@ -1,8 +1,8 @@
 #include "editor/ui/ErrorPanel.h"
 
 #include "editor/ui/DismissButton.h"
-#include "editor/ui/ErrorSlots.h"
 #include "editor/ui/WrappingLabel.h"
+#include "editor/widgets/ErrorSlots.h"
 
 #include <QAccessible>
 

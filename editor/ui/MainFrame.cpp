@@ -2,11 +2,17 @@
 
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/ErrorPanel.h"
+#include "editor/ui/ReadingOrder.h"
 #include "editor/ui/UpdateNotice.h"
+#include "editor/ui/MessageArea.h"
+#include "editor/ui/WrapRowLayout.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -24,7 +30,9 @@ QFrame* makePanel(QWidget* parent, const QString& name) {
 }
 
 // Never narrower than the minimum nor than its layout needs: a window too narrow for the
-// content scrolls sideways instead of pressing controls over each other.
+// content scrolls sideways instead of pressing controls over each other. Its background is a
+// gradient at 135 degrees, top left to bottom right at 45 degrees whatever the content's
+// shape, running between the two corners' perpendiculars.
 class WindowContent : public QWidget {
 public:
     QSize minimumSizeHint() const override {
@@ -32,9 +40,55 @@ public:
         size.setWidth(std::max(size.width(), kMinimumContentWidth));
         return size;
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Along (1, 1): the line through the centre, long enough that the far corners sit at
+        // 0 % and 100 %.
+        const QPointF centre = QRectF(rect()).center();
+        const qreal reach = (width() + height()) / 4.0;
+        QLinearGradient gradient(centre - QPointF(reach, reach), centre + QPointF(reach, reach));
+        gradient.setColorAt(0, QColor(0x5e, 0x64, 0x6b));
+        gradient.setColorAt(0.55, QColor(0x46, 0x59, 0x65));
+        gradient.setColorAt(1, QColor(0x34, 0x34, 0x34));
+        QPainter(this).fillRect(rect(), gradient);
+    }
 };
 
-void clearWidgets(QBoxLayout* layout) {
+// The smallest stage a short window shrinks the canvas to; below it the window scrolls.
+constexpr int kMinimumStageHeight = 180;
+// The least an inspector scrolling on its own keeps on screen.
+constexpr int kMinimumInspectorHeight = 240;
+// Preset rows that stay on screen under the canvas when the window is short.
+constexpr int kPresetRowsInView = 3;
+
+// A scroll area as tall as its content wants, so that it scrolls only when its column is
+// shorter than that.
+class FittingScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QWidget* inner = widget();
+        if (!inner) return QScrollArea::sizeHint();
+        const QSize hint = inner->sizeHint();
+        const int width = this->width() > 0 ? viewport()->width() : hint.width();
+        const int height = inner->hasHeightForWidth() ? inner->heightForWidth(width) : hint.height();
+        return {hint.width(), std::max(height, inner->minimumSizeHint().height())};
+    }
+    QSize minimumSizeHint() const override {
+        const QWidget* inner = widget();
+        return {inner ? inner->minimumSizeHint().width() : 0, kMinimumInspectorHeight};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The area's own size follows its content's: tell the column when that changes.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+void clearWidgets(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -47,10 +101,11 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes from control to control; the window itself is no stop.
+    setFocusPolicy(Qt::NoFocus);
 
     content_ = new WindowContent;
     content_->setProperty("orvaneRole", "windowContent");
-    content_->setAttribute(Qt::WA_StyledBackground);
     contentLayout_ = new QVBoxLayout(content_);
 
     workspace_ = new QWidget(content_);
@@ -70,7 +125,26 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
     columns_->addLayout(rightColumn_, 0);
 
     inspector_ = makePanel(workspace_, QStringLiteral("inspector"));
-    inspectorLayout_ = new QVBoxLayout(inspector_);
+    auto* inspectorFrame = new QVBoxLayout(inspector_);
+    inspectorFrame->setContentsMargins(0, 0, 0, 0);
+    // A short window scrolls the inspector on its own, keeping the other columns in view.
+    inspectorScroll_ = new FittingScrollArea(inspector_);
+    inspectorScroll_->setProperty("orvaneRole", "panelScroll");
+    inspectorScroll_->setFrameShape(QFrame::NoFrame);
+    inspectorScroll_->setWidgetResizable(true);
+    inspectorScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inspectorScroll_->setFocusPolicy(Qt::NoFocus);
+    auto* inspectorContent = new QWidget;
+    inspectorContent->setProperty("orvaneRole", "panelScrollContent");
+    // The column's width is fixed: the content takes it, as it did outside a scroll area.
+    inspectorContent->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    inspectorLayout_ = new QVBoxLayout(inspectorContent);
+    inspectorScroll_->setWidget(inspectorContent);
+    inspectorScroll_->viewport()->setAutoFillBackground(false);
+    inspectorContent->setAutoFillBackground(false);
+    inspectorFrame->addWidget(inspectorScroll_);
+    // The scroll bar, when shown, takes the place of the right margin, not the content's.
+    connect(inspectorScroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitInspectorMargins(); });
     leftColumn_->addWidget(inspector_);
     leftColumn_->addStretch(1);
 
@@ -87,6 +161,7 @@ MainFrame::MainFrame(ErrorSlots& errors, QWidget* parent) : QScrollArea(parent) 
 
     errorPanel_ = new ErrorPanel(errors, workspace_);
     updateNotice_ = new UpdateNotice(workspace_);
+    messageArea_ = new MessageArea(workspace_);
 
     setWidget(content_);
     content_->installEventFilter(this);
@@ -102,7 +177,7 @@ void MainFrame::buildCanvasPanel() {
     auto* header = new QWidget(canvasPanel_);
     header->setProperty("orvaneRole", "canvasHeader");
     header->setAttribute(Qt::WA_StyledBackground);
-    headerRow_ = new QHBoxLayout(header);
+    headerRow_ = new WrapRowLayout(header);
     headerRow_->setContentsMargins(15, 8, 15, 8);
     headerRow_->setSpacing(12);
     layout->addWidget(header);
@@ -120,26 +195,36 @@ void MainFrame::setConnectionBar(QWidget* bar) {
 
 void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions) {
     clearWidgets(headerRow_);
-    for (QWidget* w : {history, grid})
-        if (w) headerRow_->addWidget(w, 0, Qt::AlignVCenter);
-    headerRow_->addStretch(1);
-    if (actions) headerRow_->addWidget(actions, 0, Qt::AlignVCenter);
+    // The last item keeps to the right end: the canvas actions.
+    for (QWidget* w : {history, grid, actions})
+        if (w) headerRow_->addWidget(w);
 }
 
 void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
+
+void MainFrame::orderTabs() {
+    chainTabOrder({inspector_, connectionSlot_, headerRow_->parentWidget(), stage_, errorPanel_, updateNotice_, messageArea_,
+                   presetPanel_});
+}
 
 void MainFrame::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     // The whole content width counts, scroll bar included, so that a scroll bar coming and
     // going cannot flip the layout back and forth.
     applyMetrics(frameMetricsFor(width()));
+    fitToViewport();
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == content_ && event->type() == QEvent::Resize) centreWorkspace();
+    if (watched == content_ && event->type() == QEvent::Resize) {
+        centreWorkspace();
+        fitToViewport();
+    }
     // The scroll area does not hear of its content's minimum changing: tell it.
-    if (watched == content_ && event->type() == QEvent::LayoutRequest)
+    if (watched == content_ && event->type() == QEvent::LayoutRequest) {
         QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        fitToViewport();
+    }
     return QScrollArea::eventFilter(watched, event);
 }
 
@@ -148,6 +233,37 @@ void MainFrame::centreWorkspace() {
     const int width = content_->width();
     const int side = std::max(metrics_.margin, (width - kWorkspaceMaxWidth) / 2);
     contentLayout_->setContentsMargins(side, metrics_.margin, side, metrics_.margin);
+}
+
+void MainFrame::fitInspectorMargins() {
+    const QScrollBar* bar = inspectorScroll_->verticalScrollBar();
+    const int barWidth = bar->maximum() > 0 ? bar->sizeHint().width() : 0;
+    inspectorLayout_->setContentsMargins(metrics_.inspectorMargin, metrics_.inspectorMargin,
+                                         std::max(0, metrics_.inspectorRightMargin - barWidth),
+                                         metrics_.inspectorMargin);
+}
+
+int MainFrame::presetGlanceHeight() const {
+    // The panel down to its list's first rows, or the whole panel when it shows no list.
+    const auto* list = presetPanel_->findChild<QAbstractItemView*>();
+    const int whole = presetPanel_->sizeHint().height();
+    if (!list || !list->isVisibleTo(presetPanel_) || !list->model()) return whole;
+    const int rows = std::min(list->model()->rowCount(), kPresetRowsInView);
+    const int rowHeight = rows > 0 ? list->sizeHintForRow(0) : 0;
+    const int listTop = list->mapTo(presetPanel_, QPoint(0, 0)).y();
+    return std::min(whole, listTop + rows * rowHeight + presetLayout_->contentsMargins().bottom());
+}
+
+void MainFrame::fitToViewport() {
+    // Below the full layout's size the columns share the window's height: the canvas gives
+    // up height (at 16:9) until the bars above it and, when narrow, the preset panel's first
+    // rows are in view; the inspector scrolls on its own.
+    const int available = viewport()->height() - 2 * metrics_.margin;
+    int aboveAndBelow = canvasPanel_->height() - stage_->height();
+    if (connectionSlot_->isVisibleTo(this)) aboveAndBelow += connectionSlot_->height() + metrics_.middleGap;
+    if (metrics_.narrow) aboveAndBelow += metrics_.middleGap + presetGlanceHeight();
+    stage_->setHeightLimit(std::max(kMinimumStageHeight, available - aboveAndBelow));
+    inspector_->setMaximumHeight(std::max(kMinimumInspectorHeight, available));
 }
 
 void MainFrame::applyMetrics(const FrameMetrics& metrics) {
@@ -159,8 +275,7 @@ void MainFrame::applyMetrics(const FrameMetrics& metrics) {
     columns_->setSpacing(metrics.columnGap);
     leftColumn_->setSpacing(metrics.columnGap);
     inspector_->setFixedWidth(metrics.leftColumn);
-    inspectorLayout_->setContentsMargins(metrics.inspectorMargin, metrics.inspectorMargin,
-                                         metrics.inspectorRightMargin, metrics.inspectorMargin);
+    fitInspectorMargins();
     inspectorLayout_->setSpacing(metrics.inspectorGap);
 
     // The middle column: connection bar, canvas panel, (preset panel when narrow), error, notice.
@@ -180,6 +295,7 @@ void MainFrame::applyMetrics(const FrameMetrics& metrics) {
     }
     middleColumn_->addWidget(errorPanel_);
     middleColumn_->addWidget(updateNotice_);
+    middleColumn_->addWidget(messageArea_);
     middleColumn_->addStretch(1);
 }
 

@@ -12,9 +12,11 @@ class QVBoxLayout;
 namespace orvane::ui {
 
 class AspectStage;
+class WrapRowLayout;
 class ErrorPanel;
 class ErrorSlots;
 class UpdateNotice;
+class MessageArea;
 
 // The window content: the three-column workspace (two columns when narrow), the panels'
 // frames and where each later piece is placed. It draws no data of its own.
@@ -30,6 +32,9 @@ public:
     void setConnectionBar(QWidget* bar);
     void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions);
     void setCanvas(QWidget* canvas);
+    // Tab follows the reading order: the inspector, the connection bar, the canvas header,
+    // the canvas, the messages under it, then the preset panel. Run once the panels are filled.
+    void orderTabs();
     QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
     QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
 
@@ -40,6 +45,7 @@ public:
     AspectStage* stage() const { return stage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }
     UpdateNotice* updateNotice() const { return updateNotice_; }
+    MessageArea* messageArea() const { return messageArea_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +55,9 @@ private:
     void buildCanvasPanel();
     void applyMetrics(const FrameMetrics& metrics);
     void centreWorkspace();
+    void fitToViewport();
+    void fitInspectorMargins();
+    int presetGlanceHeight() const;
 
     FrameMetrics metrics_;
     bool metricsApplied_ = false;
@@ -60,15 +69,17 @@ private:
     QVBoxLayout* middleColumn_;
     QVBoxLayout* rightColumn_;
     QFrame* inspector_;
+    QScrollArea* inspectorScroll_;
     QVBoxLayout* inspectorLayout_;
     QWidget* connectionSlot_;
     QFrame* canvasPanel_;
-    QHBoxLayout* headerRow_;
+    WrapRowLayout* headerRow_;
     AspectStage* stage_;
     QFrame* presetPanel_;
     QVBoxLayout* presetLayout_;
     ErrorPanel* errorPanel_;
     UpdateNotice* updateNotice_;
+    MessageArea* messageArea_;
 };
 
 }  // namespace orvane::ui

@@ -1,14 +1,16 @@
 #include "editor/ui/UpdateNotice.h"
 
 #include "editor/ui/DismissButton.h"
+#include "editor/ui/StatusRole.h"
 #include "editor/ui/WrappingLabel.h"
 
-#include <QAccessible>
+#include <QPushButton>
 
 namespace orvane::ui {
 
 UpdateNotice::UpdateNotice(QWidget* parent)
     : MessageBar("updateNotice", QStringLiteral("Update notice"), QStringLiteral("Dismiss update notice"), parent) {
+    announceAsStatus(staticMetaObject);
     link_ = new QPushButton(this);
     link_->setProperty("orvaneRole", "link");
     link_->setCursor(Qt::PointingHandCursor);
@@ -25,13 +27,9 @@ void UpdateNotice::show(const UpdateNoticeState& state, const QString& sentence,
     link_->setText(linkText);
     link_->setAccessibleName(linkText);
     link_->setVisible(available);
-    const bool appeared = visible && isHidden();
+    // The status reads what it says; showing it is its announcement.
+    setAccessibleDescription(available ? sentence + linkText : state.message);
     setVisible(visible);
-    if (appeared) {
-        // Announced politely, as a status.
-        QAccessibleEvent status(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&status);
-    }
 }
 
 }  // namespace orvane::ui

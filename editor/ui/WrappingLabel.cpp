@@ -1,6 +1,7 @@
 #include "editor/ui/WrappingLabel.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,24 @@
 namespace orvane::ui {
 
 namespace {
-QTextOption wrapOption() {
-    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+
+// Lays `text` out in lines no wider than `width`, as both the measure and the painting use it.
+qreal layOut(QTextLayout& layout, int width) {
+    QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
 }
+
 }  // namespace
 
 WrappingLabel::WrappingLabel(QWidget* parent) : QWidget(parent) {
@@ -30,9 +44,8 @@ void WrappingLabel::setText(const QString& text) {
 }
 
 int WrappingLabel::heightForWidth(int width) const {
-    const QRectF bounds = fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 100000),
-                                                     Qt::TextWrapAnywhere, text_);
-    return std::max(int(std::ceil(bounds.height())), fontMetrics().height());
+    QTextLayout layout(text_, font(), this);
+    return std::max(int(std::ceil(layOut(layout, width))), fontMetrics().height());
 }
 
 QSize WrappingLabel::sizeHint() const { return {200, heightForWidth(200)}; }
@@ -42,7 +55,10 @@ QSize WrappingLabel::minimumSizeHint() const { return {1, fontMetrics().height()
 void WrappingLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRectF(rect()), text_, wrapOption());
+    QTextLayout layout(text_, font(), this);
+    const qreal height = layOut(layout, width());
+    // Centred vertically in the row, like the dismiss button beside it.
+    layout.draw(&p, QPointF(0, std::max<qreal>(0, (this->height() - height) / 2)));
 }
 
 }  // namespace orvane::ui

@@ -39,12 +39,23 @@ TEST(RequestGuard, AllowsOnlyLoopbackHostsWithoutBrowserMarks) {
     r.headers = {{"host", "127.0.0.1:8090"}, {"content-type", "application/json; charset=utf-8"}};
     r.hasBody = true;
     EXPECT_FALSE(guardRequest(r, 8090).has_value());
+    r.hasBody = false;
+    for (const char* second : {"evil.example", "127.0.0.1:8090"}) {
+        r.headers = {{"host", "127.0.0.1:8090"}, {"host", second}};
+        ASSERT_TRUE(guardRequest(r, 8090).has_value()) << second;
+        EXPECT_EQ(guardRequest(r, 8090)->status, 400) << second;
+        EXPECT_EQ(guardRequest(r, 8090)->body, R"({"error":"Bad request: more than one Host header"})") << second;
+    }
 }
 
-TEST(JsonDepth, CountsOnlyBracketsOutsideStrings) {
-    EXPECT_TRUE(jsonDepthWithin(R"({"a":"[[[[[[["})", 2));
-    EXPECT_FALSE(jsonDepthWithin("[[[", 2));
-    EXPECT_TRUE(jsonDepthWithin(R"(["\"[[["])", 1));
+// Request bodies keep a bound far below the one of stored records.
+TEST(InMemoryApi, ARequestBodyNestedPast64LevelsIsRefused) {
+    InMemoryDaemon d;
+    const auto nestedName = [](int depth) {
+        return R"({"name":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_EQ(d.call("POST", "/api/v1/presets", nestedName(64)).body, R"({"error":"name must be a string"})");
+    EXPECT_EQ(d.call("POST", "/api/v1/presets", nestedName(65)).body, R"({"error":"Request body is nested too deeply"})");
 }
 
 TEST(InMemoryApi, AStorageFailureAnswers500AndChangesNothing) {
@@ -212,6 +223,35 @@ TEST(InMemoryApi, RecallByIdPlaysTheStoredLayoutAndMotionAsARecallOfThemWould) {
     EXPECT_EQ(answer["playback"]["durationMs"], 400);
     EXPECT_EQ(answer["playback"]["framesSent"], 20);
     EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200));
+}
+
+// A stored preset is always usable: its boxes are placed by sorting their ids and members
+// of the wrong type take their defaults, as the editor loads it.
+TEST(InMemoryApi, ARecallByIdReadsTheStoredPresetAsTheEditorLoadsIt) {
+    InMemoryDaemon d;
+    // The simulated switcher's own layout, stored out of order with box 0 without its id:
+    // placed by sorting, every box is unchanged.
+    const auto current = d.switchers.simulated().superSourceBoxes(0).value();
+    ASSERT_NE(current[0], current[1]);
+    Json boxes = Json::array();
+    for (const int i : {3, 1, 0, 2}) boxes.push_back(orvane::motion::writeSuperSourceBox(current[static_cast<std::size_t>(i)]));
+    boxes[2].erase("id");
+    const Json stored{{"id", "s1"}, {"name", 5}, {"widescreenGridSubdivisions", "8"},
+                      {"superSource", {{"boxes", boxes}}},
+                      {"motion", {{"masterDurationMs", "x"},
+                                  {"boxes", {{{"live", {{"id", 0}}}, {"easing", 5}, {"delayMs", "250"},
+                                              {"cropAspect", {{"linked", 1}}}}}}}}};
+    d.storage.presets.push_back({"s1", stored.dump()});
+    ASSERT_TRUE(d.library.load());
+
+    const HttpResponse byId = d.call("POST", "/api/v1/presets/s1/recalls", R"({"live":false})");
+    ASSERT_EQ(byId.status, 200) << byId.body;
+    const Json answer = Json::parse(byId.body);
+    for (const Json& action : answer["plan"]["actions"]) EXPECT_EQ(action["action"], "unchanged") << byId.body;
+    // The same layout as a request from outside is checked member by member.
+    const HttpResponse request =
+        d.call("POST", "/api/v1/recalls", Json{{"live", false}, {"superSource", stored["superSource"]}}.dump());
+    EXPECT_EQ(request.status, 400) << request.body;
 }
 
 TEST(InMemoryApi, RecallByIdRefusalsSendNothing) {

@@ -28,10 +28,11 @@ std::string lowered(std::string text) {
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-            const std::filesystem::path& settingsPath, int stdoutFd) {
+            const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
+    if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     setenv("ORVANE_DATA_DIR", dataDir.c_str(), 1);
@@ -209,11 +210,21 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 }
 
 int runDaemonToExit(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                    const std::filesystem::path& settingsPath, std::chrono::milliseconds timeout) {
+                    const std::filesystem::path& settingsPath, std::chrono::milliseconds timeout,
+                    std::string* errors) {
     const int devNull = open("/dev/null", O_WRONLY);
-    const pid_t pid = spawn(args, dataDir, settingsPath, devNull);
+    int errorPipe[2] = {-1, -1};
+    if (errors != nullptr && pipe(errorPipe) != 0) errorPipe[0] = errorPipe[1] = -1;
+    const pid_t pid = spawn(args, dataDir, settingsPath, devNull, errorPipe[1]);
     close(devNull);
-    return waitExit(pid, timeout);
+    if (errorPipe[1] >= 0) close(errorPipe[1]);
+    const int code = waitExit(pid, timeout);
+    if (errorPipe[0] >= 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(errorPipe[0], buffer, sizeof buffer)) > 0;) errors->append(buffer, static_cast<std::size_t>(n));
+        close(errorPipe[0]);
+    }
+    return code;
 }
 
 }  // namespace orvane::daemon::testing

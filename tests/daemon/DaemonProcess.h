@@ -73,8 +73,10 @@ Headers standardHeaders(int port, bool withJsonBody);
 // Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-// Runs orvane-daemon with arguments and environment, waits, gives its exit code.
+// Runs orvane-daemon with arguments and environment, waits, gives its exit code; what it
+// wrote on stderr goes to errors when given (a few lines at most, or the pipe would fill).
 int runDaemonToExit(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                    const std::filesystem::path& settingsPath, std::chrono::milliseconds timeout);
+                    const std::filesystem::path& settingsPath, std::chrono::milliseconds timeout,
+                    std::string* errors = nullptr);
 
 }  // namespace orvane::daemon::testing

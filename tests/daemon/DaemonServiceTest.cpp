@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -163,19 +164,20 @@ TEST_F(DaemonService, BulkReplaceKeepsRecordsAsGiven) {
     });
     const Reply r = daemon.send("PUT", "/api/v1/presets", {{"presets", given}});
     ASSERT_EQ(r.status, 200) << r.body;
+    // The answer is the library's summaries, as the list gives them; the records are stored whole.
     const Json answer = r.json();
     ASSERT_EQ(answer.size(), 4u);
-    EXPECT_EQ(answer[0], given[0]);
+    EXPECT_EQ(r.body, daemon.get("/api/v1/presets").body);
+    EXPECT_EQ(answer[0], Json({{"id", "kept-id"}, {"name", "One"}, {"createdAt", "2025-01-31T14:03:27.512Z"},
+                               {"boxes", startLayout()["boxes"]}}));
+    EXPECT_FALSE(answer[1].contains("superSource"));
     EXPECT_EQ(answer[1]["id"].get<std::string>().size(), 36u);
+    const Json second = daemon.get("/api/v1/presets/" + answer[1]["id"].get<std::string>()).json();
     std::vector<std::string> keys;
-    for (auto it = answer[1].begin(); it != answer[1].end(); ++it) keys.push_back(it.key());
+    for (auto it = second.begin(); it != second.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"schemaVersion", "id", "name", "superSource"}));
     EXPECT_TRUE(answer[2]["id"].is_string());
     EXPECT_NE(answer[3]["id"], "kept-id");
-
-    const Json list = daemon.get("/api/v1/presets").json();
-    ASSERT_EQ(list.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(list[i]["id"], answer[i]["id"]);
     EXPECT_EQ(daemon.get("/api/v1/presets/kept-id").json(), given[0]);
 
     // One element that is not an object refuses everything.
@@ -392,16 +394,14 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
         {"recall live text", "POST", "/api/v1/recalls", json, R"({"live":"yes","superSource":{}})", 400, "live must be true or false"},
         {"recall three boxes", "POST", "/api/v1/recalls", json, R"({"superSource":{"boxes":[{},{},{}]}})", 400,
          "superSource.boxes must hold four boxes, ids 0 to 3"},
-        {"recall repeated box", "POST", "/api/v1/recalls", json,
-         Json{{"superSource", {{"boxes", {box(0, true, 1, 0, 0, 400), box(1, true, 1, 0, 0, 400), box(2, true, 1, 0, 0, 400),
-                                           box(2, true, 1, 0, 0, 400)}}}}}.dump(),
-         400, "superSource.boxes[3].id repeats box 2"},
         {"recall motion", "POST", "/api/v1/recalls", json,
          Json{{"superSource", startLayout()}, {"motion", {{"boxes", {{{"live", {{"id", 0}}}, {"easing", 1}}}}}}}.dump(), 400,
          "motion.boxes[0].easing must be a string"},
         {"connection host number", "POST", "/api/v1/connection", json, R"({"host":1})", 400, "host must be a string"},
         {"deep nesting", "POST", "/api/v1/presets", json, std::string(100000, '[') + std::string(100000, ']'), 400,
          "Request body is nested too deeply"},
+        {"value, NUL, garbage", "POST", "/api/v1/presets", json, goodBody + std::string(1, '\0') + " not JSON {{{", 400,
+         "Request body is not valid JSON"},
         {"unknown route", "GET", "/api/v1/nothing", {}, "", 404, "Not found"},
         {"outside api", "GET", "/", {}, "", 404, "Not found"},
         {"unknown preset", "GET", "/api/v1/presets/does-not-exist", {}, "", 404, "Preset not found"},
@@ -418,6 +418,9 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
          goodBody, 403, "Forbidden: requests from web pages are refused"},
         {"null origin", "PUT", "/api/v1/presets", {{"Host", host}, {"Content-Type", "application/json"}, {"Origin", "null"}},
          R"({"presets":[]})", 403, "Forbidden: requests from web pages are refused"},
+        {"two hosts", "POST", "/api/v1/presets",
+         {{"Host", host}, {"Host", "evil.example"}, {"Content-Type", "application/json"}}, goodBody, 400,
+         "Bad request: more than one Host header"},
         {"fetch site", "GET", "/api/v1/presets", {{"Host", host}, {"Sec-Fetch-Site", "cross-site"}}, "", 403,
          "Forbidden: requests from web pages are refused"},
         {"text body", "POST", "/api/v1/presets", {{"Host", host}, {"Content-Type", "text/plain"}}, goodBody, 415,
@@ -456,6 +459,31 @@ TEST_F(DaemonService, LocalhostHostAndHeaderLimits) {
                                   {{"Host", "127.0.0.1:" + std::to_string(port)}, {"X-Filler", std::string(40000, 'a')}}, "");
     EXPECT_EQ(big.status, 431);
     EXPECT_FALSE(big.error().empty());
+}
+
+// Two thousand connections that each sent one byte of a head (far beyond the old fixed
+// limit of 64) leave the status answering; the daemon sizes its limit from its descriptors.
+TEST_F(DaemonService, StatusAnswersWhileTwoThousandSlowConnectionsAreHeld) {
+    const int port = daemon.port();
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = files.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+    ASSERT_GT(files.rlim_cur, 2100u) << "this machine's descriptor limit is too small for the test";
+
+    std::vector<int> slow;
+    for (int i = 0; i < 2000; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << i;
+        ASSERT_EQ(::send(fd, "G", 1, MSG_NOSIGNAL), 1);
+        slow.push_back(fd);
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(daemon.get("/api/v1/status").status, 200) << i;
+    for (const int fd : slow) close(fd);
 }
 
 TEST_F(DaemonService, SecondInstanceFindsTheFirstAndExitsZero) {

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
+#include <vector>
 
 #include "daemon/events/EventHub.h"
 #include "daemon/http/HttpServer.h"
@@ -27,6 +32,7 @@ public:
         if (!server_.bind(0).ok) return;
         loop_ = std::thread([this] {
             server_.run([this](const HttpRequest& request, Responder respond) {
+                if (request.target == "/ping") return respond({204, {}});
                 if (request.target == "/events") {
                     HttpResponse answer;
                     answer.events = hub_.subscribe();
@@ -80,6 +86,101 @@ TEST(EventSession, AStalledClientIsDroppedWhileAReaderGetsEveryEvent) {
     EXPECT_TRUE(stalled.endsWithin(20s)) << "the stalled client's connection is closed";
     server.burst();
     EXPECT_TRUE(reader.nextNamed("big", 20s)) << "the reader goes on";
+}
+
+// A connection that sends bytes but no whole request, or nothing at all: closed by the server.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    void send(const std::string& text) { (void)::send(fd_, text.data(), text.size(), MSG_NOSIGNAL); }
+    // Reads until the server ends the connection; false at the limit.
+    bool endsWithin(std::chrono::milliseconds limit) {
+        return waitFor(
+            [&] {
+                char buffer[4096];
+                const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+                return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            },
+            limit);
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// The drop ends the socket at once: it frees its connection while a write to the client
+// still waits, not when the write's time-out (here ten minutes) ends it.
+TEST(EventSession, ADroppedClientsConnectionIsClosedWhileItsWriteWaits) {
+    ServerLimits limits;
+    limits.writeTimeout = std::chrono::minutes(10);
+    limits.headTimeout = std::chrono::minutes(10);
+    limits.maxConnections = 3;
+    StreamingServer server(limits, 1, EventLimits{64, 2 * kEventsPerBurst * kEventText});
+    EventClient stalled;
+    ASSERT_TRUE(stalled.open(server.port(), server.headers(), 4096, "/events"));
+
+    // Bursts until the hub has dropped the stalled client and a second stream gets its place.
+    EventClient second;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            httpRequest(server.port(), "POST", "/burst", server.headers(), "");
+            second.close();
+            return second.open(server.port(), server.headers(), 0, "/events") && second.status() == 200;
+        },
+        60s));
+    // A request in progress holds the third place, unless the dropped client's is free.
+    RawConnection slow(server.port());
+    slow.send("GET /ping HTTP/1.1\r\n");
+    EXPECT_TRUE(waitFor([&] { return httpRequest(server.port(), "GET", "/ping", server.headers(), "").status == 204; }, 20s))
+        << "the dropped client still holds its connection";
+}
+
+// Connections that send nothing, or a head that never ends, are closed after their short
+// times; at the limit the one idle longest makes room, and only streams and requests in
+// progress make the server refuse.
+TEST(EventSession, IdleAndSlowConnectionsAreClosedAndTheLongestIdleMakesRoom) {
+    ServerLimits limits;
+    limits.readTimeout = std::chrono::minutes(10);
+    limits.idleTimeout = std::chrono::minutes(10);
+    limits.firstByteTimeout = 200ms;
+    limits.headTimeout = 200ms;
+    {
+        StreamingServer server(limits, 4, {});
+        RawConnection silent(server.port());
+        RawConnection slow(server.port());
+        ASSERT_TRUE(silent.connected() && slow.connected());
+        slow.send("GET /ping HTTP/1.1\r\nHo");
+        EXPECT_TRUE(silent.endsWithin(20s)) << "no first byte";
+        EXPECT_TRUE(slow.endsWithin(20s)) << "a head that does not come whole";
+    }
+
+    limits.firstByteTimeout = std::chrono::minutes(10);
+    limits.maxConnections = 3;
+    StreamingServer server(limits, 4, {});
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(idle.back()->connected());
+        // Apart in time, so that the first is the one idle longest.
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(httpRequest(server.port(), "GET", "/ping", server.headers(), "").status, 204);
+    EXPECT_TRUE(idle[0]->endsWithin(20s)) << "the connection idle longest made room";
+
+    EventClient streams[3];
+    for (EventClient& stream : streams) ASSERT_TRUE(stream.open(server.port(), server.headers(), 0, "/events"));
+    const Reply refused = httpRequest(server.port(), "GET", "/ping", server.headers(), "");
+    EXPECT_EQ(refused.status, 503) << "streams are never closed to make room";
+    EXPECT_EQ(refused.error(), "Too many connections");
 }
 
 TEST(EventSession, SilenceIsBrokenByCommentsAndAClientThatGoesFreesItsPlace) {

@@ -159,10 +159,21 @@ TEST_F(MenuFixture, RecentItemsShowTheFileNameAndAreEnabledForExistingFiles) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(items[i]->objectName(), QString("file_open_recent_%1").arg(i));
-        EXPECT_EQ(items[i]->text(), want[i].text);
+        EXPECT_EQ(items[i]->iconText(), want[i].text);
         EXPECT_EQ(items[i]->isEnabled(), want[i].enabled);
         EXPECT_TRUE(items[i]->shortcut().isEmpty());
     }
+}
+
+// What the menu shows: Qt strips mnemonic marks ("&&" shows as "&") for the item's label.
+TEST_F(MenuFixture, RecentItemsShowAmpersandsAsTheyAre) {
+    const List files = {touch("Q&A.orvane"), "/no name/&&&", touch("plain.orvane")};
+    installMenuBar(window, files, onChoice);
+    const auto items = recentItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->iconText(), "Q&A.orvane");
+    EXPECT_EQ(items[1]->iconText(), "&&&");
+    EXPECT_EQ(items[2]->iconText(), "plain.orvane");
 }
 
 TEST_F(MenuFixture, ChoosingARecentItemSendsItsFullPath) {

@@ -7,8 +7,10 @@ namespace orvane::canvas {
 
 namespace {
 
-QPixmap arrowPixmap(bool redo, const QColor& colour, int size) {
-    QPixmap pixmap(size, size);
+QPixmap arrowPixmap(bool redo, const QColor& colour, int size, qreal devicePixelRatio) {
+    const int device = qRound(size * devicePixelRatio);
+    QPixmap pixmap(device, device);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -38,9 +40,13 @@ QPixmap arrowPixmap(bool redo, const QColor& colour, int size) {
 
 }  // namespace
 
-QIcon historyArrowIcon(bool redo, const QColor& colour) {
+QIcon historyArrowIcon(bool redo, const QColor& colour, int size, qreal devicePixelRatio) {
+    // Drawn for the screen the button is on and for the whole ratios, so a window moved to
+    // another screen still finds a drawing of its own size.
     QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(arrowPixmap(redo, colour, size));
+    for (qreal ratio : {1.0, 2.0, 3.0})
+        if (!qFuzzyCompare(ratio, devicePixelRatio)) icon.addPixmap(arrowPixmap(redo, colour, size, ratio));
+    icon.addPixmap(arrowPixmap(redo, colour, size, devicePixelRatio));
     return icon;
 }
 

@@ -9,9 +9,9 @@
 
 namespace orvane::canvas {
 
-// A curved arrow pointing left (undo) or, mirrored, right (redo).
-QIcon historyArrowIcon(bool redo, const QColor& colour);
+// A curved arrow pointing left (undo) or, mirrored, right (redo), size pixels square.
+QIcon historyArrowIcon(bool redo, const QColor& colour, int size, qreal devicePixelRatio);
 // Three by three small squares.
-QPixmap gridIcon(int size, const QColor& colour, qreal devicePixelRatio = 2);
+QPixmap gridIcon(int size, const QColor& colour, qreal devicePixelRatio);
 
 }  // namespace orvane::canvas

@@ -2,7 +2,7 @@
 
 // Colours, pens and fonts of the canvas, in scene units.
 
-#include "editor/ui/Theme.h"
+#include "editor/widgets/Theme.h"
 
 #include <QBrush>
 #include <QColor>

@@ -13,8 +13,9 @@ QToolButton* historyButton(const QString& label, bool redo, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAccessibleName(label);
     button->setToolTip(label);
-    button->setIcon(historyArrowIcon(redo, QColor(0x11, 0x19, 0x23)));
-    button->setIconSize(QSize(16, 16));
+    constexpr int kIconSize = 16;
+    button->setIcon(historyArrowIcon(redo, QColor(0x11, 0x19, 0x23), kIconSize, button->devicePixelRatioF()));
+    button->setIconSize(QSize(kIconSize, kIconSize));
     button->setFixedSize(28, 28);
     button->setObjectName(QStringLiteral("historyButton"));
     // A click keeps the focus on the button, so the window's Z shortcuts stay out of it.

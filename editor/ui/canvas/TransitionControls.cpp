@@ -2,8 +2,8 @@
 
 #include "editor/link/ConnectionController.h"
 #include "editor/presets/ApplyAction.h"
-#include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasPreview.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

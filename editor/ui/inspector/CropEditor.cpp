@@ -2,9 +2,9 @@
 
 #include "core/editor/BoxEdits.h"
 #include "core/editor/CropEdits.h"
-#include "editor/ui/NumberField.h"
 #include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/CropFrame.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QBoxLayout>
 #include <QLabel>

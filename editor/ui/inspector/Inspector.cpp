@@ -1,10 +1,10 @@
 #include "editor/ui/inspector/Inspector.h"
 
 #include "core/editor/BoxEdits.h"
-#include "editor/ui/Theme.h"
 #include "editor/ui/inspector/ScaleCropSection.h"
 #include "editor/ui/inspector/SourceGroup.h"
 #include "editor/ui/inspector/TransitionSection.h"
+#include "editor/widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "editor/ui/inspector/InspectorParts.h"
 
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QComboBox>
 #include <QFont>

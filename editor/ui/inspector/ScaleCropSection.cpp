@@ -2,12 +2,12 @@
 
 #include "core/editor/BoxEdits.h"
 #include "core/editor/CropEdits.h"
-#include "editor/ui/NumberField.h"
-#include "editor/ui/Theme.h"
 #include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/CropEditor.h"
 #include "editor/ui/inspector/InspectorToggle.h"
 #include "editor/ui/inspector/StepSlider.h"
+#include "editor/widgets/NumberField.h"
+#include "editor/widgets/Theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "editor/ui/inspector/TransitionSection.h"
 
 #include "core/editor/TransitionEdits.h"
-#include "editor/ui/NumberField.h"
-#include "editor/ui/Theme.h"
 #include "editor/ui/inspector/ColumnPairs.h"
 #include "editor/ui/inspector/InspectorToggle.h"
 #include "editor/ui/inspector/TransitionTimeline.h"
 #include "editor/ui/inspector/ValueReadOut.h"
+#include "editor/widgets/NumberField.h"
+#include "editor/widgets/Theme.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -239,10 +239,9 @@ TEST(EditorModel, FailedLoadChangesNothing) {
 
     Json noBoxes = presetWith({1, 2, 3, 4}, {{"widescreenGridSubdivisions", 30}});
     noBoxes["superSource"]["boxes"] = Json::array();
-    Json badGrid = presetWith({1, 2, 3, 4}, {{"squareGridSubdivisions", "many"}});
-    Json noName = presetWith({1, 2, 3, 4});
-    noName.erase("name");
-    for (const Json& preset : {noBoxes, badGrid, noName}) {
+    Json noId = presetWith({1, 2, 3, 4});
+    noId.erase("id");
+    for (const Json& preset : {noBoxes, noId}) {
         Recorder seen(model);
         const Result<void> r = model.loadPresetRecord(preset);
         ASSERT_FALSE(r);
@@ -255,6 +254,20 @@ TEST(EditorModel, FailedLoadChangesNothing) {
     EXPECT_TRUE(model.editorModified());
     EXPECT_EQ(model.currentPresetId(), "p-0");
     EXPECT_TRUE(model.libraryModified());
+}
+
+// A stored member of the wrong type is read as absent, never a reason to refuse the load.
+TEST(EditorModel, AGridCountOrNameOfTheWrongTypeIsReadAsAbsent) {
+    EditorModel model;
+    const geometry::GridSettings gridBefore = model.grid();
+    const Json preset = presetWith({1, 2, 3, 4}, {{"name", 42}, {"widescreenGridSubdivisions", "8"},
+                                                  {"squareGridSubdivisions", 8.5}, {"squareGrid", "yes"}});
+    const Result<void> loaded = model.loadPresetRecord(preset);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(model.currentPresetId(), "p-1");
+    EXPECT_FALSE(model.currentPresetName().has_value());
+    EXPECT_EQ(model.grid(), gridBefore);
+    EXPECT_EQ(model.state().poses[3].source, 4);
 }
 
 TEST(EditorModel, EditedCurrentPresetCarriesTheBindingName) {

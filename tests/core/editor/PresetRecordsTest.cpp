@@ -163,8 +163,36 @@ TEST(PresetContentState, StoredValuesLoadAsTheyAreWithoutRangeChecks) {
 
     ss["boxes"][1]["y"] = "up";
     const Result<EditorState> text = presetContentState(&ss, nullptr);
-    ASSERT_FALSE(text);
-    EXPECT_EQ(text.error(), "superSource.boxes[1].y must be a number");
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(text->poses[1].y, 0) << "a member of the wrong type takes its default";
+}
+
+// Members of the wrong type in the motion block are read as absent: their defaults.
+TEST(PresetContentState, AMotionMemberOfTheWrongTypeTakesItsDefault) {
+    const Json ss = fourBoxes();
+    const Json motion{{"masterDurationMs", 1000},
+                      {"boxes",
+                       {motionEntry(0, {{"easing", 5}, {"delayMs", "250"}, {"cropAspect", {{"linked", 1}, {"height", 3}}}}),
+                        motionEntry(1, {{"delayMs", 250}, {"durationMs", "500"}, {"exitBehavior", false},
+                                        {"entryScaleFromZero", "yes"}, {"cropAspect", "wide"}}),
+                        Json("not an entry"), Json{{"live", "box 3"}, {"easing", "linear"}}}}};
+    const Result<EditorState> got = presetContentState(&ss, &motion);
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->transitionEasings[0], "ease-in-out-cubic");
+    EXPECT_EQ(got->transitionStarts[0], 0);
+    EXPECT_FALSE(got->cropAspectLinked[0]);
+    EXPECT_EQ(got->cropAspectHeights[0], 3) << "the members of the right type are kept";
+    EXPECT_EQ(got->transitionStarts[1], 0.25);
+    EXPECT_EQ(got->transitionEnds[1], 1.25) << "a duration of the wrong type is the whole duration";
+    EXPECT_EQ(got->exitBehaviors[1], "nearest-edge");
+    EXPECT_FALSE(got->entryScaleFromZero[1]);
+    EXPECT_EQ(got->cropAspectWidths[1], 16) << "the aspect of the box's visible part";
+    EXPECT_EQ(got->transitionEasings[3], "ease-in-out-cubic") << "entries that name no box are left out";
+
+    const Json notMotion = Json::array();
+    const Result<EditorState> plain = presetContentState(&ss, &notMotion);
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(plain->transitionDurationMs, 1000);
 }
 
 TEST(PresetContentState, StoredDelayRoundTripsThroughTheState) {
@@ -202,8 +230,36 @@ TEST(PresetContentState, BoxesSortByIdAndMotionFollowsTheLiveId) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(placed->poses[i].source, 20 + i) << "box " << i + 1;
 }
 
+// Repeated ids, ids beyond the four boxes and boxes without an id are placed by sorting.
+TEST(PresetContentState, EveryBlockOfFourBoxesIsPlacedBySortingTheirIds) {
+    struct Case {
+        const char* name;
+        Json superSource;
+        std::vector<int> sources;
+    } cases[] = {
+        {"a repeated id",
+         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 2, 0, 0, 400), flatBox(1, true, 3, 0, 0, 400),
+                flatBox(3, true, 4, 0, 0, 400)}),
+         {1, 2, 3, 4}},
+        {"two boxes without an id",
+         block({flatBox(2, true, 1, 0, 0, 400), Json{{"enabled", true}, {"source", 2}}, flatBox(3, true, 3, 0, 0, 400),
+                Json{{"enabled", true}, {"source", 4}}}),
+         {2, 4, 1, 3}},
+        {"an id beyond the four boxes",
+         block({flatBox(9, true, 1, 0, 0, 400), flatBox(1, true, 2, 0, 0, 400), flatBox(2, true, 3, 0, 0, 400),
+                flatBox(4, true, 4, 0, 0, 400)}),
+         {2, 3, 4, 1}},
+        {"boxes of the wrong form are default boxes", block({Json(1), Json(2), Json(3), flatBox(0, true, 7, 0, 0, 400)}),
+         {0, 0, 0, 7}},
+    };
+    for (const auto& c : cases) {
+        const Result<EditorState> got = presetContentState(&c.superSource, nullptr);
+        ASSERT_TRUE(got) << c.name << ": " << got.error();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got->poses[i].source, c.sources[static_cast<std::size_t>(i)]) << c.name << ", box " << i + 1;
+    }
+}
+
 TEST(PresetContentState, RefusesWhatItCannotPlace) {
-    const Json fine = fourBoxes();
     struct Case {
         const char* name;
         std::optional<Json> superSource;
@@ -216,20 +272,6 @@ TEST(PresetContentState, RefusesWhatItCannotPlace) {
         {"three boxes",
          block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(2, true, 1, 0, 0, 400)}),
          std::nullopt, "superSource.boxes must hold four boxes, ids 0 to 3"},
-        {"a repeated id leaves a box without its place",
-         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(1, true, 2, 0, 0, 400),
-                flatBox(3, true, 1, 0, 0, 400)}),
-         std::nullopt, "superSource.boxes[2].id repeats box 1"},
-        {"two boxes without an id are both box 0",
-         block({Json{{"enabled", true}}, Json{{"enabled", true}}, flatBox(2, true, 1, 0, 0, 400),
-                flatBox(3, true, 1, 0, 0, 400)}),
-         std::nullopt, "superSource.boxes[1].id repeats box 0"},
-        {"an id beyond the four boxes",
-         block({flatBox(0, true, 1, 0, 0, 400), flatBox(1, true, 1, 0, 0, 400), flatBox(2, true, 1, 0, 0, 400),
-                flatBox(4, true, 1, 0, 0, 400)}),
-         std::nullopt, "superSource.boxes[3].id must be from 0 to 3"},
-        {"entry without live", fine, Json{{"boxes", {Json{{"delayMs", 0}}}}}, ""},
-        {"box of the wrong form", block({Json(1), Json(2), Json(3), Json(4)}), std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const Result<EditorState> got = presetContentState(c.superSource ? &*c.superSource : nullptr,
@@ -262,17 +304,18 @@ TEST(PresetGridSettings, CountsFromThePresetOrKept) {
         {"widescreen count only, square grid", {{"widescreenGridSubdivisions", 8}, {"squareGrid", true}}, 8, 32, true},
         {"a count of 0 is kept to 1", {{"widescreenGridSubdivisions", 0}}, 1, 32, false},
         {"a huge count is kept to 64", {{"widescreenGridSubdivisions", 100000000}}, 64, 32, false},
+        // A member of the wrong type reads as absent.
+        {"a count of 8.5 is absent", {{"widescreenGridSubdivisions", 8.5}, {"squareGridSubdivisions", 12}}, 10, 12, false},
+        {"a count of \"8\" is absent", {{"widescreenGridSubdivisions", "8"}}, 10, 32, false},
+        {"squareGrid 1 is absent", {{"widescreenGridSubdivisions", 16}, {"squareGrid", 1}}, 16, 32, false},
     };
     for (const auto& c : cases) {
-        const Result<GridSettings> got = presetGridSettings(c.preset, current);
-        ASSERT_TRUE(got) << c.name << ": " << got.error();
-        EXPECT_EQ(got->widescreenGridSubdivisions, c.widescreen) << c.name;
-        EXPECT_EQ(got->squareGridSubdivisions, c.square) << c.name;
-        EXPECT_EQ(got->squareGrid, c.squareGrid) << c.name;
-        EXPECT_FALSE(got->snap) << c.name << ": snap is never the preset's";
+        const GridSettings got = presetGridSettings(c.preset, current);
+        EXPECT_EQ(got.widescreenGridSubdivisions, c.widescreen) << c.name;
+        EXPECT_EQ(got.squareGridSubdivisions, c.square) << c.name;
+        EXPECT_EQ(got.squareGrid, c.squareGrid) << c.name;
+        EXPECT_FALSE(got.snap) << c.name << ": snap is never the preset's";
     }
-    EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", "16"}}, current));
-    EXPECT_FALSE(presetGridSettings(Json{{"widescreenGridSubdivisions", 16}, {"squareGrid", 1}}, current));
 }
 
 TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersInPlaceAndWritesTheEditorsContent) {

@@ -86,6 +86,12 @@ TEST(Show, TheTextIsIndentedByTwoSpacesWithWholeNumbersAndNoTrailingLineBreak) {
     EXPECT_EQ(text.back(), '}');
 }
 
+TEST(Show, NumbersAreWrittenInTheirShortestRoundTripForm) {
+    const std::string text = writeShow({50, ""}, {Json{{"tiny", 1e-7}, {"small", -2.5e-10}}});
+    EXPECT_NE(text.find("\"tiny\": 1e-7,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"small\": -2.5e-10\n"), std::string::npos) << text;
+}
+
 TEST(Show, AnEmptyLibraryIsWrittenAsAnEmptyArrayAndReadBack) {
     const std::string text = writeShow({60, "10.0.0.2"}, {});
     EXPECT_NE(text.find("\n  \"presets\": []\n}"), std::string::npos) << text;
@@ -181,6 +187,21 @@ TEST(Show, TextThatIsNotJsonGivesTheParsersMessage) {
         EXPECT_TRUE(read.error().starts_with("Parse error at line ")) << read.error();
         EXPECT_EQ(read.error().find("json.exception"), std::string::npos) << read.error();
     }
+}
+
+// A show whose text goes on after its value, or whose preset is nested deeper than any
+// record the program writes, is refused whole with a message: nothing of it is kept.
+TEST(Show, AValueFollowedByANulAndAPresetNestedTooDeeplyAreRefused) {
+    const std::string valid = writeShow({50, ""}, {presetRecord(1)});
+    const Result<Show> afterNul = readShow(valid + std::string(1, '\0') + " not JSON {{{");
+    ASSERT_FALSE(afterNul);
+    EXPECT_TRUE(afterNul.error().starts_with("Parse error at line ")) << afterNul.error();
+
+    std::string deep = R"({"schemaVersion":1,"settings":{"frameRateHz":50},"presets":[{"id":"p","a":)";
+    deep += std::string(100000, '[') + std::string(100000, ']') + "}]}";
+    const Result<Show> tooDeep = readShow(deep);
+    ASSERT_FALSE(tooDeep);
+    EXPECT_EQ(tooDeep.error(), "The JSON is nested deeper than 256 levels");
 }
 
 TEST(Show, TenThousandPresetsRoundTrip) {

@@ -23,7 +23,7 @@ TEST_F(OfflineClient, StatusIsTheOfflineStatus) {
     const auto status = run(client.getStatus());
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(*status, (DaemonStatus{QStringLiteral("mock"), QStringLiteral("disconnected"), std::nullopt,
-                                     QStringLiteral("2026-01-02T03:04:05.678Z")}));
+                                     QStringLiteral("2026-01-02T03:04:05.678Z"), std::nullopt, true}));
 }
 
 TEST_F(OfflineClient, PresetOperationsWorkOnTheStoreAndSurviveARestart) {

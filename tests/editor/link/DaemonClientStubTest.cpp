@@ -6,10 +6,13 @@
 #include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <set>
@@ -390,6 +393,7 @@ public:
             return json(204, "");
         }
         if (r.path == "/api/v1/presets" && r.method == "POST") {
+            if (dropCreates) return StubResponse{0, {}, true};
             Json body = Json::parse(r.body.toStdString());
             createBodies.push_back(body);
             if (failCreateNamed && body["name"] == *failCreateNamed) return json(500, "");
@@ -405,6 +409,22 @@ public:
     std::vector<Json> createBodies;
     int deletes = 0;
     std::optional<std::string> failCreateNamed;
+    bool dropCreates = false;
+};
+
+// Counts the requests under way at any moment.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int outstanding = 0;
+    int mostOutstanding = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        mostOutstanding = std::max(mostOutstanding, ++outstanding);
+        connect(reply, &QNetworkReply::finished, this, [this] { --outstanding; });
+        return reply;
+    }
 };
 
 TEST(StubClientBulkReplace, A404RebuildsTheLibraryFromTheGivenPresets) {
@@ -466,6 +486,63 @@ TEST(StubClientBulkReplace, TheFirstFailureFailsTheRebuildAndABadPresetDeletesNo
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), "Preset 2 has a squareGrid that is not true or false");
     EXPECT_EQ(daemon->library.size(), 1u);
+}
+
+TEST(StubClientBulkReplace, TheRebuildRunsAFewRequestsAtATimeAndNeverHalfOffline) {
+    testing::StoreFixture f;
+    auto daemon = std::make_shared<LibraryWithoutBulkReplace>();
+    Json given = Json::array();
+    for (int i = 0; i < 40; ++i) {
+        daemon->library.push_back({{"id", "old" + std::to_string(i)}, {"name", "Old"}});
+        given.push_back({{"id", "g" + std::to_string(i)}, {"name", "New " + std::to_string(i)},
+                         {"superSource", superSourceBlock(i)}});
+    }
+    StubServer server([daemon](const StubRequest& r) { return (*daemon)(r); });
+    CountingNetwork network;
+    {
+        DaemonClient client(f.store, server.address(), {}, &network);
+        const auto replaced = run(client.replacePresets(given));
+        ASSERT_TRUE(replaced.ok()) << replaced.error();
+        EXPECT_EQ(replaced->size(), 40u);
+        EXPECT_EQ(daemon->deletes, 40);
+        EXPECT_EQ(daemon->library.size(), 40u);
+        EXPECT_LE(network.mostOutstanding, int(DaemonClient::kRequestsUnderWay));
+
+        // The daemon stops taking creates after answering the bulk replace: the operation
+        // fails, and nothing lands in the offline store.
+        daemon->dropCreates = true;
+        const auto failed = run(client.replacePresets(given));
+        ASSERT_FALSE(failed.ok());
+        EXPECT_TRUE(isUnreachableMessage(QString::fromStdString(failed.error()))) << failed.error();
+        EXPECT_EQ(f.keyValues.writes, 0);
+        EXPECT_TRUE(f.store.presets().empty());
+    }
+}
+
+TEST_F(StubClient, ABulkReplaceAnsweredWithSummariesKeepsTheirBoxes) {
+    const QByteArray summaries =
+        R"([{"id":"n1","name":"One","createdAt":"c","source":{"mode":"mock"},"boxes":[{"id":2,"x":5}]},)"
+        R"({"id":"n2","name":"Two","boxes":[]}])";
+    server.setHandler([&](const StubRequest&) { return json(200, summaries); });
+    const auto replaced = run(client.replacePresets(parsed(R"([{"name":"One","superSource":{"id":0,"boxes":[]}},
+        {"name":"Two","superSource":{"id":0,"boxes":[]}}])")));
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(*replaced, parsed(summaries.constData()));
+}
+
+TEST_F(StubClient, AListEntryWithoutATextIdOrNameIsLeftOutAndTheRestKept) {
+    server.setHandler([](const StubRequest&) {
+        return json(200, R"([{"id":"a","name":"A"},{"id":7,"name":"B"},{"name":"C"},{"id":"d"},"x",)"
+                         R"({"id":"e","name":null},{"id":"f","name":"F","boxes":[]}])");
+    });
+    const auto listed = run(client.listPresets());
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    EXPECT_EQ(*listed, parsed(R"([{"id":"a","name":"A"},{"id":"f","name":"F","boxes":[]}])"));
+    const auto rows = run(client.listPresetRows());
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].id, "a");
+    EXPECT_EQ((*rows)[1].id, "f");
 }
 
 }  // namespace

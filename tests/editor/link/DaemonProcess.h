@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace orvane::link::testing {
 
 class DaemonProcess {
@@ -43,6 +45,9 @@ public:
             process_.waitForFinished(5000);
         }
     }
+
+    // Runs in the child before the daemon's program starts: limits a test puts on it.
+    void setChildSetup(std::function<void()> setup) { process_.setChildProcessModifier(std::move(setup)); }
 
     quint16 port() const { return port_; }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }

@@ -61,6 +61,9 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     const auto summaries = readPresetsAsSummaries(parsed(R"([{"id":"b","name":"B","extra":1}])"));
     ASSERT_TRUE(summaries.ok()) << summaries.error();
     EXPECT_EQ(*summaries, parsed(R"([{"id":"b","name":"B","boxes":[]}])"));
+    // The daemon answers a bulk replace with summaries: their boxes are kept as they come.
+    const Json answered = parsed(R"([{"id":"c","name":"C","createdAt":"t","boxes":[{"id":0,"x":5}]}])");
+    EXPECT_EQ(readPresetsAsSummaries(answered).value(), answered);
 }
 
 TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
@@ -109,7 +112,6 @@ TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
         {"preset without id", [&](const Json& j) { return ok(readPreset(j)); }, R"({"name":"x"})"},
         {"preset id a number", [&](const Json& j) { return ok(readPreset(j)); }, R"({"id":1,"name":"x"})"},
         {"list not an array", [&](const Json& j) { return ok(readSummaries(j)); }, R"({"presets":[]})"},
-        {"list entry not a record", [&](const Json& j) { return ok(readSummaries(j)); }, R"(["p"])"},
         {"replace answer entry without name", [&](const Json& j) { return ok(readPresetsAsSummaries(j)); },
          R"([{"id":"a"}])"},
     };

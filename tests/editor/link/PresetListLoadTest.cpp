@@ -84,8 +84,6 @@ TEST(PresetListLoad, AFailedReadKeepsTheListAndSaysWhy) {
         {"status", json(503, "[]"), "Daemon returned 503"},
         {"not JSON", json(200, "[{"), "The daemon's answer is not valid JSON"},
         {"not an array", json(200, R"({"id":"p1"})"), "Unexpected daemon answer: the preset list is not an array"},
-        {"entry without id", json(200, R"([{"id":"p1","name":"One"},{"name":"Two"}])"),
-         "Unexpected daemon answer: the preset has no text id"},
     };
     for (const auto& c : cases) {
         ScriptedDaemon daemon;
@@ -104,6 +102,19 @@ TEST(PresetListLoad, AFailedReadKeepsTheListAndSaysWhy) {
         run(link.loadPresetList());
         EXPECT_TRUE(link.presetList().rows() == before) << c.name;
     }
+}
+
+// One entry that cannot be listed is left out; the list keeps the rest.
+TEST(PresetListLoad, AnEntryWithoutATextIdOrNameIsLeftOut) {
+    ScriptedDaemon daemon;
+    daemon.answers["GET /api/v1/presets"] =
+        json(200, R"([{"id":"p1","name":"One"},{"name":"Two"},{"id":"p3","name":3},{"id":"p4","name":"Four"}])");
+    platform::fakes::FakeServices services;
+    DaemonLink link(services.services(), daemon.server.address());
+    run(link.loadPresetList());
+    ASSERT_EQ(link.presetList().size(), 2);
+    EXPECT_EQ(link.presetList().at(0).id, "p1");
+    EXPECT_EQ(link.presetList().at(1).id, "p4");
 }
 
 // The only worker is held, so the answer's read waits behind it while the link is

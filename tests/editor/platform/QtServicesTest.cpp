@@ -1,10 +1,19 @@
 #include "editor/platform/QtServices.h"
 
+#include "tests/editor/platform/FakeServices.h"
+
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -44,6 +53,148 @@ TEST(QtServices, TextFilesRoundTripUtf8AndReportFailures) {
     EXPECT_EQ(*files.readText(path), QString::fromUtf8("Kamera Süd – 1"));
     EXPECT_FALSE(files.readText(dir.filePath("missing")).ok());
     EXPECT_FALSE(files.writeText(dir.filePath("no/such/folder/file"), "x").ok());
+}
+
+TEST(QtServices, ATextFileThatIsNotUtf8IsAReadFailure) {
+    QTemporaryDir dir;
+    DiskTextFiles files;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"latin1.orvane", QByteArray("{\"name\": \"Kamera S\xfc\x64\"}")},
+        {"cut.json", QByteArray("{\"name\": \"\xe2\x80\"}")},
+        {"overlong.json", QByteArray("\xc0\xaf")},
+        {"surrogate.json", QByteArray("\xed\xa0\x80")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const auto text = files.readText(file.fileName());
+        ASSERT_FALSE(text.ok()) << text->toStdString();
+        EXPECT_EQ(text.error(), std::string(c.name) + " is not UTF-8 text");
+    }
+    // A byte order mark is UTF-8 and is not part of the text.
+    QFile marked(dir.filePath("marked.json"));
+    ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+    marked.write("\xef\xbb\xbf{}");
+    marked.close();
+    EXPECT_EQ(*files.readText(marked.fileName()), "{}");
+}
+
+// What the next file dialog showed, once it has been answered by typing a name and Enter.
+struct DialogSeen {
+    QString folder;
+    QColor buttonColour;
+    QColor base;
+};
+
+// Answers the next file dialog from inside its own event loop, as an operator would: the
+// name typed over what the field holds, then the dialog's accept button; an empty name
+// cancels. A dialog still open after that is cancelled, so a failure cannot hang the test.
+std::shared_ptr<DialogSeen> answerNextDialog(const QString& typed) {
+    auto seen = std::make_shared<DialogSeen>();
+    QTimer::singleShot(0, [seen, typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen->folder = dialog->directory().absolutePath();
+        seen->base = dialog->palette().color(QPalette::Base);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* accept = buttons ? buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave
+                                                            ? QDialogButtonBox::Save
+                                                            : QDialogButtonBox::Open)
+                                      : nullptr;
+        if (accept) seen->buttonColour = accept->grab().toImage().pixelColor(accept->rect().center());
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!typed.isEmpty() && field && accept) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            // In one key event, as a paste: typed a key at a time, each "/" makes the dialog
+            // take the path so far as a choice of its own.
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, typed, Qt::NoModifier);
+            QTest::mouseClick(accept, Qt::LeftButton);
+        }
+        if (dialog->isVisible()) dialog->reject();
+    });
+    return seen;
+}
+
+TEST(QtServices, FileDialogsStartWhereTheOperatorLastWasAndKeepTheirOwnLook) {
+    QTemporaryDir temp;
+    QDir root(temp.path());
+    for (const char* folder : {"Documents", "shows", "presets"}) ASSERT_TRUE(root.mkpath(folder));
+    for (const char* file : {"shows/first.orvane", "presets/wide.json"}) {
+        QFile f(root.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The program's look sits on its window and its colours on the application.
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QPushButton { background: #f7c85c; border: none; }"));
+    window.show();
+    const QPalette programColours = qApp->palette();
+    QPalette dark = programColours;
+    dark.setColor(QPalette::Base, QColor(0x0c, 0x15, 0x1d));
+    qApp->setPalette(dark);
+
+    fakes::FakeKeyValueStore store;
+    NativeFileDialogs dialogs(store, root.filePath("Documents"));
+    dialogs.setParent(&window);
+    const FileFilter shows{QStringLiteral("Orvane show"), {QStringLiteral("orvane"), QStringLiteral("json")}};
+    const FileFilter presetFiles{QStringLiteral("JSON files"), {QStringLiteral("json")}};
+
+    // Nothing chosen yet: the documents folder.
+    auto seen = answerNextDialog(root.filePath("shows/first.orvane"));
+    EXPECT_EQ(dialogs.openFile(QStringLiteral("Open Show"), shows), root.filePath("shows/first.orvane"));
+    EXPECT_EQ(seen->folder, root.filePath("Documents"));
+    EXPECT_NE(seen->buttonColour, QColor(0xf7, 0xc8, 0x5c)) << "the window's style sheet reached the dialog";
+    EXPECT_NE(seen->base, QColor(0x0c, 0x15, 0x1d)) << "the program's colours reached the dialog";
+
+    // Each kind of file starts where the last of its kind was chosen.
+    seen = answerNextDialog(root.filePath("presets/wide.json"));
+    EXPECT_EQ(dialogs.openFile(QStringLiteral("Import preset"), presetFiles), root.filePath("presets/wide.json"));
+    EXPECT_EQ(seen->folder, root.filePath("Documents"));
+    seen = answerNextDialog(QString());
+    EXPECT_EQ(dialogs.openFile(QStringLiteral("Open Show"), shows), std::nullopt);
+    EXPECT_EQ(seen->folder, root.filePath("shows"));
+    seen = answerNextDialog(QString());
+    EXPECT_EQ(dialogs.openFile(QStringLiteral("Import preset"), presetFiles), std::nullopt);
+    EXPECT_EQ(seen->folder, root.filePath("presets"));
+
+    // A remembered folder that has gone: the documents folder again.
+    store.values[NativeFileDialogs::folderKey(presetFiles)] = root.filePath("gone");
+    seen = answerNextDialog(QString());
+    dialogs.openFile(QStringLiteral("Import preset"), presetFiles);
+    EXPECT_EQ(seen->folder, root.filePath("Documents"));
+    qApp->setPalette(programColours);
+}
+
+TEST(QtServices, ASaveAddsTheExtensionToANameTypedWithoutOne) {
+    QTemporaryDir temp;
+    QDir root(temp.path());
+    ASSERT_TRUE(root.mkpath("shows"));
+    fakes::FakeKeyValueStore store;
+    NativeFileDialogs dialogs(store, root.filePath("shows"));
+    const FileFilter shows{QStringLiteral("Orvane show"), {QStringLiteral("orvane")}};
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"first-show", "first-show.orvane"},
+        {"first-show.orvane", "first-show.orvane"},
+        {"Q&A night", "Q&A night.orvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto seen = answerNextDialog(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialogs.saveFile(QStringLiteral("Save Show"), QStringLiteral("orvane-show.orvane"), shows),
+                  root.filePath(QStringLiteral("shows/") + QString::fromUtf8(c.saved)));
+        EXPECT_EQ(seen->folder, root.filePath("shows"));
+    }
 }
 
 // Runs `body` while this process cannot open one more file: every write then fails, even

@@ -1,7 +1,9 @@
-// Loading through the daemon link with no daemon listening: the offline store answers.
+// Loading through the daemon link: with no daemon listening the offline store answers; a
+// slow daemon answering after the editor closed touches nothing.
 
 #include "editor/presets/LoadPreset.h"
 
+#include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ protected:
     EditorModel model;
     QStringList errors;
     OperationErrorSlot slot = [this](const QString& m) { errors << m; };
+    QObject owner;
 };
 
 TEST_F(LoadPresetOffline, LoadsTheStoredPresetAndBindsTheEditor) {
@@ -25,7 +28,7 @@ TEST_F(LoadPresetOffline, LoadsTheStoredPresetAndBindsTheEditor) {
           {"id":0,"enabled":true,"source":2,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
           {"id":2,"enabled":false,"source":4,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
           {"id":3,"enabled":false,"source":5,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}]}}])"));
-    const Result<void> r = link::testing::run(loadPreset(model, client, QStringLiteral("p-7"), slot));
+    const Result<void> r = link::testing::run(loadPreset(model, client, QStringLiteral("p-7"), slot, &owner));
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(errors, QStringList{QString()}) << "the slot is cleared and nothing else";
     EXPECT_EQ(model.state().poses[0].source, 2);
@@ -43,17 +46,45 @@ TEST_F(LoadPresetOffline, FailuresLeaveTheirMessageAndChangeNothing) {
     model.commitWorkingPose();
     const EditorState before = model.state();
 
-    const Result<void> missing = link::testing::run(loadPreset(model, client, QStringLiteral("nope"), slot));
+    const Result<void> missing = link::testing::run(loadPreset(model, client, QStringLiteral("nope"), slot, &owner));
     ASSERT_FALSE(missing);
     EXPECT_EQ(errors, (QStringList{QString(), QStringLiteral("Preset not found")}));
 
     errors.clear();
-    const Result<void> empty = link::testing::run(loadPreset(model, client, QStringLiteral("empty"), slot));
+    const Result<void> empty = link::testing::run(loadPreset(model, client, QStringLiteral("empty"), slot, &owner));
     ASSERT_FALSE(empty);
     EXPECT_EQ(errors, (QStringList{QString(), QStringLiteral("Preset does not contain a SuperSource box")}));
     EXPECT_EQ(model.state(), before);
     EXPECT_TRUE(model.canUndo());
     EXPECT_FALSE(model.currentPresetId());
+}
+
+TEST(LoadPresetSlowDaemon, AnAnswerAfterTheEditorClosedTouchesNeitherModelNorSlot) {
+    link::testing::StubServer daemon([](const link::testing::StubRequest&) {
+        link::testing::StubResponse held;
+        held.hang = true;
+        return held;
+    });
+    link::testing::StoreFixture store;
+    link::DaemonClient client(store.store, daemon.address());
+    auto model = std::make_unique<EditorModel>();
+    auto owner = std::make_unique<QObject>();
+    auto errors = std::make_unique<QStringList>();
+    OperationErrorSlot slot = [list = errors.get()](const QString& m) { *list << m; };
+    std::optional<Result<void>> result;
+    auto loading = loadPreset(*model, client, QStringLiteral("p-7"), slot, owner.get()).then([&](Result<void> r) {
+        result = std::move(r);
+    });
+    ASSERT_TRUE(link::testing::waitUntil([&] { return daemon.heldCount() == 1; }, 5000));
+
+    // The window closes: the editor's model and error panel go while the daemon is still slow.
+    owner.reset();
+    model.reset();
+    errors.reset();
+    daemon.releaseHeld(link::testing::json(200, R"({"id":"p-7","name":"Wide","superSource":{"id":0,"boxes":[
+        {"id":0,"enabled":true,"source":2,"x":0,"y":0,"size":400}]}})"));
+    ASSERT_TRUE(link::testing::waitUntil([&] { return result.has_value(); }, 5000));
+    EXPECT_FALSE(*result);
 }
 
 }  // namespace

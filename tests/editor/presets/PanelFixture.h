@@ -31,13 +31,17 @@ struct PanelFixture {
     orvane::presets::EditorModel model;
     link::DaemonLink link{services.services(), link::testing::unusedAddress()};
     QString operationError;
+    int operationReports = 0;  // every action clears or sets the slot once as it starts
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     PresetPanel* panel = nullptr;
 
     PanelFixture() {
         auto* layout = new QVBoxLayout(window.get());
         panel = new PresetPanel(model, link, services.services(),
-                                [this](const QString& message) { operationError = message; }, window.get());
+                                [this](const QString& message) {
+                                    operationError = message;
+                                    ++operationReports;
+                                }, window.get());
         layout->addWidget(panel);
         layout->addStretch(1);
         window->resize(315, 900);

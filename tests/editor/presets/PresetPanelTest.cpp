@@ -1,5 +1,7 @@
 #include "tests/editor/presets/PanelFixture.h"
 
+#include "tests/editor/link/StubServer.h"
+
 #include "core/records/PresetFileName.h"
 #include "editor/presets/RecallCommand.h"
 #include "editor/presets/RecallProgress.h"
@@ -202,20 +204,24 @@ TEST(PresetPanel, ExportAfterEditsWritesTheStoredRecord) {
 TEST(PresetPanel, ImportRefusesWhatIsNoPresetAndChangesNothing) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* message;  // null: the parser's own message
-    } cases[] = {
+    };
+    const std::string deep = R"({"name":"A","superSource":)" + std::string(300, '[') + std::string(300, ']') + "}";
+    const Case cases[] = {
         {"no name", R"({"superSource":{"id":0,"boxes":[]}})", "The selected file is not an Orvane preset"},
         {"name not a string", R"({"name":3,"superSource":{}})", "The selected file is not an Orvane preset"},
         {"no superSource", R"({"name":"A"})", "The selected file is not an Orvane preset"},
         {"not an object", R"([1,2])", "The selected file is not an Orvane preset"},
         {"not JSON", "{name:", nullptr},
+        {"text after the preset", std::string(R"({"name":"A","superSource":{}})") + '\0' + "{{{", nullptr},
+        {"nested too deep", deep, "The JSON is nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         PanelFixture f;
-        f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text);
+        f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
         f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
-        PanelFixture::press(f.button(QStringLiteral("Import")));
+        PanelFixture::press(f.button(QStringLiteral("Import preset")));
         ASSERT_TRUE(waitUntil([&] { return !f.operationError.isEmpty(); }, 5000)) << c.name;
         if (c.message) {
             EXPECT_EQ(f.operationError, QString::fromUtf8(c.message)) << c.name;
@@ -233,7 +239,12 @@ TEST(PresetPanel, ImportStoresThePresetFirstAndLoadsIt) {
     file["superSource"] = fourBoxes();
     f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromStdString(file.dump());
     f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
-    PanelFixture::press(f.button(QStringLiteral("Import")));
+    // Pressed the way a screen reader does, through the button it names "Import preset".
+    QAccessibleInterface* import = orvane::testing::findAccessible(f.window.get(), QAccessible::Button, QStringLiteral("Import preset"));
+    ASSERT_TRUE(import && import->actionInterface());
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(import->object())->text(), QStringLiteral("Import")) << "the visible text stays";
+    EXPECT_EQ(import->text(QAccessible::Description), QString());
+    import->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Imported"); }, 5000))
         << f.operationError.toStdString();
     EXPECT_EQ(f.nameAt(0), "Imported");
@@ -261,6 +272,111 @@ TEST(PresetPanel, ARowLoadsItsPresetFromThePictureOrTheNameArea) {
     nameArea->setFocus(Qt::TabFocusReason);
     QTest::keyClick(nameArea, Qt::Key_Space);
     EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+}
+
+// The name area of the row of that name (it shares its label with the picture).
+QWidget* nameAreaOf(PanelFixture& f, const QString& name) {
+    QAbstractButton* picture = f.button(QStringLiteral("Load ") + name);
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->accessibleName() == QStringLiteral("Load ") + name && w != picture) return w;
+    return nullptr;
+}
+
+// A point of `widget` in its window, where a pointer press lands on whatever is on top there.
+QPoint inWindow(QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
+
+TEST(PresetPanel, TheNameAreaLoadsOnAClickNotOnThePressAlone) {
+    PanelFixture f;
+    const std::string id = addNamed(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(f.rowsOpen());
+    QWidget* nameArea = nameAreaOf(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(nameArea);
+    QWindow* screen = f.window->windowHandle();
+    const QPoint name = inWindow(nameArea, QPoint(10, nameArea->height() - 5));
+
+    const int before = f.operationReports;
+    QTest::mousePress(screen, Qt::LeftButton, {}, name);
+    EXPECT_EQ(f.operationReports, before) << "a press alone loads nothing";
+    QTest::mouseMove(screen, inWindow(f.window.get(), QPoint(2, 2)));
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, inWindow(f.window.get(), QPoint(2, 2)));
+    EXPECT_EQ(f.operationReports, before) << "a press released off the row loads nothing";
+
+    QTest::mouseClick(screen, Qt::LeftButton, {}, name);
+    EXPECT_EQ(f.operationReports, before + 1);
+    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+}
+
+TEST(PresetPanel, PressesAndKeysInsideARenameNeverLoadTheRow) {
+    PanelFixture f;
+    addNamed(f, QStringLiteral("Wide"));
+    ASSERT_TRUE(f.rowsOpen());
+    PanelFixture::press(f.button(QStringLiteral("Rename Wide")));
+    QLineEdit* field = f.renameField();
+    ASSERT_TRUE(field);
+    QAbstractButton* save = f.button(QStringLiteral("Save Wide name"));
+    QAbstractButton* cancel = f.button(QStringLiteral("Cancel rename"));
+    ASSERT_TRUE(save && cancel);
+    QWindow* screen = f.window->windowHandle();
+    const int before = f.operationReports;
+
+    // A press in the gap between the field and Save, and one on Save while it is disabled.
+    const QPoint gap((field->geometry().right() + save->geometry().left()) / 2, field->geometry().center().y());
+    QTest::mouseClick(screen, Qt::LeftButton, {}, field->parentWidget()->mapTo(f.window.get(), gap));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Space);
+    ASSERT_FALSE(save->isEnabled());
+    QTest::mouseClick(screen, Qt::LeftButton, {}, inWindow(save, save->rect().center()));
+    EXPECT_EQ(f.operationReports, before) << "nothing loaded";
+
+    // Enter on the focused Cancel cancels, and on the focused Save saves: neither loads.
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen, Qt::Key_Return);
+    EXPECT_FALSE(f.renameField()) << "Enter on Cancel cancels";
+    EXPECT_EQ(f.operationReports, before) << "nothing loaded";
+    PanelFixture::press(f.button(QStringLiteral("Rename Wide")));
+    f.renameField()->selectAll();
+    QTest::keyClicks(f.renameField(), QStringLiteral("Tight"));
+    f.button(QStringLiteral("Save Wide name"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen, Qt::Key_Enter);
+    EXPECT_EQ(f.operationReports, before + 1) << "the rename reports once; nothing loaded";
+    EXPECT_TRUE(waitUntil([&] { return f.nameAt(0) == "Tight"; }, 5000));
+    EXPECT_EQ(f.model.currentPresetId(), std::nullopt);
+}
+
+TEST(PresetPanel, ALoadWaitingOnASlowDaemonTouchesNothingOnceTheWindowHasClosed) {
+    using namespace link::testing;
+    StubServer daemon([](const StubRequest& request) {
+        StubResponse held;
+        held.hang = true;
+        if (request.path.startsWith("/api/v1/presets/")) return held;
+        return json(404, R"({"error":"not here"})");
+    });
+    platform::fakes::FakeServices services;
+    auto link = std::make_unique<link::DaemonLink>(services.services(), daemon.address());
+    link->setPresetList(Json::parse(R"([{"id":"p-1","name":"Wide","createdAt":"2025-12-14T16:59:00.000Z",
+        "updatedAt":"2025-12-14T16:59:00.000Z","superSource":{"id":0,"boxes":[]}}])"));
+    auto model = std::make_unique<orvane::presets::EditorModel>();
+    auto window = std::make_unique<QWidget>();
+    // The error panel goes with the window.
+    auto* errorText = new QLabel(window.get());
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(new PresetPanel(*model, *link, services.services(),
+                                      [errorText](const QString& message) { errorText->setText(message); }));
+    window->resize(315, 600);
+    window->show();
+    QAbstractButton* picture = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QAccessibleInterface* found = orvane::testing::findAccessible(window.get(), QAccessible::Button, QStringLiteral("Load Wide"));
+        picture = found ? qobject_cast<QAbstractButton*>(found->object()) : nullptr;
+        return picture != nullptr;
+    }, 5000));
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return daemon.heldCount() == 1; }, 5000));
+
+    // The window closes while the daemon holds the answer, then the editor's link with it.
+    window.reset();
+    model.reset();
+    link.reset();
 }
 
 // The open popup menu's entry of that text, once the menu shows.

@@ -1,14 +1,19 @@
 // Saving and opening shows against the real daemon, with a stand-in shell, dialogs and files.
 
 #include "editor/show/ShowDocument.h"
+#include "editor/show/WindowTitle.h"
 
 #include "core/show/Show.h"
 #include "tests/editor/link/DaemonProcess.h"
+#include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/editor/show/FakeBridge.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orvane::show {
@@ -151,6 +156,82 @@ TEST_F(ShowFixture, TheLatestShowIsReopenedQuietly) {
     bridge.answers.insert_or_assign("get_most_recent_file", nlohmann::json("/shows/bad.orvane"));
     run(document->reopenMostRecentShow());
     EXPECT_EQ(error.toStdString(), kNotAShow) << "a file that is no show is reported even then";
+}
+
+TEST_F(ShowFixture, TheWindowTitleNamesTheOpenShowAndMarksItsChanges) {
+    QWidget window;
+    WindowTitle title(window, model, link->connection(), *document);
+    QSignalSpy confirmed(document.get(), &ShowDocument::confirmed);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane[*]"));
+    EXPECT_FALSE(window.isWindowModified());
+
+    services.textFiles.files[QStringLiteral("/shows/first-show.orvane")] = twoPresetShow();
+    run(document->openShowFile(QStringLiteral("/shows/first-show.orvane"), false));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("first-show.orvane[*] \u2014 Orvane"));
+    EXPECT_FALSE(window.isWindowModified());
+
+    // An edit, a library change and a settings change each mark the show as changed.
+    model.editableState().poses[0].x = 640;
+    model.commitEdit();
+    EXPECT_TRUE(window.isWindowModified());
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/second.orvane"));
+    ASSERT_TRUE(run(document->saveShow())) << error.toStdString();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("second.orvane[*] \u2014 Orvane"));
+    EXPECT_FALSE(window.isWindowModified());
+    ASSERT_EQ(confirmed.count(), 1);
+    EXPECT_EQ(confirmed.at(0).at(0).toString(), QStringLiteral("Saved second.orvane"));
+    model.setLibraryModified(true);
+    EXPECT_TRUE(window.isWindowModified());
+    model.setLibraryModified(false);
+    link->connection().setSettingsModified(true);
+    EXPECT_TRUE(window.isWindowModified());
+
+    // A show that cannot be opened leaves the title on the one that is.
+    services.textFiles.files[QStringLiteral("/shows/bad.orvane")] = QStringLiteral("{}");
+    run(document->openShowFile(QStringLiteral("/shows/bad.orvane"), false));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("second.orvane[*] \u2014 Orvane"));
+}
+
+TEST(WindowTitleText, TheFileNameBeforeTheProduct) {
+    EXPECT_EQ(windowTitleText({}), QStringLiteral("Orvane[*]"));
+    EXPECT_EQ(windowTitleText(QStringLiteral("/a/b/Q&A night.orvane")), QStringLiteral("Q&A night.orvane[*] \u2014 Orvane"));
+    // Shown to the operator: the mark where the platform puts it, the rest as written.
+    QWidget window;
+    window.setWindowTitle(windowTitleText(QStringLiteral("/shows/first-show.orvane")));
+    window.setWindowModified(true);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("first-show.orvane* \u2014 Orvane"));
+}
+
+// What an open sends, seen from a stub daemon.
+TEST(ShowOpenRequests, TheShowsSettingsGoToTheDaemonAsRead) {
+    link::testing::StubServer daemon([](const link::testing::StubRequest& request) {
+        if (request.path == "/api/v1/settings")
+            return link::testing::json(200, R"({"frameRateHz": 25, "atemHost": "10.0.0.9"})");
+        return link::testing::json(200, "[]");
+    });
+    platform::fakes::FakeServices services;
+    testing::FakeBridge bridge;
+    presets::EditorModel model;
+    link::DaemonLink link(services.services(), daemon.address());
+    QString error;
+    ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });
+
+    // Members this program does not know, in an order of their own, nested values too.
+    const ordered_json settings = ordered_json::parse(
+        R"({"videoMode": "1080p50", "frameRateHz": 25, "notes": {"b": [1, 2.5, null], "a": ""}, "atemHost": "10.0.0.9"})");
+    const ordered_json show = {{"schemaVersion", 1}, {"settings", settings}, {"presets", ordered_json::array()}};
+    ASSERT_TRUE(run(document.openShowText(QString::fromStdString(show.dump())))) << error.toStdString();
+
+    const link::testing::StubRequest* put = nullptr;
+    for (const auto& request : daemon.requests())
+        if (request.method == "PUT" && request.path == "/api/v1/settings") put = &request;
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(ordered_json::parse(put->body.toStdString()), settings);
+    EXPECT_EQ(link.connection().animationRate(), 25);
+    EXPECT_EQ(link.connection().switcherAddress(), QStringLiteral("10.0.0.9"));
 }
 
 }  // namespace

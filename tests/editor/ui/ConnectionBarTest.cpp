@@ -2,10 +2,10 @@
 
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/ConnectionIndicator.h"
-#include "editor/ui/ErrorSlots.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/NumberField.h"
-#include "editor/ui/Theme.h"
+#include "editor/widgets/ErrorSlots.h"
+#include "editor/widgets/NumberField.h"
+#include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 
@@ -135,7 +135,6 @@ TEST(ConnectionBar, ControlsCarryTheirTextsAndAccessibleNames) {
     BarFixture b;
     ASSERT_NE(b.address(), nullptr);
     ASSERT_NE(b.rate(), nullptr);
-    EXPECT_EQ(b.address()->maxLength(), 15);
     EXPECT_EQ(b.address()->placeholderText(), QStringLiteral("192.168.1.100"));
     EXPECT_EQ(b.button()->text(), QStringLiteral("Connect"));
     EXPECT_EQ(b.rate()->text(), QStringLiteral("50"));
@@ -218,6 +217,87 @@ TEST(ConnectionBar, BlanksDisableTheButtonButEnterStillSendsThem) {
     EXPECT_FALSE(b.button()->isEnabled());
 }
 
+// The body of the n-th connect the daemon received.
+QByteArray connectBody(const ScriptedDaemon& daemon, int n) {
+    for (const auto& r : daemon.server.requests())
+        if (r.method == "POST" && r.path == "/api/v1/connection" && n-- == 0) return r.body;
+    return {};
+}
+
+TEST(ConnectionBar, ConnectKeepsTheFocusAndSendsTheWholeAddressShown) {
+    BarFixture b;
+    b.bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b.bar));
+    // A stored address longer than can be typed is shown whole.
+    const QString stored = QStringLiteral("switcher-b.studio.local");
+    b.daemon.answers["GET /api/v1/settings"] =
+        json(200, QByteArrayLiteral(R"({"frameRateHz":25,"atemHost":")") + stored.toUtf8() + "\"}");
+    run(b.f.connection.loadSettings());
+    EXPECT_EQ(b.address()->text(), stored);
+
+    QTest::mouseClick(b.button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    b.f.connection.stopPolling();
+    EXPECT_EQ(connectBody(b.daemon, 0), QByteArrayLiteral(R"({"host":")") + stored.toUtf8() + "\"}");
+    EXPECT_EQ(QApplication::focusWidget(), b.button())
+        << (QApplication::focusWidget() ? describe(QApplication::focusWidget()).toStdString() : "nothing");
+    // Keys typed now do not reach the animation rate.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_EQ(b.rate()->text(), QStringLiteral("25"));
+    EXPECT_EQ(b.daemon.count("PUT /api/v1/settings"), 0);
+
+    // The long address can still be shortened and edited by keys.
+    QTest::mouseClick(b.address(), Qt::LeftButton);
+    QTest::keyClick(b.address(), Qt::Key_End);
+    QTest::keyClick(b.address(), Qt::Key_Backspace);
+    EXPECT_EQ(b.address()->text(), stored.chopped(1));
+    // Typed from empty, an address stops at 15 characters.
+    QTest::keyClick(b.address(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(b.address(), QStringLiteral("192.168.100.2001"));
+    EXPECT_EQ(b.address()->text(), QStringLiteral("192.168.100.200"));
+    QTest::keyClick(b.address(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 2; }, 5000));
+    EXPECT_EQ(connectBody(b.daemon, 1), QByteArrayLiteral(R"({"host":"192.168.100.200"})"));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    b.f.connection.stopPolling();
+}
+
+TEST(ConnectionBar, AnUnreachableDaemonReadsNotRunningAndOffersStartOnlyWithAStarter) {
+    struct Starter : platform::DaemonStarter {
+        int starts = 0;
+        Result<void> startDaemon() override {
+            ++starts;
+            return {};
+        }
+        void onEarlyExit(std::function<void(const QString&)> h) override { handler = std::move(h); }
+        std::function<void(const QString&)> handler;
+    };
+    BarFixture b;
+    const auto offline = b.f.client.offlineStatus();
+    b.f.connection.takeStreamedStatus(offline);
+    EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Daemon not running"));
+    EXPECT_EQ(b.bar.indicatorDot()->colour(), kRed);
+    QPushButton* start = findByAccessibleName<QPushButton>(&b.bar, QStringLiteral("Start daemon"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->isVisible()) << "no way to start a daemon without the shell";
+
+    Starter starter;
+    b.f.connection.setDaemonStarter(&starter);
+    ASSERT_TRUE(start->isVisible());
+    EXPECT_EQ(start->toolTip(), QStringLiteral("Start the daemon again"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(starter.starts, 1);
+    starter.handler(QStringLiteral("orvane-daemon: the library cannot be opened"));
+    EXPECT_EQ(b.f.connection.settingsError(), QStringLiteral("The daemon stopped: orvane-daemon: the library cannot be opened"));
+
+    // A daemon's own status: the switcher's state as it is, and no button.
+    b.f.connection.takeStreamedStatus(DaemonStatus{QStringLiteral("live"), QStringLiteral("disconnected"), {}, {}, {}, false});
+    EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(starter.starts, 1);
+}
+
 TEST(ConnectionBar, SettingsReadAtStartUpFillTheFields) {
     BarFixture b;
     run(b.f.connection.loadSettings());
@@ -260,8 +340,8 @@ TEST(ConnectionBar, IndicatorTextIsSecondaryTextAt12Pixels) {
 }
 
 TEST(ConnectionIndicator, TheConnectingFlagYieldsToAConnectedStatus) {
-    const DaemonStatus connected{QStringLiteral("mock"), QStringLiteral("connected"), {}, {}};
-    const DaemonStatus disconnected{QStringLiteral("mock"), QStringLiteral("disconnected"), {}, {}};
+    const DaemonStatus connected{QStringLiteral("mock"), QStringLiteral("connected"), {}, {}, {}, false};
+    const DaemonStatus disconnected{QStringLiteral("mock"), QStringLiteral("disconnected"), {}, {}, {}, false};
     EXPECT_EQ(indicatorLook(connected, true), (IndicatorLook{QStringLiteral("Connected: Mock ATEM"), true}));
     EXPECT_EQ(indicatorLook(disconnected, true), (IndicatorLook{QStringLiteral("Connecting"), false}));
     EXPECT_EQ(indicatorLook(std::nullopt, true), (IndicatorLook{QStringLiteral("Connecting"), false}));

@@ -9,7 +9,10 @@
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/show/FakeBridge.h"
 #include "tests/editor/ui/EditorWindow.h"
+#include "tests/support/Accessibility.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +83,37 @@ TEST_F(PromptFixture, SaveWritesTheShowAndThenCloses) {
     EXPECT_TRUE(approved("record_recent_file"));
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_FALSE(shown.editor->model().libraryModified());
+}
+
+TEST_F(PromptFixture, KeysGoToThePromptOnlyAndEscapeLeavesItOpen) {
+    shown.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    QAccessibleInterface* field = orvane::testing::findAccessible(&shown.window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
+    auto* address = field ? qobject_cast<QLineEdit*>(field->object()) : nullptr;
+    ASSERT_NE(address, nullptr);
+    QWindow* keyboard = shown.window.windowHandle();
+    QTest::mouseClick(address, Qt::LeftButton);
+    QTest::keyClick(keyboard, Qt::Key_1);
+    ASSERT_EQ(address->text(), QStringLiteral("1"));
+
+    bridge.raise(platform::event::closeRequested);
+    ASSERT_TRUE(prompt->isVisible());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name),
+              QStringLiteral("Save"));
+    QTest::keyClick(keyboard, Qt::Key_2);
+    QTest::keyClick(keyboard, Qt::Key_Escape);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(address->text(), QStringLiteral("1"));
+
+    // Cancel from the keyboard: two Tabs from Save, then Space.
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
+    QTest::keyClick(keyboard, Qt::Key_Space);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_FALSE(approved("approve_close"));
+    QTest::keyClick(keyboard, Qt::Key_3);
+    EXPECT_EQ(address->text(), QStringLiteral("13")) << "the focus is back in the address field";
 }
 
 }  // namespace

@@ -1,21 +1,26 @@
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/ErrorPanel.h"
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 #include "core/editor/FrameLayout.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/Theme.h"
+#include "editor/ui/MessageArea.h"
+#include "editor/widgets/Theme.h"
 #include "editor/ui/UpdateNotice.h"
 #include "tests/support/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace orvane::ui {
@@ -159,6 +164,145 @@ TEST(UpdateNotice, HiddenUntilThereIsSomethingToSay) {
     QAbstractButton* dismiss = buttonNamed(&notice, "Dismiss update notice");
     ASSERT_NE(dismiss, nullptr);
     EXPECT_EQ(dismiss->toolTip(), "Dismiss update notice");
+}
+
+TEST(Theme, TextFieldsAndDropDownsShowAKeyboardFocusRingButNotAfterAPress) {
+    applyTheme(*qApp);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+    auto* start = new QPushButton(QStringLiteral("Start"), &window);
+    auto* field = new QLineEdit(&window);
+    auto* choice = new QComboBox(&window);
+    choice->addItems({QStringLiteral("Linear"), QStringLiteral("Ease in")});
+    for (QWidget* w : {static_cast<QWidget*>(start), static_cast<QWidget*>(field), static_cast<QWidget*>(choice)})
+        layout->addWidget(w);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWindow* screen = window.windowHandle();
+    const QColor ring(0x38, 0xbd, 0xf8);
+    // Two pixels left of the control, half way down: inside the ring, 1 px clear of the field.
+    const auto ringPixel = [&](QWidget* w) {
+        QApplication::processEvents();
+        return window.grab().toImage().pixelColor(w->geometry().left() - 2, w->geometry().center().y());
+    };
+
+    QTest::mouseClick(screen, Qt::LeftButton, {}, field->geometry().center());
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_NE(ringPixel(field), ring) << "no ring after a press";
+    EXPECT_FALSE(field->property("keyboardFocus").toBool());
+
+    start->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(screen, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(ringPixel(field), ring) << "a ring when Tab brought the focus";
+    EXPECT_TRUE(field->property("keyboardFocus").toBool());
+    QTest::keyClick(screen, Qt::Key_Tab);
+    ASSERT_TRUE(choice->hasFocus());
+    EXPECT_EQ(ringPixel(choice), ring);
+    EXPECT_NE(ringPixel(field), ring) << "the ring follows the focus";
+    EXPECT_FALSE(field->property("keyboardFocus").toBool());
+}
+
+// Showing a status is its announcement (Qt sends the show event to assistive technology
+// itself); what it says is its description, and its name stays the same.
+TEST(UpdateNotice, IsAStatusThatSaysWhatItFound) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* notice = new UpdateNotice(&window);
+    layout->addWidget(notice);
+    window.show();
+    const QString sentence = QStringLiteral("An update is available. Download ");
+    for (const UpdateNoticeState& state : {UpdateNoticeState{"1.0.7", {}, false}, UpdateNoticeState{{}, "Orvane 1.0.6 is up to date.", false}}) {
+        notice->show(state, sentence, QStringLiteral("Orvane 1.0.7."));
+        QAccessibleInterface* status = testing::findAccessible(&window, QAccessible::StatusBar, "Update notice");
+        ASSERT_NE(status, nullptr) << "the notice is a status, named as before";
+        EXPECT_EQ(status->object(), notice);
+        EXPECT_EQ(status->text(QAccessible::Description),
+                  state.newerVersion.isEmpty() ? state.message : sentence + QStringLiteral("Orvane 1.0.7."));
+    }
+}
+
+// The message area says the editor's news until dismissed, and a confirmation only for a few
+// seconds; both reach assistive technology as a status.
+TEST(MessageArea, SaysUntilDismissedAndConfirmsForAFewSeconds) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* area = new MessageArea(&window);
+    layout->addWidget(area);
+    window.show();
+    EXPECT_FALSE(area->isVisible());
+    auto* expiry = area->findChild<QTimer*>();
+    ASSERT_NE(expiry, nullptr);
+
+    area->say(QStringLiteral("2 presets made while the daemon was unreachable were added to the library"));
+    EXPECT_TRUE(area->isVisible());
+    EXPECT_FALSE(expiry->isActive()) << "news stays until dismissed";
+    QAccessibleInterface* status = testing::findAccessible(&window, QAccessible::StatusBar, "Messages");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Description),
+              QStringLiteral("2 presets made while the daemon was unreachable were added to the library"));
+    auto* dismiss = testing::findAccessible(&window, QAccessible::Button, "Dismiss message");
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(area->isVisible());
+
+    area->confirm(QStringLiteral("Saved first-show.orvane"));
+    EXPECT_TRUE(area->isVisible());
+    ASSERT_TRUE(expiry->isActive());
+    EXPECT_EQ(expiry->interval(), MessageArea::kConfirmationMs);
+    expiry->stop();
+    QMetaObject::invokeMethod(expiry, "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(area->isVisible());
+}
+
+// The message's label as the bar laid it out, and the height its words need when wrapped at
+// word boundaries, as they are painted.
+struct MessageFit {
+    int given;
+    int needed;
+};
+MessageFit messageFit(QWidget& bar) {
+    QWidget* label = nullptr;
+    for (QWidget* w : bar.findChildren<QWidget*>())
+        if (w->metaObject()->className() == QByteArrayLiteral("orvane::ui::WrappingLabel")) label = w;
+    if (!label) return {0, 1};
+    const QString text = label->accessibleName();
+    return {label->height(), label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, text).height()};
+}
+
+TEST(MessageBars, ALongMessageOfShortWordsGetsEveryLineItPaints) {
+    applyTheme(*qApp);
+    QString words;
+    for (int i = 0; i < 60; ++i) words += QStringLiteral("ab cde f ");
+    const QString message = words.trimmed();
+
+    ErrorSlots errors;
+    QWidget errorWindow;
+    auto* errorLayout = new QVBoxLayout(&errorWindow);
+    errorLayout->addWidget(new ErrorPanel(errors, &errorWindow));
+    errorLayout->addStretch(1);
+    errors.setOperationError(message);
+
+    QWidget noticeWindow;
+    auto* noticeLayout = new QVBoxLayout(&noticeWindow);
+    auto* notice = new UpdateNotice(&noticeWindow);
+    noticeLayout->addWidget(notice);
+    noticeLayout->addStretch(1);
+    notice->show({{}, message, false}, {}, {});
+
+    for (QWidget* window : {&errorWindow, &noticeWindow}) {
+        window->show();
+        for (int width : {260, 333, 480, 701}) {
+            window->resize(width, 900);
+            QApplication::processEvents();
+            const MessageFit fit = messageFit(*window);
+            EXPECT_GE(fit.given, fit.needed) << window->findChild<QFrame*>()->accessibleName().toStdString() << " at " << width;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "core/editor/NumberDrag.h"
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QSignalSpy>
 #include <QWidget>

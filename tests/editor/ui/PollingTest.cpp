@@ -61,7 +61,7 @@ TEST(Polling, TheIndicatorFollowsTheDaemonStoppingAndStarting) {
         // starting block this thread, so no poll starts while they run.
         daemon.stop();
         const int beforeStop = network.started;
-        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Disconnected")); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Daemon not running")); }, 20000));
         EXPECT_LE(network.started - beforeStop, 1) << "Disconnected after " << network.started - beforeStop << " polls";
         EXPECT_TRUE(connection.verifiedPresetIds().isEmpty());
 

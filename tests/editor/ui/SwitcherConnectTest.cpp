@@ -8,8 +8,8 @@
 #include "editor/presets/RecallProgressBar.h"
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
-#include "editor/ui/ErrorSlots.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/widgets/ErrorSlots.h"
 
 #include "tests/editor/link/DaemonProcess.h"
 #include "tests/editor/link/TestSupport.h"

@@ -5,10 +5,10 @@
 
 #include "core/editor/PresetRecords.h"
 #include "editor/presets/ApplyAction.h"
-#include "editor/ui/ErrorSlots.h"
-#include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasPreview.h"
 #include "editor/ui/canvas/CanvasView.h"
+#include "editor/widgets/ErrorSlots.h"
+#include "editor/widgets/NumberField.h"
 #include "tests/editor/link/ConnectionTestSupport.h"
 
 #include <QLabel>

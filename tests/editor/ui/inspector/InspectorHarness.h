@@ -4,8 +4,8 @@
 // controls found the way a screen reader finds them: by accessible name.
 
 #include "core/editor/EditorModel.h"
-#include "editor/ui/Theme.h"
 #include "editor/ui/inspector/Inspector.h"
+#include "editor/widgets/Theme.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,10 +4,10 @@
 
 #include "tests/editor/ui/inspector/InspectorHarness.h"
 
-#include "editor/ui/ErrorSlots.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/NumberField.h"
 #include "editor/ui/canvas/CanvasView.h"
+#include "editor/widgets/ErrorSlots.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QDir>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "tests/editor/ui/inspector/InspectorHarness.h"
 
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

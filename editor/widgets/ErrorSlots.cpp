@@ -1,4 +1,4 @@
-#include "editor/ui/ErrorSlots.h"
+#include "editor/widgets/ErrorSlots.h"
 
 namespace orvane::ui {
 

@@ -1,4 +1,4 @@
-#include "editor/ui/NumberField.h"
+#include "editor/widgets/NumberField.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -8,8 +8,10 @@ class QWidget;
 
 namespace orvane::ui {
 
-// Sets the program's type and style sheet; both are built into the program.
-void applyTheme(QApplication& app);
+// Sets the program's type and colours, and its style sheet on `window`: the program's own
+// widgets take the sheet, the platform's dialogs keep their look. Without a window the sheet
+// goes on the whole application (tests of a single panel). All are built into the program.
+void applyTheme(QApplication& app, QWidget* window = nullptr);
 
 // The program's style sheet, as applyTheme sets it.
 QString themeStyleSheet();

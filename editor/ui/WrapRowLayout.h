@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace orvane::ui {
+
+// Items left to right on one row, the last one pushed to the row's right end; an item that
+// no longer fits starts a new row, so a narrow panel grows taller instead of wider. Each
+// item is centred vertically in its row.
+class WrapRowLayout : public QLayout {
+public:
+    explicit WrapRowLayout(QWidget* parent = nullptr);
+    ~WrapRowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Lays the items out in rect (or only measures, when apply is false); returns the height used.
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> items_;
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,78 @@
+// Tab walks the whole window in reading order: the inspector top to bottom, then the
+// connection bar, the canvas header, the canvas, and the preset panel top to bottom.
+
+#include "editor/ui/Editor.h"
+#include "editor/ui/MainFrame.h"
+
+#include "tests/editor/link/TestSupport.h"
+#include "tests/editor/platform/FakeServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvane::ui {
+namespace {
+
+QString nameOf(const QWidget* w) {
+    if (!w) return QStringLiteral("(nothing)");
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
+    QWidget window;
+    platform::fakes::FakeServices services;
+    auto editor = std::make_unique<Editor>(services.services(), link::testing::unusedAddress());
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(editor->frame());
+    window.resize(1600, 1000);
+    window.show();
+    editor->start(&window);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Disabled controls (Undo, Redo, Connect, the active grid aspect, Apply offline) are
+    // passed over, as Tab does.
+    const std::vector<const char*> expected = {
+        "Box 1", "Box 2", "Box 3", "Box 4", "Enabled", "Hide cut", "Source",
+        "Box transition start", "Box transition end", "Box transition easing",
+        "Move transition range", "Transition start point", "Transition end point",
+        "Scale up from zero", "Entry", "Scale down to zero", "Exit",
+        "Size value", "Size", "16:9", "4:3", "1:1", "Crop aspect width", "Lock crop aspect ratio",
+        "Crop aspect height", "Move cropped segment", "Adjust top crop", "Adjust right crop",
+        "Adjust bottom crop", "Adjust left crop", "Top crop value", "Right crop value", "Bottom crop value",
+        "Left crop value", "X value", "Y value",
+        "ATEM IP address", "Animation frame rate",
+        "Snap", "Square grid", "Grid subdivisions", "Preset transition duration", "Preview",
+        "QGraphicsView",
+        "New", "Capture", "Import"};
+
+    QWidget* first = nullptr;
+    for (auto* button : editor->frame()->inspectorPanel()->findChildren<QAbstractButton*>())
+        if (button->accessibleName() == QStringLiteral("Box 1")) first = button;
+    ASSERT_TRUE(first);
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<QString> walked;
+    for (int i = 0; i < 80; ++i) {
+        // The error panel shows once the daemon is found missing, whenever that is.
+        if (nameOf(QApplication::focusWidget()) != QStringLiteral("Dismiss error"))
+            walked.push_back(nameOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) break;
+    }
+    std::vector<QString> want;
+    for (const char* name : expected) want.push_back(QString::fromUtf8(name));
+    QStringList got;
+    for (const QString& name : walked) got << name;
+    EXPECT_EQ(walked, want) << got.join(QStringLiteral(" | ")).toStdString();
+
+    delete editor->frame();
+}
+
+}  // namespace
+}  // namespace orvane::ui

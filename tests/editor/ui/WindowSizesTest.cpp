@@ -1,0 +1,186 @@
+// The whole editor in windows from a small laptop's to a large monitor's: every control
+// within the content, none over another, the controls an operator needs together on
+// screen at the common laptop sizes, and no sideways scrolling from 1024 wide up.
+
+#include "editor/link/DaemonLink.h"
+#include "editor/link/OfflinePresetStore.h"
+#include "editor/ui/AspectStage.h"
+#include "editor/ui/Editor.h"
+#include "editor/ui/MainFrame.h"
+#include "editor/widgets/Theme.h"
+
+#include "tests/editor/link/TestSupport.h"
+#include "tests/editor/platform/FakeServices.h"
+#include "tests/support/Accessibility.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvane::ui {
+namespace {
+
+// The editor filling a window edge to edge, in the program's theme (it sets the controls'
+// sizes), with a few presets in its library.
+struct SizedEditor {
+    bool themed = (applyTheme(*qobject_cast<QApplication*>(QApplication::instance())), true);
+    QWidget window;
+    platform::fakes::FakeServices services;
+    std::unique_ptr<Editor> editor;
+
+    SizedEditor() : editor(std::make_unique<Editor>(services.services(), link::testing::unusedAddress())) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(editor->frame());
+        window.resize(1600, 1000);
+        window.show();
+        editor->start(&window);
+        link::DaemonLink& link = editor->daemonLink();
+        for (const char* name : {"Wide two-shot", "Interview", "Quad split", "Solo left"}) {
+            link::PresetContent content;
+            content.name = QString::fromUtf8(name);
+            content.superSource = link::Json::parse(R"({"boxes":[]})");
+            EXPECT_TRUE(link::testing::run(link.client().createPreset(content)));
+        }
+        link.setPresetList(link.offlineStore().summaries());
+    }
+    ~SizedEditor() {
+        delete editor->frame();
+        editor.reset();
+    }
+
+    MainFrame& frame() const { return *editor->frame(); }
+    void resize(int width, int height) {
+        window.resize(width, height);
+        // Rows open, the stage fits and the scroll range follows over a few passes.
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(1);
+        }
+    }
+    QWidget* button(const QString& name) const {
+        QAccessibleInterface* found = testing::findAccessible(&frame(), QAccessible::Button, name);
+        return found ? qobject_cast<QWidget*>(found->object()) : nullptr;
+    }
+};
+
+// A widget's rectangle in global coordinates, cut to what its ancestors let show.
+QRect shownRect(const QWidget* widget) {
+    QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        rect &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+    return rect;
+}
+
+// Controls: the visible widgets that take the focus and hold no other such widget.
+std::vector<QWidget*> controlsIn(QWidget* root) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        bool holdsControl = false;
+        for (QWidget* inner : w->findChildren<QWidget*>())
+            if (inner->isVisibleTo(root) && (inner->focusPolicy() & Qt::TabFocus)) holdsControl = true;
+        if (!holdsControl) controls.push_back(w);
+    }
+    return controls;
+}
+
+// Parts of one drawn control (a timeline's handles on its track, a crop frame's handles on
+// its picture) are placed over each other on purpose by a parent that has no layout.
+bool partsOfOneControl(const QWidget* a, const QWidget* b) {
+    return a->parentWidget() == b->parentWidget() && !a->parentWidget()->layout();
+}
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
+}
+
+struct WindowSize {
+    int width;
+    int height;
+    bool laptop;
+};
+
+TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling) {
+    SizedEditor shown;
+    for (const WindowSize size : {WindowSize{800, 600, false}, WindowSize{1024, 640, false},
+                                  WindowSize{1280, 720, true}, WindowSize{1366, 768, true},
+                                  WindowSize{1920, 1080, false}, WindowSize{2560, 1440, false}}) {
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+        shown.resize(size.width, size.height);
+        MainFrame& frame = shown.frame();
+        QWidget* content = frame.widget();
+        const QRect contentRect(content->mapToGlobal(QPoint(0, 0)), content->size());
+
+        const std::vector<QWidget*> controls = controlsIn(content);
+        ASSERT_GT(controls.size(), 30u);
+        for (QWidget* control : controls) {
+            const QRect rect(control->mapToGlobal(QPoint(0, 0)), control->size());
+            EXPECT_GE(rect.left(), contentRect.left()) << describe(control).toStdString();
+            EXPECT_LE(rect.right(), contentRect.right()) << describe(control).toStdString();
+            const QWidget* panel = control->parentWidget();
+            while (panel && panel->property("orvaneRole") != QStringLiteral("panel")) panel = panel->parentWidget();
+            if (!panel) continue;  // the error panel and the update notice draw their own frame
+            EXPECT_LE(rect.right(), panel->mapToGlobal(QPoint(panel->width() - 1, 0)).x())
+                << describe(control).toStdString() << " past its panel's edge";
+        }
+
+        // The inspector stays within the window's height, scrolling on its own when its
+        // content is taller, and uses the column's whole height before it does.
+        const QWidget* viewportWidget = frame.viewport();
+        const int viewportBottom = viewportWidget->mapToGlobal(QPoint(0, viewportWidget->height())).y();
+        const QWidget* inspector = frame.inspectorPanel();
+        const auto* inspectorScroll = inspector->findChild<QScrollArea*>();
+        ASSERT_TRUE(inspectorScroll);
+        EXPECT_LE(inspector->mapToGlobal(QPoint(0, inspector->height())).y(), viewportBottom);
+        if (inspectorScroll->verticalScrollBar()->maximum() > 0) {
+            EXPECT_GE(inspector->height(), viewportWidget->height() - 2 * frame.metrics().margin - 1);
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                if (!partsOfOneControl(controls[i], controls[j])) {
+                    EXPECT_FALSE(shownRect(controls[i]).intersects(shownRect(controls[j])))
+                        << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
+                }
+
+        if (size.width >= 1024) {
+            EXPECT_EQ(frame.horizontalScrollBar()->maximum(), 0);
+        }
+
+        // The stage keeps 16:9 and never grows past the panel's width.
+        const QWidget* canvas = frame.stage()->content();
+        EXPECT_NEAR(canvas->width() * 9.0 / 16.0, canvas->height(), 1.0);
+        EXPECT_LE(canvas->width(), frame.stage()->width());
+
+        if (!size.laptop) continue;
+        const QRect viewport(frame.viewport()->mapToGlobal(QPoint(0, 0)), frame.viewport()->size());
+        for (const char* name : {"Connect", "Preview", "Apply", "New", "Capture", "Load Solo left",
+                                 "Load Quad split", "Load Interview"}) {
+            QWidget* control = shown.button(QString::fromUtf8(name));
+            ASSERT_TRUE(control) << name;
+            EXPECT_TRUE(viewport.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
+                << name << " lies outside the window";
+        }
+    }
+}
+
+TEST(WindowSizes, FromTheFullSizeUpTheCanvasFillsItsPanelsWidth) {
+    SizedEditor shown;
+    for (const QSize size : {QSize(1600, 1000), QSize(1920, 1080), QSize(2560, 1440)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+        shown.resize(size.width(), size.height());
+        const AspectStage* stage = shown.frame().stage();
+        EXPECT_EQ(shown.frame().inspectorPanel()->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0)
+            << "the inspector shows whole";
+        EXPECT_EQ(stage->content()->geometry(), stage->rect());
+        EXPECT_EQ(stage->height(), stage->width() * 9 / 16);
+    }
+}
+
+}  // namespace
+}  // namespace orvane::ui
