@@ -149,10 +149,10 @@ void Editor::createCanvas() {
     preview_ = new canvas::CanvasPreview(
         *canvas_, model_, services_.clock, [this] { return daemonLink_->superSourceState(); },
         [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
-    frame_->setCanvasHeader(new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
+    auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeader());
+    frame_->setCanvasHeader(onAir->tag(), new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
                             new canvas::TransitionControls(model_, *preview_, *apply_, connection));
     frame_->setCanvas(canvas_);
-    auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeaderRow());
     connect(&daemonLink_->events(), &link::DaemonEvents::onAirChanged, onAir, [this, onAir](const link::SuperSourceOnAir& where) {
         onAir->setOnAir(where);
         apply_->setOnAir(where.onProgram);

@@ -193,10 +193,12 @@ void MainFrame::setConnectionBar(QWidget* bar) {
     connectionSlot_->setVisible(bar != nullptr);
 }
 
-void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions) {
+QWidget* MainFrame::canvasHeader() const { return headerRow_->parentWidget(); }
+
+void MainFrame::setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions) {
     clearWidgets(headerRow_);
     // The last item keeps to the right end: the canvas actions.
-    for (QWidget* w : {history, grid, actions})
+    for (QWidget* w : {tag, history, grid, actions})
         if (w) headerRow_->addWidget(w);
 }
 

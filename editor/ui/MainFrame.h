@@ -30,7 +30,7 @@ public:
 
     // The places other pieces fill.
     void setConnectionBar(QWidget* bar);
-    void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions);
+    void setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions);
     void setCanvas(QWidget* canvas);
     // Tab follows the reading order: the inspector, the connection bar, the canvas header,
     // the canvas, the messages under it, then the preset panel. Run once the panels are filled.
@@ -40,7 +40,8 @@ public:
 
     QFrame* inspectorPanel() const { return inspector_; }
     QFrame* canvasPanel() const { return canvasPanel_; }
-    QHBoxLayout* canvasHeaderRow() const { return headerRow_; }
+    // The header row's widget, the parent of what goes into it.
+    QWidget* canvasHeader() const;
     QFrame* presetPanel() const { return presetPanel_; }
     AspectStage* stage() const { return stage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }

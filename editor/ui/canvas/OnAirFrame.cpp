@@ -1,6 +1,5 @@
 #include "editor/ui/canvas/OnAirFrame.h"
 
-#include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -16,13 +15,12 @@ const QColor kPreviewColour(0xf7, 0xc8, 0x5c);  // the theme's amber
 
 }  // namespace
 
-OnAirFrame::OnAirFrame(QFrame* panel, QBoxLayout* headerRow) : QWidget(panel), panel_(panel) {
+OnAirFrame::OnAirFrame(QFrame* panel, QWidget* header) : QWidget(panel), panel_(panel) {
     setObjectName(QStringLiteral("onAirFrame"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    tag_ = new QLabel(headerRow->parentWidget());
+    tag_ = new QLabel(header);
     tag_->setObjectName(QStringLiteral("onAirTag"));
-    headerRow->insertWidget(0, tag_, 0, Qt::AlignVCenter);
     tag_->hide();
     hide();
     panel_->installEventFilter(this);

@@ -22,8 +22,9 @@ class OnAirFrame : public QWidget {
 public:
     enum class Look { None, OnAir, Preview };
 
-    // Lies over panel as its child; the tag goes first into headerRow, whose widget owns it.
-    OnAirFrame(QFrame* panel, QBoxLayout* headerRow);
+    // Lies over panel as its child; the tag is header's child, for its owner to place first
+    // in the header row.
+    OnAirFrame(QFrame* panel, QWidget* header);
 
     void setOnAir(const link::SuperSourceOnAir& onAir);
     Look look() const { return look_; }

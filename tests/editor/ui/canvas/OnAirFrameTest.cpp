@@ -24,11 +24,12 @@ struct Panel {
         layout->setContentsMargins(1, 1, 1, 1);
         auto* header = new QWidget(&panel);
         row = new QHBoxLayout(header);
+        frame = new OnAirFrame(&panel, header);
+        row->addWidget(frame->tag(), 0, Qt::AlignVCenter);
         row->addWidget(new QLabel(QStringLiteral("Undo"), header));
         row->addStretch(1);
         layout->addWidget(header);
         layout->addWidget(new QWidget(&panel), 1);
-        frame = new OnAirFrame(&panel, row);
         panel.resize(320, 200);
         panel.show();
     }
