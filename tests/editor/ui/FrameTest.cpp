@@ -248,15 +248,15 @@ TEST(MessageArea, SaysUntilDismissedAndConfirmsForAFewSeconds) {
     auto* dismiss = testing::findAccessible(&window, QAccessible::Button, "Dismiss message");
     ASSERT_NE(dismiss, nullptr);
     dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(area->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 5000)) << "the press animates first";
 
     area->confirm(QStringLiteral("Saved first-show.orvane"));
     EXPECT_TRUE(area->isVisible());
     ASSERT_TRUE(expiry->isActive());
     EXPECT_EQ(expiry->interval(), MessageArea::kConfirmationMs);
-    expiry->stop();
-    QMetaObject::invokeMethod(expiry, "timeout", Qt::DirectConnection);
-    EXPECT_FALSE(area->isVisible());
+    // Its time run out at once instead of waiting four seconds.
+    expiry->start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 5000));
 }
 
 // The message's label as the bar laid it out, and the height its words need when wrapped at

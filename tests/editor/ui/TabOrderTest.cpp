@@ -50,7 +50,7 @@ TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
         "ATEM IP address", "Animation frame rate",
         "Snap", "Square grid", "Grid subdivisions", "Preset transition duration", "Preview",
         "QGraphicsView",
-        "New", "Capture", "Import"};
+        "New", "Capture", "Import preset"};
 
     QWidget* first = nullptr;
     for (auto* button : editor->frame()->inspectorPanel()->findChildren<QAbstractButton*>())
