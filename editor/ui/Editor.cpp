@@ -22,6 +22,7 @@
 #include "editor/show/ShowModified.h"
 #include "editor/presets/PresetPanel.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
