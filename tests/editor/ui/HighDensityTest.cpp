@@ -13,6 +13,7 @@
 #include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/TestSupport.h"
+#include "tests/editor/ui/ThemedEditor.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/support/Accessibility.h"
 
@@ -30,34 +31,8 @@
 namespace orvane::ui {
 namespace {
 
-struct DenseEditor {
-    bool themed = (applyTheme(*qobject_cast<QApplication*>(QApplication::instance())), true);
-    QWidget window;
-    platform::fakes::FakeServices services;
-    std::unique_ptr<Editor> editor;
-
-    DenseEditor() : editor(std::make_unique<Editor>(services.services(), link::testing::unusedAddress())) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(editor->frame());
-        window.resize(1600, 1000);
-        window.show();
-        editor->start(&window);
-        link::DaemonLink& link = editor->daemonLink();
-        link::PresetContent content;
-        content.name = QStringLiteral("Wide two-shot");
-        content.superSource = link::Json::parse(R"({"boxes":[]})");
-        EXPECT_TRUE(link::testing::run(link.client().createPreset(content)));
-        link.setPresetList(link.offlineStore().summaries());
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(1);
-        }
-    }
-    ~DenseEditor() {
-        delete editor->frame();
-        editor.reset();
-    }
+struct DenseEditor : testing::ThemedEditor {
+    DenseEditor() : ThemedEditor({"Wide two-shot"}) {}
     QAbstractButton* button(const QString& name) const {
         QAccessibleInterface* found = testing::findAccessible(editor->frame(), QAccessible::Button, name);
         return found ? qobject_cast<QAbstractButton*>(found->object()) : nullptr;

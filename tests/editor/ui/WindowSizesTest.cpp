@@ -10,6 +10,7 @@
 #include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/TestSupport.h"
+#include "tests/editor/ui/ThemedEditor.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/support/Accessibility.h"
 
@@ -25,43 +26,14 @@
 namespace orvane::ui {
 namespace {
 
-// The editor filling a window edge to edge, in the program's theme (it sets the controls'
-// sizes), with a few presets in its library.
-struct SizedEditor {
-    bool themed = (applyTheme(*qobject_cast<QApplication*>(QApplication::instance())), true);
-    QWidget window;
-    platform::fakes::FakeServices services;
-    std::unique_ptr<Editor> editor;
-
-    SizedEditor() : editor(std::make_unique<Editor>(services.services(), link::testing::unusedAddress())) {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(editor->frame());
-        window.resize(1600, 1000);
-        window.show();
-        editor->start(&window);
-        link::DaemonLink& link = editor->daemonLink();
-        for (const char* name : {"Wide two-shot", "Interview", "Quad split", "Solo left"}) {
-            link::PresetContent content;
-            content.name = QString::fromUtf8(name);
-            content.superSource = link::Json::parse(R"({"boxes":[]})");
-            EXPECT_TRUE(link::testing::run(link.client().createPreset(content)));
-        }
-        link.setPresetList(link.offlineStore().summaries());
-    }
-    ~SizedEditor() {
-        delete editor->frame();
-        editor.reset();
-    }
+// The editor with a few presets in its library.
+struct SizedEditor : testing::ThemedEditor {
+    SizedEditor() : ThemedEditor({"Wide two-shot", "Interview", "Quad split", "Solo left"}) {}
 
     MainFrame& frame() const { return *editor->frame(); }
     void resize(int width, int height) {
         window.resize(width, height);
-        // Rows open, the stage fits and the scroll range follows over a few passes.
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(1);
-        }
+        settle();
     }
     QWidget* button(const QString& name) const {
         QAccessibleInterface* found = testing::findAccessible(&frame(), QAccessible::Button, name);
