@@ -2,6 +2,7 @@
 
 #include "core/base/JsonReaders.h"
 
+#include "editor/link/FewAtATime.h"
 #include "editor/platform/ReplyLimit.h"
 
 #include <QNetworkAccessManager>
@@ -308,35 +309,25 @@ QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {
         if (id != summary.end() && id->is_string()) ids.push_back(QString::fromStdString(id->get<std::string>()));
     }
     std::optional<Error> firstFailure;
-    {
-        std::deque<QCoro::Task<Result<void>>> deletions;
-        std::size_t next = 0;
-        while (next < ids.size() || !deletions.empty()) {
-            while (!firstFailure && deletions.size() < kRequestsUnderWay && next < ids.size())
-                deletions.push_back(deletePreset(ids[next++], WhenUnreachable::Fail));
-            if (deletions.empty()) break;
-            const Result<void> deleted = co_await deletions.front();
-            deletions.pop_front();
-            if (alive.expired()) firstFailure = Error{kClosed};
-            if (!deleted && !firstFailure) firstFailure = Error{deleted.error()};
-        }
-    }
-    if (alive.expired()) co_return Error{kClosed};
+    // Each answer is taken only while the client lives; the first failure stops the rest.
+    const auto failed = [&](const auto& answer) {
+        if (alive.expired()) firstFailure = Error{kClosed};
+        else if (!answer) firstFailure = Error{answer.error()};
+        return firstFailure.has_value();
+    };
+    co_await fewAtATime<Result<void>>(
+        ids.size(), [&](std::size_t i) { return deletePreset(ids[i], WhenUnreachable::Fail); },
+        [&](Result<void> deleted) { return !failed(deleted); });
     if (firstFailure) co_return *firstFailure;
 
     Json summaries = Json::array();
-    std::deque<QCoro::Task<Result<Json>>> creations;
-    std::size_t next = 0;
-    while (next < contents.size() || !creations.empty()) {
-        while (!firstFailure && creations.size() < kRequestsUnderWay && next < contents.size())
-            creations.push_back(createPreset(contents[next++], WhenUnreachable::Fail));
-        if (creations.empty()) break;
-        Result<Json> created = co_await creations.front();
-        creations.pop_front();
-        if (alive.expired()) firstFailure = Error{kClosed};
-        if (!created && !firstFailure) firstFailure = Error{created.error()};
-        if (created) summaries.push_back(std::move(created).value());
-    }
+    co_await fewAtATime<Result<Json>>(
+        contents.size(), [&](std::size_t i) { return createPreset(contents[i], WhenUnreachable::Fail); },
+        [&](Result<Json> created) {
+            if (failed(created)) return false;
+            summaries.push_back(std::move(created).value());
+            return true;
+        });
     if (firstFailure) co_return *firstFailure;
     co_return summaries;
 }

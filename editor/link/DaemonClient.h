@@ -63,10 +63,6 @@ public:
 
     // What a preset operation does when the daemon cannot be reached.
     enum class WhenUnreachable { UseOfflineStore, Fail };
-    // Requests of one operation under way at once: a request left waiting in the network
-    // queue past the reach bound would be taken for an unreachable daemon.
-    static constexpr std::size_t kRequestsUnderWay = 6;
-
     QCoro::Task<Result<DaemonStatus>> getStatus();
     QCoro::Task<Result<CompanionStatus>> getCompanionStatus();
     QCoro::Task<Result<DaemonSettings>> getSettings();

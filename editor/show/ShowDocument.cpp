@@ -1,19 +1,15 @@
 #include "editor/show/ShowDocument.h"
 
 #include "core/show/Show.h"
+#include "editor/link/FewAtATime.h"
 #include "editor/presets/LoadPreset.h"
 
 #include <QFileInfo>
 #include <QPointer>
 
-#include <deque>
-
 namespace orvane::show {
 
 namespace {
-
-// The client's network layer keeps six connections to one host.
-constexpr std::size_t kFetchesUnderWay = 6;
 
 platform::FileFilter showFilter(QStringList extensions) {
     return {QString::fromUtf8(kShowFilterName), std::move(extensions)};
@@ -56,28 +52,20 @@ void ShowDocument::setShowPath(const QString& path) {
 QCoro::Task<bool> ShowDocument::saveShow() {
     operationError_({});
     QPointer<ShowDocument> self(this);
-    // Every stored preset in list order, a few fetches under way at a time: a request left
-    // waiting in the network queue past the client's reach bound is taken for an
-    // unreachable daemon, so starting thousands at once fails a large library.
+    // Every stored preset in list order, a few fetches under way at a time.
     std::vector<QString> ids;
     ids.reserve(std::size_t(link_.presetList().size()));
     for (const auto& row : link_.presetList().rows()) ids.push_back(QString::fromStdString(row.id));
-    std::deque<QCoro::Task<Result<presets::Json>>> fetches;
-    std::size_t next = 0;
-    const auto fill = [&] {
-        while (fetches.size() < kFetchesUnderWay && next < ids.size())
-            fetches.push_back(link_.client().getPreset(ids[next++]));
-    };
     std::vector<nlohmann::ordered_json> presets;
     presets.reserve(ids.size());
     std::optional<std::string> failure;
-    for (fill(); !fetches.empty();) {
-        Result<presets::Json> preset = co_await fetches.front();
-        fetches.pop_front();
-        if (!preset && !failure) failure = preset.error();
-        if (preset) presets.push_back(std::move(*preset));
-        if (self && !failure) fill();
-    }
+    co_await link::fewAtATime<Result<presets::Json>>(
+        ids.size(), [&](std::size_t i) { return link_.client().getPreset(ids[i]); },
+        [&](Result<presets::Json> preset) {
+            if (!preset) failure = preset.error();
+            else presets.push_back(std::move(*preset));
+            return self && !failure;
+        });
     if (!self) co_return false;
     if (failure) {
         operationError_(QString::fromStdString(*failure));

@@ -2,6 +2,7 @@
 // daemon does not give on demand.
 
 #include "editor/link/DaemonClient.h"
+#include "editor/link/FewAtATime.h"
 
 #include "tests/editor/link/StubServer.h"
 #include "tests/editor/link/TestSupport.h"
@@ -506,7 +507,7 @@ TEST(StubClientBulkReplace, TheRebuildRunsAFewRequestsAtATimeAndNeverHalfOffline
         EXPECT_EQ(replaced->size(), 40u);
         EXPECT_EQ(daemon->deletes, 40);
         EXPECT_EQ(daemon->library.size(), 40u);
-        EXPECT_LE(network.mostOutstanding, int(DaemonClient::kRequestsUnderWay));
+        EXPECT_LE(network.mostOutstanding, int(kRequestsUnderWay));
 
         // The daemon stops taking creates after answering the bulk replace: the operation
         // fails, and nothing lands in the offline store.
