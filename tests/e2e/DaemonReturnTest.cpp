@@ -11,6 +11,7 @@
 #include "editor/ui/WrappingLabel.h"
 #include "shell/DaemonLauncher.h"
 
+#include "tests/e2e/Processes.h"
 #include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/ui/EditorWindow.h"
 
@@ -41,17 +42,7 @@ quint16 freePort() {
 
 // The daemons started from the test's binary on the test's port.
 QList<qint64> daemonsOn(quint16 port) {
-    QProcess ps;
-    ps.start(QStringLiteral("ps"), {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,args=")});
-    ps.waitForFinished(10000);
-    const QString wanted = kDaemon + QStringLiteral(" --port ") + QString::number(port);
-    QList<qint64> pids;
-    for (const QByteArray& raw : ps.readAllStandardOutput().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const int space = line.indexOf(' ');
-        if (space > 0 && line.mid(space + 1).trimmed() == wanted) pids << line.left(space).toLongLong();
-    }
-    return pids;
+    return testing::processesRunning(kDaemon + QStringLiteral(" --port ") + QString::number(port));
 }
 
 struct DaemonReturn : ::testing::Test {

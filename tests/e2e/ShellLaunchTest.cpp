@@ -2,6 +2,7 @@
 // daemon, and checks what it does to the machine: the data folder, the daemon it launches,
 // the window, closing it, the failures.
 
+#include "tests/e2e/Processes.h"
 #include "tests/e2e/VirtualScreen.h"
 
 #include <X11/keysym.h>
@@ -32,19 +33,8 @@ bool eventually(const std::function<bool()>& condition, int boundMs = 30000) {
     return true;
 }
 
-// The process ids of programs started from this exact path.
-QList<qint64> processesOf(const QString& path) {
-    QProcess ps;
-    ps.start(QStringLiteral("ps"), {QStringLiteral("-A"), QStringLiteral("-o"), QStringLiteral("pid=,args=")});
-    ps.waitForFinished(10000);
-    QList<qint64> pids;
-    for (const QByteArray& raw : ps.readAllStandardOutput().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        const int space = line.indexOf(' ');
-        if (space > 0 && line.mid(space + 1).trimmed() == path) pids << line.left(space).toLongLong();
-    }
-    return pids;
-}
+// The process ids of programs started from this exact path, without arguments.
+QList<qint64> processesOf(const QString& path) { return orvane::testing::processesRunning(path); }
 
 #ifdef __linux__
 // One variable of a running process's environment.

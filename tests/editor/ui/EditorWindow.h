@@ -3,9 +3,15 @@
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
 #include "tests/editor/platform/FakeServices.h"
+#include "tests/support/Accessibility.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QVBoxLayout>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace orvane::testing {
@@ -29,5 +35,16 @@ struct EditorWindow {
     platform::fakes::FakeServices services;
     std::unique_ptr<ui::Editor> editor;
 };
+
+// Types the simulator's address into the connection bar and presses Connect, as an operator
+// would.
+inline void connectToSimulator(QWidget& window) {
+    QAccessibleInterface* address = findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
+    QAccessibleInterface* connectButton = findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(connectButton, nullptr);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+}
 
 }  // namespace orvane::testing

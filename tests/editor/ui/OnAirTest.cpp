@@ -40,12 +40,7 @@ TEST(OnAir, ACutAtTheSwitcherTurnsTheCanvasFrameAndTheApplyTooltipWithinAFrame) 
     QWidget& window = shown.window;
 
     // Connected to the simulator through the bar, as an operator would.
-    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
-    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
-    ASSERT_NE(address, nullptr);
-    ASSERT_NE(connectButton, nullptr);
-    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(testing::connectToSimulator(window));
     auto* bar = window.findChild<ConnectionBar*>();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000));

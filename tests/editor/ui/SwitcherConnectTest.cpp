@@ -35,16 +35,6 @@ namespace {
 
 using link::testing::waitUntil;
 
-// Types the simulator's address into the bar and presses Connect, as an operator would.
-void connectToSimulator(QWidget& window) {
-    QAccessibleInterface* address = testing::findAccessible(&window, QAccessible::EditableText, QStringLiteral("ATEM IP address"));
-    QAccessibleInterface* connectButton = testing::findAccessible(&window, QAccessible::Button, QStringLiteral("Connect"));
-    ASSERT_NE(address, nullptr);
-    ASSERT_NE(connectButton, nullptr);
-    QTest::keyClicks(qobject_cast<QLineEdit*>(address->object()), QStringLiteral("127.0.0.1"));
-    QTest::mouseClick(qobject_cast<QPushButton*>(connectButton->object()), Qt::LeftButton);
-}
-
 // The editor in its window, connected through its bar to atem-sim behind the real daemon.
 struct EditorOnSimulator {
     testing::SimProcess sim;
@@ -59,7 +49,7 @@ struct EditorOnSimulator {
         shown->editor->start(&shown->window);
         auto* bar = shown->window.findChild<ConnectionBar*>();
         ASSERT_NE(bar, nullptr);
-        ASSERT_NO_FATAL_FAILURE(connectToSimulator(shown->window));
+        ASSERT_NO_FATAL_FAILURE(testing::connectToSimulator(shown->window));
         ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
             << bar->indicatorText()->text().toStdString();
     }
@@ -90,7 +80,7 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     ASSERT_TRUE(waitUntil([&] { return indicator() == QStringLiteral("Connected: Mock ATEM"); }, 20000))
         << indicator().toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(connectToSimulator(window));
+    ASSERT_NO_FATAL_FAILURE(testing::connectToSimulator(window));
 
     ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
     const link::ConnectionController& connection = editor->daemonLink().connection();
