@@ -46,3 +46,9 @@ private:
 };
 
 }  // namespace orvane
+
+// Returns the error of a Result<void> step from the function it is in.
+#define ORVANE_TRY(expr)                                      \
+    do {                                                      \
+        if (auto r_ = (expr); !r_) return Error{r_.error()}; \
+    } while (false)

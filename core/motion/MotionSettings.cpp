@@ -92,11 +92,6 @@ Result<void> readString(const Json& object, const char* key, std::string_view wh
     return {};
 }
 
-#define ORVANE_TRY(expr)                       \
-    do {                                       \
-        if (auto r_ = (expr); !r_) return Error{r_.error()}; \
-    } while (false)
-
 }  // namespace
 
 bool isBehaviour(std::string_view value) { return shownOf(kBehaviours, value).has_value(); }

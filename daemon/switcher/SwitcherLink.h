@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/ArtAndBorder.h"
 #include "core/geometry/BoxModel.h"
 #include "core/base/Result.h"
 #include "core/switcher/Tally.h"
@@ -70,6 +71,17 @@ public:
     virtual Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) {
         return applyBoxes(superSourceId, boxes);
     }
+    // The art and border of that SuperSource as the switcher holds them; a part is absent
+    // while the switcher has not reported it or is unreachable.
+    virtual geometry::SuperSourceLook superSourceLook(int /*superSourceId*/) const { return {}; }
+    // The parts of look that are given are wanted: they go out in the same packet as the
+    // next box update handed over (applyBoxes, with no boxes for the look alone, or
+    // applyLayout), carrying only the values that differ from what was last written, or
+    // every value when whole. A part that is absent is left as the switcher has it.
+    virtual Result<void> applyLook(int /*superSourceId*/, const geometry::SuperSourceLook& /*look*/,
+                                   bool /*whole*/ = false) {
+        return {};
+    }
     // As last reported; empty while the switcher is not connected.
     virtual SwitcherTally tally() const { return {}; }
     // Nothing for a link that takes every update at once, as the simulated switcher does.
@@ -77,9 +89,9 @@ public:
 
     bool connected() const { return status().connection == ConnectionState::Connected; }
 
-    // Called on the daemon's loop after what status(), superSourceBoxes() or tally() answer changed,
-    // whether through this daemon or at the switcher. One listener; it may also be called
-    // when nothing it reads changed.
+    // Called on the daemon's loop after what status(), superSourceBoxes(), superSourceLook()
+    // or tally() answer changed, whether through this daemon or at the switcher. One
+    // listener; it may also be called when nothing it reads changed.
     void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
 protected:
