@@ -2,7 +2,7 @@
 """Start-up and idle-memory figures for orvane and its daemon, beside a bare window.
 
 Starts the built program several times in a virtual screen with a fresh HOME, and the
-same number of times the bare Qt Widgets window of bench/baseline (one graphics view
+same number of times, in turn, the bare Qt Widgets window of bench/baseline (one graphics view
 with four boxes). For both it times the span from starting the process to the line the
 program prints once its first frame is flushed (orvane prints it when
 ORVANE_REPORT_STARTUP is set), then waits until the processes are idle and reads their
@@ -83,10 +83,16 @@ def one_run(command, marker):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def runs_of(command, marker):
-    """Figures of several runs after one warm-up, as lists per figure."""
-    results = [one_run(command, marker) for _ in range(runs + 1)][1:]
-    return [list(column) for column in zip(*results)]
+def paired_runs(first, second):
+    """Figures of several runs of two programs in turn (A B A B ...), after one warm-up
+    of each, as lists per figure for each program, so that both see the same machine."""
+    results = ([], [])
+    for i in range(runs + 1):
+        for n, (command, marker) in enumerate((first, second)):
+            figures = one_run(command, marker)
+            if i > 0:
+                results[n].append(figures)
+    return [[list(column) for column in zip(*r)] for r in results]
 
 
 def line(label, values):
@@ -97,9 +103,9 @@ def main():
     if "DISPLAY" not in os.environ and os.environ.get("QT_QPA_PLATFORM") != "offscreen":
         # Re-run inside a virtual screen of 1600 x 1000.
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", sys.executable] + sys.argv)
-    paint, app_rss, daemon_rss = runs_of(program, "first-paint-ms")
-    bare_paint, bare_rss, _ = runs_of(bare_window, "first-paint")
-    print(f"{runs} runs of each after one warm-up, build {build}")
+    (paint, app_rss, daemon_rss), (bare_paint, bare_rss, _) = paired_runs(
+        (program, "first-paint-ms"), (bare_window, "first-paint"))
+    print(f"{runs} runs of each in turn after one warm-up, build {build}")
     line("first paint, orvane (ms)", paint)
     line("first paint, bare window (ms)", bare_paint)
     line("orvane RSS idle (MB)", app_rss)
