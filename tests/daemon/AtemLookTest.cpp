@@ -37,6 +37,20 @@ std::vector<long long> borderFields(int ss, const SuperSourceBorder& b) {
             b.saturation, b.luma,      b.lightDirection,          b.lightAltitude};
 }
 
+// A SuperSource's boxes as the simulator's log gives them after the time.
+std::vector<long long> layoutFields(const SuperSourceBoxes& boxes) {
+    std::vector<long long> out;
+    for (const SuperSourceBox& b : boxes) {
+        out.insert(out.end(), {b.enabled, b.source, b.x, b.y, b.size, b.cropTop, b.cropRight, b.cropBottom, b.cropLeft});
+    }
+    return out;
+}
+
+std::vector<long long> lastLayout(const SimProcess& sim, const std::string& kind) {
+    const auto lines = sim.logLines(kind);
+    return lines.empty() ? std::vector<long long>{} : std::vector<long long>(lines.back().begin() + 1, lines.back().end());
+}
+
 // What the simulator last logged of that kind for SuperSource ss.
 std::vector<long long> lastLogged(const SimProcess& sim, const std::string& kind, int ss) {
     const auto lines = sim.logLines(kind);
@@ -129,6 +143,8 @@ TEST_P(AtemLook, TheSecondSuperSourceTakesItsOwnLookAndBoxes) {
     EXPECT_EQ(lastLogged(sim, "border", 1), borderFields(1, presetBorder()));
     EXPECT_EQ(lastLogged(sim, "art", 0), artFields(0, *first.art));
     EXPECT_EQ(lastLogged(sim, "border", 0), borderFields(0, *first.border));
+    EXPECT_EQ(lastLayout(sim, "layout2"), layoutFields(boxes));
+    EXPECT_EQ(lastLayout(sim, "layout"), layoutFields(firstBoxes));
 
     const auto other = connected();
     EXPECT_EQ(other->superSourceBoxes(1), boxes);

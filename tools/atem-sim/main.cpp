@@ -3,7 +3,8 @@
 // has one line per event, times in microseconds of the steady clock: "session", "reboot",
 // "changes" (packet id, commands, bytes) or "panel" (a box change typed on standard input),
 // each followed by "layout" (SuperSource 0 after the change: enabled, source, x, y, size, crop
-// top, right, bottom, left per box), "drop in|out" for a datagram lost on purpose,
+// top, right, bottom, left per box) and, with a second SuperSource, "layout2" (its boxes
+// likewise), "drop in|out" for a datagram lost on purpose,
 // "resent" for a client's datagram marked as a resend, "program" or "preview" (M/E, source)
 // for a cut typed on standard input. "art" (SuperSource, fill source, key source, option,
 // pre-multiplied, clip, gain, invert key) and "border" (SuperSource, enabled, bevel, outer
@@ -162,12 +163,14 @@ int main(int argc, char** argv) {
         return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
     };
     const auto logLayout = [&](TimePoint at) {
-        log << "layout " << micros(at);
-        for (const SuperSourceBox& b : sim.boxes(0)) {
-            log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' ' << b.cropTop
-                << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
+        for (int ss = 0; ss < sim.superSources(); ++ss) {
+            log << (ss == 0 ? "layout " : "layout2 ") << micros(at);
+            for (const SuperSourceBox& b : sim.boxes(ss)) {
+                log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' '
+                    << b.cropTop << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
+            }
+            log << std::endl;
         }
-        log << std::endl;
     };
     const auto logLook = [&](TimePoint at, int superSource) {
         const SuperSourceLook look = sim.look(superSource);
