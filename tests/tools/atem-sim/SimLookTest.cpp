@@ -152,6 +152,26 @@ TEST(SimLookSecondSuperSource, BoxesArtAndBorderOfTheSecondLeaveTheFirstAlone) {
     EXPECT_EQ(model.look(1), wantedLook());
 }
 
+TEST(SimLookRestart, ALookTheSwitcherNeverTookGoesAgainOnceItIsBack) {
+    for (const int generation : {7, 8}) {
+        SCOPED_TRACE(generation);
+        SimSwitcher sim(configFor(generation));
+        Wire wire(sim, 0);
+        ASSERT_TRUE(wire.connect());
+        const SuperSourceLook before = sim.look(0);
+        sim.reboot();
+        wire.switcherSilent = true;
+        wire.wantLook(0, wantedLook(), true);
+        wire.want(std::span<const SuperSourceBox>{}, true);
+        ASSERT_TRUE(wire.runUntil([&] { return wire.client.session().linksLost() == 1; }, 2000ms));
+        EXPECT_FALSE(wire.client.confirmed());
+        EXPECT_EQ(sim.look(0), before);
+        wire.switcherSilent = false;
+        ASSERT_TRUE(wire.runUntil([&] { return wire.client.confirmed(); }, 3000ms));
+        EXPECT_EQ(sim.look(0), wantedLook());
+    }
+}
+
 TEST(SimLookPanel, AChangeAtThePanelReachesTheClientAndAnUnknownSuperSourceIsRefused) {
     for (const int generation : {7, 8}) {
         SCOPED_TRACE(generation);
