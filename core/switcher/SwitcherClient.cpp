@@ -28,13 +28,31 @@ void SwitcherClient::tick(TimePoint now, std::vector<Bytes>& out) {
 bool SwitcherClient::want(int superSource, std::span<const SuperSourceBox> boxes, bool whole, TimePoint now,
                           std::vector<Bytes>& out) {
     if (!writer_.want(superSource, boxes, whole)) return false;
+    lookWriter_.release();
     settle(now, out);
     return true;
 }
 
+bool SwitcherClient::wantLook(int superSource, const SuperSourceLook& look, bool whole) {
+    return lookWriter_.want(superSource, look, whole);
+}
+
+bool SwitcherClient::pending() const { return writer_.pending() || lookWriter_.pending(); }
+
 bool SwitcherClient::confirmed() const {
-    return session_.phase() == ClientSession::Phase::Connected && !unconfirmedAtLoss_ && !writer_.pending() &&
-           !(lastPacket_ && session_.awaitingAck(*lastPacket_));
+    return session_.phase() == ClientSession::Phase::Connected && !unconfirmedAtLoss_ && !pending() &&
+           !(lastPacket_ && session_.awaitingAck(*lastPacket_)) && lookWriter_.shownBy(session_.model());
+}
+
+void SwitcherClient::reset(bool keepWanted) {
+    const SwitcherModel& model = session_.model();
+    if (keepWanted) {
+        writer_.rebase(model);
+        lookWriter_.rebase(model);
+    } else {
+        writer_.reset(model);
+        lookWriter_.reset(model);
+    }
 }
 
 void SwitcherClient::settle(TimePoint now, std::vector<Bytes>& out) {
@@ -46,21 +64,23 @@ void SwitcherClient::settle(TimePoint now, std::vector<Bytes>& out) {
     }
     const auto phase = session_.phase();
     if (phase == ClientSession::Phase::Connected && lastPhase_ != phase) {
-        if (unconfirmedAtLoss_ || writer_.pending()) writer_.rebase(session_.model());
-        else writer_.reset(session_.model());
+        reset(unconfirmedAtLoss_ || pending());
         unconfirmedAtLoss_ = false;
     }
     lastPhase_ = phase;
     if (phase != ClientSession::Phase::Connected) return;
     if (lastPacket_ && !session_.awaitingAck(*lastPacket_)) lastPacket_.reset();
-    if (writer_.pending() && session_.canSend()) {
-        if (const auto id = session_.send(writer_.takeFrame(session_.model().generation()), now, out)) {
+    if (pending() && session_.canSend()) {
+        const Generation generation = session_.model().generation();
+        Bytes body = writer_.takeFrame(generation);
+        lookWriter_.appendFrame(body, generation);
+        if (const auto id = session_.send(body, now, out)) {
             lastPacket_ = id;
             ++packetsSent_;
         }
         lastFrame_ = now;
-    } else if (!writer_.pending() && session_.inFlight() == 0 && now - lastFrame_ > kIdleResync) {
-        writer_.reset(session_.model());
+    } else if (!pending() && session_.inFlight() == 0 && now - lastFrame_ > kIdleResync) {
+        reset(false);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The client session with the boxes wanted on the switcher, without I/O: each batch of
-// wanted boxes goes out as one packet of box changes when the window has room, and what
+// wanted boxes, with the art and border wanted since the batch before, goes out as one
+// packet of changes when the window has room, and what
 // the switcher has not acknowledged when the link is lost goes out again as soon as the
 // link is back. The daemon runs it on its event loop; tests drive it with a hand-moved clock.
 
@@ -12,6 +13,7 @@
 
 #include "core/switcher/BoxWriter.h"
 #include "core/switcher/ClientSession.h"
+#include "core/switcher/LookWriter.h"
 
 namespace orvane::switcher {
 
@@ -29,8 +31,11 @@ public:
     // last connected, has no such SuperSource or box.
     bool want(int superSource, std::span<const SuperSourceBox> boxes, bool whole, TimePoint now,
               std::vector<Bytes>& out);
+    // Wants the given parts of look on the switcher; they go out with the next boxes wanted
+    // (see LookWriter). False when the switcher has no such SuperSource.
+    bool wantLook(int superSource, const SuperSourceLook& look, bool whole);
 
-    // The switcher has acknowledged every box wanted.
+    // The switcher has acknowledged every box wanted, and reports the art and border wanted.
     bool confirmed() const;
     // Packets of box changes that went out, each counted once however often it was resent.
     std::uint64_t packetsSent() const { return packetsSent_; }
@@ -40,9 +45,13 @@ private:
     // Runs after every input: a link that is back starts from the switcher's boxes, and
     // frames held back by a full window go out as soon as there is room.
     void settle(TimePoint now, std::vector<Bytes>& out);
+    bool pending() const;
+    // Takes the switcher's state as written, keeping what is wanted or not.
+    void reset(bool keepWanted);
 
     ClientSession session_;
     BoxWriter writer_;
+    LookWriter lookWriter_;
     ClientSession::Phase lastPhase_ = ClientSession::Phase::Idle;
     int linksLost_ = 0;
     std::optional<std::uint16_t> lastPacket_;  // the last packet of box changes, while unacknowledged

@@ -37,7 +37,9 @@ bool SwitcherModel::apply(const CommandBlock& c) {
         const auto count = decodeTopologySuperSources(c.payload, *version_);
         if (!count) return false;
         superSourceCount_ = std::min(*count, kMaxSuperSources);
-        std::erase_if(superSources_, [&](const auto& entry) { return entry.first >= *superSourceCount_; });
+        const auto beyondCount = [&](const auto& entry) { return entry.first >= *superSourceCount_; };
+        std::erase_if(superSources_, beyondCount);
+        std::erase_if(looks_, beyondCount);
         if (const auto mixEffects = decodeTopologyMixEffects(c.payload)) {
             mixEffectCount_ = std::min(*mixEffects, kMaxMixEffects);
             const auto beyond = [&](const auto& entry) { return entry.first >= *mixEffectCount_; };
@@ -83,6 +85,15 @@ bool SwitcherModel::apply(const CommandBlock& c) {
         ss.seen[index] = true;
         return true;
     }
+    if (c.name == "SSrc" || (c.name == "SSBd" && generation() == Generation::From8)) {
+        const auto params = c.name == "SSrc" ? decodeArtParams(c.payload, generation()) : decodeBorderParams(c.payload);
+        if (!params || params->superSource >= superSourceCount_.value_or(kMaxSuperSources)) return false;
+        SuperSourceLook& look = looks_[params->superSource];
+        const SuperSourceLook before = look;
+        if (params->look.art) look.art = params->look.art;
+        if (params->look.border) look.border = params->look.border;
+        return look != before;
+    }
     return false;
 }
 
@@ -107,6 +118,11 @@ std::optional<Boxes> SwitcherModel::boxes(int superSource) const {
         if (!seen) return std::nullopt;
     }
     return found->second.boxes;
+}
+
+SuperSourceLook SwitcherModel::look(int superSource) const {
+    const auto found = looks_.find(superSource);
+    return found == looks_.end() ? SuperSourceLook{} : found->second;
 }
 
 }  // namespace orvane::switcher

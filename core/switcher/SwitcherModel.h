@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/switcher/AtemCommands.h"
+#include "core/switcher/AtemLookCommands.h"
 #include "core/switcher/AtemPacket.h"
 
 namespace orvane::switcher {
@@ -37,6 +38,9 @@ public:
     // Ids of the SuperSources whose four boxes have all been reported, ascending.
     std::vector<int> superSourceIds() const;
     std::optional<Boxes> boxes(int superSource) const;
+    // The art and border of that SuperSource as last reported; a part is absent until the
+    // switcher has reported it.
+    SuperSourceLook look(int superSource) const;
     // The M/Es the switcher has, 0 until it says.
     int mixEffects() const { return mixEffectCount_.value_or(0); }
     // The program and preview input of an M/E, once reported.
@@ -57,6 +61,7 @@ private:
     std::optional<int> superSourceCount_;
     std::map<int, InputProperties> inputs_;
     std::map<int, SuperSource> superSources_;
+    std::map<int, SuperSourceLook> looks_;
     std::optional<int> mixEffectCount_;
     std::map<int, int> program_;
     std::map<int, int> preview_;

@@ -98,8 +98,19 @@ struct AtemSwitcherLink::Impl : std::enable_shared_from_this<Impl> {
         const bool taken = client.want(superSource, boxes, whole, Clock::now(), out);
         sendAll(out);
         if (taken) return {};
-        if (client.session().phase() != ClientSession::Phase::Connected) return Error{"The ATEM switcher is not connected"};
+        if (const auto refused = notConnected()) return *refused;
         return Error{"The switcher has no such SuperSource box"};
+    }
+
+    Result<void> wantLook(int superSource, const geometry::SuperSourceLook& look, bool whole) {
+        if (client.wantLook(superSource, look, whole)) return {};
+        if (const auto refused = notConnected()) return *refused;
+        return Error{"The switcher has no such SuperSource"};
+    }
+
+    std::optional<Error> notConnected() const {
+        if (client.session().phase() == ClientSession::Phase::Connected) return std::nullopt;
+        return Error{"The ATEM switcher is not connected"};
     }
 
     void close() {
@@ -174,6 +185,16 @@ Result<void> AtemSwitcherLink::applyBoxes(int superSourceId, std::span<const Sup
 
 Result<void> AtemSwitcherLink::applyLayout(int superSourceId, const SuperSourceBoxes& boxes) {
     return impl_->want(superSourceId, boxes, true);
+}
+
+geometry::SuperSourceLook AtemSwitcherLink::superSourceLook(int superSourceId) const {
+    const ClientSession& session = impl_->client.session();
+    if (session.phase() != ClientSession::Phase::Connected) return {};
+    return session.model().look(superSourceId);
+}
+
+Result<void> AtemSwitcherLink::applyLook(int superSourceId, const geometry::SuperSourceLook& look, bool whole) {
+    return impl_->wantLook(superSourceId, look, whole);
 }
 
 SwitcherTally AtemSwitcherLink::tally() const {

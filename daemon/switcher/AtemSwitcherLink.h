@@ -1,8 +1,8 @@
 #pragma once
 
 // The link to a real switcher over UDP, on the daemon's event loop: it runs the switcher
-// client, which reconnects by itself after a lost link and sends each batched box update
-// as one packet of box change commands.
+// client, which reconnects by itself after a lost link and sends each batched box update,
+// with the art and border wanted since the one before, as one packet of change commands.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,8 @@ public:
     std::optional<SuperSourceBoxes> superSourceBoxes(int superSourceId) const override;
     Result<void> applyBoxes(int superSourceId, std::span<const SuperSourceBox> boxes) override;
     Result<void> applyLayout(int superSourceId, const SuperSourceBoxes& boxes) override;
+    geometry::SuperSourceLook superSourceLook(int superSourceId) const override;
+    Result<void> applyLook(int superSourceId, const geometry::SuperSourceLook& look, bool whole) override;
     SwitcherTally tally() const override;
     std::optional<Delivery> delivery() const override;
 

@@ -26,11 +26,18 @@ std::array<BoxParams, kBoxesPerSuperSource> startBoxes(int superSource) {
     return boxes;
 }
 
+// Media player 1 behind the boxes and a border that is off, as a switcher starts.
+constexpr SuperSourceArt kStartArt{3010, 0, geometry::ArtOption::Background, true, 0, 0, false};
+constexpr SuperSourceBorder kStartBorder{false, geometry::BorderBevel::None, 450, 0, 0, 0, 0, 0, 0, 0, 1000, 360, 25};
+
 }  // namespace
 
 SimSwitcher::SimSwitcher(SimConfig config) : config_(std::move(config)) {
     if (generation() == Generation::Before8) config_.superSources = 1;
-    for (int i = 0; i < config_.superSources; ++i) boxes_[i] = startBoxes(i);
+    for (int i = 0; i < config_.superSources; ++i) {
+        boxes_[i] = startBoxes(i);
+        looks_[i] = Look{kStartArt, kStartBorder};
+    }
     // Camera 1 on air and camera 2 ready on every M/E, as a switcher starts.
     mixEffects_.assign(static_cast<std::size_t>(std::clamp(config_.mixEffects, 1, kMaxMixEffects)), {1, 2});
     for (const InputProperties& input : inputList(config_.superSources)) sources_.push_back(input.id);
@@ -43,6 +50,11 @@ Boxes SimSwitcher::boxes(int superSource) const {
     const auto& held = boxes_.at(superSource);
     for (std::size_t i = 0; i < held.size(); ++i) shown[i] = shownBox(held[i]);
     return shown;
+}
+
+SuperSourceLook SimSwitcher::look(int superSource) const {
+    const Look& held = looks_.at(superSource);
+    return SuperSourceLook{held.art, held.border};
 }
 
 std::vector<InputProperties> SimSwitcher::inputList(int superSources) {
@@ -94,6 +106,9 @@ void SimSwitcher::sendDump(std::uint64_t peer, Session& s, TimePoint now, std::v
     commands.emplace_back("TlSr", encodeTallyBySource(tally_));
     for (const auto& [id, boxes] : boxes_) {
         for (const BoxParams& box : boxes) commands.emplace_back("SSBP", encodeBoxParams(g, box));
+        const Look& look = looks_.at(id);
+        commands.emplace_back("SSrc", encodeArtParams(g, id, look.art, look.border));
+        if (g == Generation::From8) commands.emplace_back("SSBd", encodeBorderParams(id, look.border));
     }
     commands.emplace_back("InCm", Bytes{1, 0, 0, 0});
     // The version goes alone in the first packet: the box commands depend on it.
@@ -167,13 +182,22 @@ void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t
                                std::vector<Outgoing>& out) {
     Bytes echo;
     int changes = 0;
+    std::vector<int> looks;
     for (const CommandBlock& c : readCommands(body)) {
-        if (c.name != "CSBP") continue;
-        const auto change = decodeBoxChange(c.payload, generation());
-        if (change && apply(*change, echo)) ++changes;
+        if (c.name == "CSBP") {
+            const auto change = decodeBoxChange(c.payload, generation());
+            if (change && apply(*change, echo)) ++changes;
+            continue;
+        }
+        std::optional<LookChange> change;
+        if (c.name == "CSSc") change = decodeArtChange(c.payload, generation());
+        else if (c.name == "CSBd" && generation() == Generation::From8) change = decodeBorderChange(c.payload);
+        if (!change || !apply(*change, echo)) continue;
+        ++changes;
+        if (std::find(looks.begin(), looks.end(), change->superSource) == looks.end()) looks.push_back(change->superSource);
     }
     if (changes == 0) return;
-    if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize});
+    if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize, std::move(looks)});
     noteTally(echo);
     report(echo, now, out);
 }
@@ -184,6 +208,22 @@ bool SimSwitcher::apply(const BoxChange& change, Bytes& echo) {
     BoxParams& box = ss->second[static_cast<std::size_t>(change.box.id)];
     box = applyChange(box, change);
     appendCommand(echo, "SSBP", encodeBoxParams(generation(), box));
+    return true;
+}
+
+bool SimSwitcher::apply(const LookChange& change, Bytes& echo) {
+    const auto found = looks_.find(change.superSource);
+    if (found == looks_.end()) return false;
+    Look& look = found->second;
+    look.art = applyArtChange(look.art, change.artMask, change.art);
+    look.border = applyBorderChange(look.border, change.borderMask, change.border);
+    // Before 8.0 one report carries both; from 8.0 each part that changed is reported.
+    if (generation() == Generation::Before8 || change.artMask) {
+        appendCommand(echo, "SSrc", encodeArtParams(generation(), change.superSource, look.art, look.border));
+    }
+    if (generation() == Generation::From8 && change.borderMask) {
+        appendCommand(echo, "SSBd", encodeBorderParams(change.superSource, look.border));
+    }
     return true;
 }
 
@@ -216,6 +256,16 @@ void SimSwitcher::panelChange(const BoxChange& change, TimePoint now, std::vecto
     if (!apply(change, echo)) return;
     noteTally(echo);
     report(echo, now, out);
+}
+
+Result<void> SimSwitcher::panelLook(const LookChange& change, TimePoint now, std::vector<Outgoing>& out) {
+    Bytes echo;
+    if (!apply(change, echo)) {
+        return Error{"no SuperSource " + std::to_string(change.superSource) + ": the switcher has SuperSources 0 to " +
+                     std::to_string(config_.superSources - 1)};
+    }
+    report(echo, now, out);
+    return {};
 }
 
 Result<void> SimSwitcher::panelCut(bool program, const MixEffectSource& input, TimePoint now,

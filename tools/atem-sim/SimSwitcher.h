@@ -2,8 +2,9 @@
 
 // The switcher side of the protocol for the simulator, without I/O: sessions with their
 // handshake and state dump, acks, resends and keep-alives, four boxes per SuperSource
-// changed by box change commands and reported back to every client, and the program and
-// preview of each M/E with the tally by source they make, reported whenever it changes.
+// changed by box change commands and reported back to every client, the art and border of
+// each SuperSource changed and reported likewise, and the program and preview of each M/E
+// with the tally by source they make, reported whenever it changes.
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/switcher/AtemCommands.h"
+#include "core/switcher/AtemLookCommands.h"
 #include "core/switcher/AtemPacket.h"
 #include "core/switcher/SwitcherModel.h"
 #include "core/switcher/Tally.h"
@@ -38,12 +40,13 @@ struct Outgoing {
     Bytes datagram;
 };
 
-// One client packet with box changes, as it was taken in sequence.
+// One client packet with box, art or border changes, as it was taken in sequence.
 struct ChangePacket {
     TimePoint at;
     std::uint16_t packetId;
     int commands;
     std::size_t bytes;
+    std::vector<int> looks;  // the SuperSources whose art or border it changed
 };
 
 class SimSwitcher {
@@ -56,6 +59,9 @@ public:
     void reboot() { sessions_.clear(); }
     // A change made at the switcher itself, reported to every client.
     void panelChange(const BoxChange& change, TimePoint now, std::vector<Outgoing>& out);
+    // An art or border change made at the switcher itself, reported to every client. Refused
+    // when the switcher has no such SuperSource.
+    Result<void> panelLook(const LookChange& change, TimePoint now, std::vector<Outgoing>& out);
     // A cut made at the switcher itself: the program (or preview) of an M/E becomes an input.
     // Refused when the switcher has no such M/E or input.
     Result<void> panelCut(bool program, const MixEffectSource& input, TimePoint now, std::vector<Outgoing>& out);
@@ -63,6 +69,9 @@ public:
     Generation generation() const { return generationOf(config_.version); }
     // The boxes as they show.
     Boxes boxes(int superSource) const;
+    // The art and border of a SuperSource, both always there.
+    SuperSourceLook look(int superSource) const;
+    int superSources() const { return config_.superSources; }
     const std::vector<MixEffectState>& mixEffects() const { return mixEffects_; }
     // The tally by source of every input, as last reported.
     const std::vector<SourceTally>& tally() const { return tally_; }
@@ -100,6 +109,9 @@ private:
                       std::vector<Outgoing>& out);
     // Applies change and adds the box's report to echo; false when there is no such box.
     bool apply(const BoxChange& change, Bytes& echo);
+    // Applies change and adds the SuperSource's art and border reports to echo; false when
+    // there is no such SuperSource.
+    bool apply(const LookChange& change, Bytes& echo);
     // Takes the panel's cut and adds its report to echo; false when refused.
     bool cut(bool program, const MixEffectSource& input, Bytes& echo);
     // Adds the tally to echo when it differs from the one last reported.
@@ -109,6 +121,11 @@ private:
     SimConfig config_;
     // As the switcher holds them: crop values stay while cropping is off.
     std::map<int, std::array<BoxParams, kBoxesPerSuperSource>> boxes_;
+    struct Look {
+        SuperSourceArt art;
+        SuperSourceBorder border;
+    };
+    std::map<int, Look> looks_;
     std::vector<MixEffectState> mixEffects_;
     std::vector<int> sources_;
     std::vector<SourceTally> tally_;

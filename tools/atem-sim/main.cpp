@@ -3,9 +3,14 @@
 // has one line per event, times in microseconds of the steady clock: "session", "reboot",
 // "changes" (packet id, commands, bytes) or "panel" (a box change typed on standard input),
 // each followed by "layout" (SuperSource 0 after the change: enabled, source, x, y, size, crop
-// top, right, bottom, left per box), "drop in|out" for a datagram lost on purpose,
+// top, right, bottom, left per box) and, with a second SuperSource, "layout2" (its boxes
+// likewise), "drop in|out" for a datagram lost on purpose,
 // "resent" for a client's datagram marked as a resend, "program" or "preview" (M/E, source)
-// for a cut typed on standard input.
+// for a cut typed on standard input. "art" (SuperSource, fill source, key source, option,
+// pre-multiplied, clip, gain, invert key) and "border" (SuperSource, enabled, bevel, outer
+// and inner width, outer, inner and bevel softness, bevel position, hue, saturation, luma,
+// light direction and altitude) give each SuperSource's art and border at the start and
+// after every change to them, from a client or typed on standard input.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -39,6 +44,7 @@ volatile sig_atomic_t gStop = 0;
 struct Options {
     int generation = 8;
     int mixEffects = 1;
+    int superSources = 1;
     int port = 9910;
     double lossPercent = 0;
     unsigned seed = 1;
@@ -50,9 +56,11 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: atem-sim [--generation 7|8] [--mes N (1-8)] [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
+    "usage: atem-sim [--generation 7|8] [--mes N (1-8)] [--supersources N (1-2; 1 for generation 7)]\n"
+    "                [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
     "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
     "                [--product NAME] [--log FILE]\n"
+    "The second SuperSource is input 6001, with its own four boxes, art and border.\n"
     "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
     "for the reboot silence.\n"
     "Standard input takes one command a line, a change made at the switcher's own panel and\n"
@@ -61,7 +69,17 @@ constexpr const char* kUsage =
     "                                      id, X and Y (+-4800, +-2700) and SIZE (70-1000) in\n"
     "                                      the switcher's units\n"
     "  program ME SOURCE                   the input SOURCE on the program of M/E ME (from 0)\n"
-    "  preview ME SOURCE                   the input SOURCE on the preview of M/E ME\n";
+    "  preview ME SOURCE                   the input SOURCE on the preview of M/E ME\n"
+    "  art SS FIELD=VALUE ...              the named fields of SuperSource SS's art (from 0):\n"
+    "                                      fillSource, keySource (input ids), option\n"
+    "                                      (background|foreground), preMultiplied (0|1), clip,\n"
+    "                                      gain (0-1000), invertKey (0|1)\n"
+    "  border SS FIELD=VALUE ...           the named fields of SuperSource SS's border: enabled\n"
+    "                                      (0|1), bevel (none|in-out|in|out), outerWidth,\n"
+    "                                      innerWidth (0-1600), outerSoftness, innerSoftness,\n"
+    "                                      bevelSoftness, bevelPosition (0-100), hue (0-3599),\n"
+    "                                      saturation, luma (0-1000), lightDirection (0-3599),\n"
+    "                                      lightAltitude (10-100)\n";
 
 // Longest line taken from standard input; a longer one is refused whole.
 constexpr std::size_t kMaxCommandLine = 256;
@@ -81,6 +99,7 @@ std::optional<Options> parse(int argc, char** argv) {
         bool ok = true;
         if (arg == "--generation") ok = parseNumber(v, o.generation) && (o.generation == 7 || o.generation == 8);
         else if (arg == "--mes") ok = parseNumber(v, o.mixEffects) && o.mixEffects >= 1 && o.mixEffects <= kMaxMixEffects;
+        else if (arg == "--supersources") ok = parseNumber(v, o.superSources) && o.superSources >= 1 && o.superSources <= 2;
         else if (arg == "--port") ok = parseNumber(v, o.port) && o.port >= 0 && o.port <= 65535;
         else if (arg == "--loss") ok = parseNumber(v, o.lossPercent) && o.lossPercent >= 0 && o.lossPercent <= 100;
         else if (arg == "--seed") ok = parseNumber(v, o.seed);
@@ -92,6 +111,8 @@ std::optional<Options> parse(int argc, char** argv) {
         else ok = false;
         if (!ok) return std::nullopt;
     }
+    // Before 8.0 the art and border commands carry no SuperSource id: there is only one.
+    if (o.generation == 7 && o.superSources > 1) return std::nullopt;
     return o;
 }
 
@@ -117,6 +138,7 @@ int main(int argc, char** argv) {
     }
     SimConfig config;
     config.mixEffects = options->mixEffects;
+    config.superSources = options->superSources;
     config.version = options->generation == 8 ? Version{2, 30} : Version{2, 27};
     if (!options->product.empty()) config.productName = options->product;
     else if (options->generation == 7) config.productName = "ATEM Simulated 2 M/E";
@@ -141,17 +163,35 @@ int main(int argc, char** argv) {
         return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
     };
     const auto logLayout = [&](TimePoint at) {
-        log << "layout " << micros(at);
-        for (const SuperSourceBox& b : sim.boxes(0)) {
-            log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' ' << b.cropTop
-                << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
+        for (int ss = 0; ss < sim.superSources(); ++ss) {
+            log << (ss == 0 ? "layout " : "layout2 ") << micros(at);
+            for (const SuperSourceBox& b : sim.boxes(ss)) {
+                log << ' ' << b.enabled << ' ' << b.source << ' ' << b.x << ' ' << b.y << ' ' << b.size << ' '
+                    << b.cropTop << ' ' << b.cropRight << ' ' << b.cropBottom << ' ' << b.cropLeft;
+            }
+            log << std::endl;
         }
-        log << std::endl;
     };
+    const auto logLook = [&](TimePoint at, int superSource) {
+        const SuperSourceLook look = sim.look(superSource);
+        const SuperSourceArt& a = *look.art;
+        const SuperSourceBorder& b = *look.border;
+        log << "art " << micros(at) << ' ' << superSource << ' ' << a.fillSource << ' ' << a.keySource << ' '
+            << static_cast<int>(a.option) << ' ' << a.preMultiplied << ' ' << a.clip << ' ' << a.gain << ' ' << a.invertKey
+            << '\n';
+        log << "border " << micros(at) << ' ' << superSource << ' ' << b.enabled << ' ' << static_cast<int>(b.bevel) << ' '
+            << b.outerWidth << ' ' << b.innerWidth << ' ' << b.outerSoftness << ' ' << b.innerSoftness << ' '
+            << b.bevelSoftness << ' ' << b.bevelPosition << ' ' << b.hue << ' ' << b.saturation << ' ' << b.luma << ' '
+            << b.lightDirection << ' ' << b.lightAltitude << std::endl;
+    };
+    if (log) {
+        for (int ss = 0; ss < sim.superSources(); ++ss) logLook(Clock::now(), ss);
+    }
     sim.onChanges = [&](const ChangePacket& p) {
         if (!log) return;
         log << "changes " << micros(p.at) << ' ' << p.packetId << ' ' << p.commands << ' ' << p.bytes << '\n';
         logLayout(p.at);
+        for (const int ss : p.looks) logLook(p.at, ss);
     };
     sim.onSession = [&](TimePoint at) {
         if (log) log << "session " << micros(at) << std::endl;
@@ -196,6 +236,12 @@ int main(int argc, char** argv) {
                 return;
             }
             if (log) log << (cut->program ? "program " : "preview ") << micros(at) << ' ' << cut->input.mixEffect << ' ' << cut->input.source << std::endl;
+        } else if (const auto* look = std::get_if<LookChange>(&command.value())) {
+            if (auto done = sim.panelLook(*look, at, out); !done) {
+                std::cerr << "error: " << done.error() << std::endl;
+                return;
+            }
+            if (log) logLook(at, look->superSource);
         } else {
             sim.panelChange(std::get<BoxChange>(command.value()), at, out);
             if (log) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/switcher/AtemCommands.h"
+#include "core/switcher/AtemLookCommands.h"
 #include "core/switcher/AtemPacket.h"
 #include "core/switcher/SwitcherClient.h"
 
@@ -23,7 +24,11 @@ void decodeAll(std::span<const std::uint8_t> datagram) {
             (void)decodeBoxParams(c.payload, g);
             (void)decodeBoxChange(c.payload, g);
             (void)decodeSuperSourceConfig(c.payload, g);
+            (void)decodeArtParams(c.payload, g);
+            (void)decodeArtChange(c.payload, g);
         }
+        (void)decodeBorderParams(c.payload);
+        (void)decodeBorderChange(c.payload);
         (void)decodeVersion(c.payload);
         (void)decodeProductName(c.payload);
         (void)decodeTopologySuperSources(c.payload, {2, 30});

@@ -36,6 +36,45 @@ TEST(PanelCommand, PutsAnInputOnAnMixEffectsProgramOrPreview) {
     }
 }
 
+TEST(PanelCommand, ChangesOnlyTheNamedFieldsOfArtOrBorder) {
+    using orvane::geometry::ArtOption;
+    using orvane::geometry::BorderBevel;
+    struct Case {
+        const char* line;
+        LookChange change;
+    };
+    SuperSourceArt art;
+    art.fillSource = 3010;
+    art.clip = 500;
+    art.option = ArtOption::Foreground;
+    art.preMultiplied = false;
+    SuperSourceBorder border;
+    border.enabled = true;
+    border.outerWidth = 450;
+    border.hue = 2000;
+    border.bevel = BorderBevel::InOut;
+    border.lightAltitude = 100;
+    SuperSourceBorder edges;
+    edges.hue = 3599;
+    edges.lightDirection = 3599;
+    edges.innerWidth = 1600;
+    edges.bevelPosition = 100;
+    const Case cases[] = {
+        {"art 0 fillSource=3010 clip=500 option=foreground preMultiplied=0",
+         {0, lookMask::kFillSource | lookMask::kClip | lookMask::kOption | lookMask::kPreMultiplied, 0, art, {}}},
+        {" border\t1 enabled=1 outerWidth=450 hue=2000 bevel=in-out lightAltitude=100\r",
+         {1, 0, lookMask::kEnabled | lookMask::kOuterWidth | lookMask::kHue | lookMask::kBevel | lookMask::kLightAltitude,
+          {}, border}},
+        {"border 0 hue=3599 lightDirection=3599 innerWidth=1600 bevelPosition=100",
+         {0, 0, lookMask::kHue | lookMask::kLightDirection | lookMask::kInnerWidth | lookMask::kBevelPosition, {}, edges}},
+    };
+    for (const Case& c : cases) {
+        const auto command = readPanelCommand(c.line);
+        ASSERT_TRUE(command) << c.line << ": " << command.error();
+        EXPECT_EQ(std::get<LookChange>(command.value()), c.change) << c.line;
+    }
+}
+
 TEST(PanelCommand, RefusesWhatIsNotOneWholeBoxChangeInRange) {
     struct Case {
         const char* line;
@@ -63,6 +102,19 @@ TEST(PanelCommand, RefusesWhatIsNotOneWholeBoxChangeInRange) {
         {"program 0 65536", "source must"},
         {"program 0 x", "source must"},
         {"Program 0 1", "unknown command"},
+        {"art 0", "usage: art SS FIELD=VALUE"},
+        {"border", "usage: border SS FIELD=VALUE"},
+        {"art 8 clip=1", "SS must be a whole number from 0 to 7"},
+        {"art 0 clip=1001", "clip must be a whole number from 0 to 1000"},
+        {"art 0 clip=", "clip must"},
+        {"art 0 clip", "unknown art field \"clip\""},
+        {"art 0 hue=5", "unknown art field \"hue\""},
+        {"art 0 option=front", "option must be background or foreground"},
+        {"border 0 bevel=sideways", "bevel must be none, in-out, in or out"},
+        {"border 0 hue=3600", "hue must be a whole number from 0 to 3599"},
+        {"border 0 lightAltitude=9", "lightAltitude must be a whole number from 10 to 100"},
+        {"border 0 outerWidth=1601", "outerWidth must"},
+        {"border 0 enabled=1 enabled=0", "enabled is given twice"},
     };
     for (const Case& c : cases) {
         const auto change = readPanelCommand(c.line);
