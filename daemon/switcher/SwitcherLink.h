@@ -33,7 +33,8 @@ enum class ConnectionState { Connected, Connecting, Disconnected };
 struct Delivery {
     std::uint64_t packetsSent = 0;  // packets of box changes that went out, each counted once
     int linksLost = 0;              // times the link was lost since it was made
-    bool confirmed = false;         // the switcher acknowledged every box handed over
+    // The switcher acknowledged every box handed over and reports the look last written.
+    bool confirmed = false;
 };
 
 struct SwitcherStatus {
