@@ -82,6 +82,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
                 [this] { showDocument_->reopenMostRecentShow(); });
     daemonLink_->start();
     if (bridge) createUpdateChecker(*bridge);
+    model_.selectBox(0);
     createCanvas();
     createInspector();
     createPresetPanel();
@@ -90,7 +91,6 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
                            [this] { model_.redo(); },
                            [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
         this);
-    model_.selectBox(0);
     frame_->orderTabs();
 }
 
