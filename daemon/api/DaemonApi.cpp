@@ -318,9 +318,15 @@ void DaemonApi::recall(RecallRequest request, Responder& respond) {
     if (!request.live) {
         // A mock run: the plan against the switcher as it is now (the simulated one when
         // no switcher answers), nothing changed.
-        auto current = parts_.switchers->link().superSourceBoxes(0);
-        if (!current) current = parts_.switchers->simulated().superSourceBoxes(0);
-        const RecallPlan plan = planRecall(*current, request.target);
+        const int id = request.superSourceId.value_or(0);
+        const SwitcherLink* link = &parts_.switchers->link();
+        auto current = link->superSourceBoxes(id);
+        if (!current) {
+            link = &parts_.switchers->simulated();
+            current = link->superSourceBoxes(id);
+        }
+        if (!current) return respond(errorResponse(409, "No switcher is connected"));
+        const RecallPlan plan = planRecall(*current, link->superSourceLook(id), request);
         return respond(jsonResponse(200, recallAnswer(request, plan, std::nullopt)));
     }
     player_.play(std::move(request), settings_.frameRateHz,
