@@ -151,7 +151,8 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
     auto grid = gridMembersOf(body);
     if (!grid) return Error{grid.error()};
     Json content = body;
-    content.erase("motion");  // a capture holds the layout only
+    content.erase("motion");         // a capture holds the layout only,
+    content.erase("superSourceId");  // whichever SuperSource it was read from
     return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), grid.value(),
                      superSourceBlock(boxes));
 }

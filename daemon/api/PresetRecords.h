@@ -32,7 +32,8 @@ Result<Json> createdPreset(const Json& body, const RecordStamp& stamp);
 // PUT /presets/{id}: the stored record with the body's content set in place.
 Result<Json> updatedPreset(const Json& stored, const Json& body, const std::string& now);
 
-// POST /presets/capture: the switcher's boxes as SuperSource 0, no motion.
+// POST /presets/capture: the switcher's boxes as SuperSource 0, no motion; the request's
+// superSourceId (which SuperSource was read) is not kept.
 Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp);
 
 // PUT /presets: the records of body.presets as given, ids made where a record has no

@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "InMemoryDaemon.h"
 #include "Layouts.h"
+#include "RecordingSwitcher.h"
 #include "core/motion/LookMotion.h"
 #include "core/records/ArtAndBorder.h"
-#include "daemon/switcher/MockSwitcher.h"
 
 namespace orvane::geometry {
 // Failures show a look as its record members.
@@ -30,68 +28,6 @@ using Json = nlohmann::ordered_json;
 using geometry::SuperSourceArt;
 using geometry::SuperSourceBorder;
 using geometry::SuperSourceLook;
-
-// A connected switcher with two SuperSources that notes every call the player makes. It
-// reports only what a test sets, as a switcher whose reports lag behind what it was sent.
-class RecordingSwitcher final : public SwitcherLink {
-public:
-    struct Call {
-        enum Kind { Look, Boxes, Layout } kind;
-        int superSource = 0;
-        SuperSourceLook look;
-        bool whole = false;
-        std::size_t boxes = 0;
-        double atMs = 0;  // on the frame clock
-    };
-
-    RecordingSwitcher() { boxes.fill(MockSwitcher::initialBoxes()); }
-
-    Result<void> connect() override { return {}; }
-    SwitcherStatus status() const override { return {"atem", ConnectionState::Connected, "Test ATEM"}; }
-    std::vector<SwitcherInput> inputs() const override { return {}; }
-    std::vector<int> superSourceIds() const override { return {0, 1}; }
-    std::optional<SuperSourceBoxes> superSourceBoxes(int id) const override {
-        if (id < 0 || id > 1) return std::nullopt;
-        return boxes[id];
-    }
-    SuperSourceLook superSourceLook(int id) const override { return id < 0 || id > 1 ? SuperSourceLook{} : looks[id]; }
-    Result<void> applyBoxes(int id, std::span<const SuperSourceBox> given) override {
-        calls.push_back({Call::Boxes, id, {}, false, given.size(), nowMs()});
-        return {};
-    }
-    Result<void> applyLayout(int id, const SuperSourceBoxes&) override {
-        calls.push_back({Call::Layout, id, {}, true, 4, nowMs()});
-        return {};
-    }
-    Result<void> applyLook(int id, const SuperSourceLook& look, bool whole) override {
-        calls.push_back({Call::Look, id, look, whole, 0, nowMs()});
-        return {};
-    }
-
-    std::array<SuperSourceBoxes, 2> boxes;
-    std::array<SuperSourceLook, 2> looks;
-    std::vector<Call> calls;
-    const ManualFrames* frames = nullptr;
-
-private:
-    double nowMs() const {
-        return frames ? std::chrono::duration<double, std::milli>(frames->now().time_since_epoch()).count() : 0;
-    }
-};
-
-struct LookDaemon {
-    LookDaemon()
-        : d([this](const std::string&) {
-              auto link = std::make_unique<RecordingSwitcher>();
-              switcher = link.get();
-              return link;
-          }) {
-        EXPECT_EQ(d.call("POST", "/api/v1/connection", R"({"host":"10.0.0.1"})").status, 200);
-        switcher->frames = &d.frames;
-    }
-    RecordingSwitcher* switcher = nullptr;
-    InMemoryDaemon d;
-};
 
 SuperSourceBorder border(bool enabled, int outerWidth, int hue) {
     SuperSourceBorder b;
@@ -121,7 +57,7 @@ TEST(RecallLook, EachFrameHandsTheLookThatMovedWithItsBoxesAndTheLastFrameIsWhol
     };
     const Row rows[] = {{"with a moving box", 0, true}, {"the look alone", -800, false}};
     for (const Row& row : rows) {
-        LookDaemon t;
+        RecordingDaemon t;
         const SuperSourceLook from{std::nullopt, border(true, 0, 3500)};
         t.switcher->looks[0] = from;
         const SuperSourceLook target{std::nullopt, border(true, 1000, 100)};
@@ -168,7 +104,7 @@ TEST(RecallLook, EachFrameHandsTheLookThatMovedWithItsBoxesAndTheLastFrameIsWhol
 }
 
 TEST(RecallLook, ARecallWithoutArtOrBorderHandsNoLook) {
-    LookDaemon t;
+    RecordingDaemon t;
     t.switcher->looks[0] = {SuperSourceArt{}, border(true, 300, 0)};
     for (const int durationMs : {1000, -1}) {  // with motion, and in one step
         t.switcher->calls.clear();
@@ -183,7 +119,7 @@ TEST(RecallLook, ARecallWithoutArtOrBorderHandsNoLook) {
 }
 
 TEST(RecallLook, AnInterruptingRecallStartsFromTheLookLastSent) {
-    LookDaemon t;
+    RecordingDaemon t;
     t.switcher->looks[0] = {std::nullopt, border(true, 0, 0)};
     std::optional<HttpResponse> first;
     t.d.api.handle(InMemoryDaemon::request("POST", "/api/v1/recalls",
@@ -208,7 +144,7 @@ TEST(RecallLook, AnInterruptingRecallStartsFromTheLookLastSent) {
 }
 
 TEST(RecallLook, AMockRunPlansTheLookAndTouchesNothing) {
-    LookDaemon t;
+    RecordingDaemon t;
     const SuperSourceArt art{3010, 3011, geometry::ArtOption::Background, true, 0, 0, false};
     t.switcher->looks[0] = {art, border(false, 0, 0)};
     struct Row {
@@ -231,7 +167,7 @@ TEST(RecallLook, AMockRunPlansTheLookAndTouchesNothing) {
 }
 
 TEST(RecallLook, RequestsAreCheckedWholeAndStoredPresetsReadAsTheEditorLoadsThem) {
-    LookDaemon t;
+    RecordingDaemon t;
     // Out of the switcher's range: brought into it on the way out, kept as given when stored.
     const Json far = Json::parse(R"({"enabled":true,"bevel":"in","outerWidth":5000,"innerWidth":-3,
         "outerSoftness":0,"innerSoftness":0,"bevelSoftness":0,"bevelPosition":0,"hue":3700,"saturation":2000,
