@@ -239,7 +239,7 @@ HttpResponse DaemonApi::state() const {
     Json superSources = Json::array();
     for (const int id : link.superSourceIds()) {
         if (const auto boxes = link.superSourceBoxes(id)) {
-            Json block = superSourceBlock(*boxes);
+            Json block = superSourceBlock(*boxes, link.superSourceLook(id));
             block["id"] = id;
             superSources.push_back(std::move(block));
         }
@@ -310,7 +310,7 @@ HttpResponse DaemonApi::capture(const Json& body) {
     if (!id) return errorResponse(400, id.error());
     const auto boxes = link.superSourceBoxes(id.value());
     if (!boxes) return errorResponse(409, "No switcher is connected: nothing to capture");
-    auto record = capturedPreset(body, *boxes, stampNew());
+    auto record = capturedPreset(body, *boxes, link.superSourceLook(id.value()), stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();

@@ -10,6 +10,7 @@
 
 #include "Layouts.h"
 #include "RecordingSwitcher.h"
+#include "daemon/switcher/MockSwitcher.h"
 #include "core/motion/LookMotion.h"
 #include "core/records/ArtAndBorder.h"
 
@@ -217,6 +218,51 @@ TEST(RecallLook, RequestsAreCheckedWholeAndStoredPresetsReadAsTheEditorLoadsThem
     expected.outerWidth = 1600;
     ASSERT_EQ(t.switcher->calls.front().kind, RecordingSwitcher::Call::Look);
     EXPECT_EQ(t.switcher->calls.front().look, (SuperSourceLook{std::nullopt, expected}));
+}
+
+TEST(RecallLook, TheSimulatedSwitcherKeepsTheLookThatStateReportsAndCaptureKeeps) {
+    InMemoryDaemon d;
+    const auto shown = [&d] { return Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]; };
+    const auto keys = [](const Json& block) {
+        std::string out;
+        for (const auto& [key, value] : block.items()) out += (out.empty() ? "" : " ") + key;
+        return out;
+    };
+    Json start = shown();
+    EXPECT_EQ(keys(start), "id boxes art border");
+    EXPECT_EQ(records::readSuperSourceLook(start, true).value(), MockSwitcher::initialLook());
+
+    const SuperSourceArt art{3020, 3021, geometry::ArtOption::Foreground, false, 300, 600, true};
+    SuperSourceBorder frame = border(true, 800, 2400);
+    frame.bevel = geometry::BorderBevel::InOut;
+    const SuperSourceLook look{art, frame};
+    struct Step {
+        const char* name;
+        Json body;
+        SuperSourceLook after;
+    };
+    const Step steps[] = {
+        {"a live recall with both", recallBody(true, 0, look, 500), look},
+        {"one without either leaves both", recallBody(true, 400, {}, 500), look},
+        {"a mock run changes nothing", recallBody(false, 0, MockSwitcher::initialLook()), look},
+        {"the border alone leaves the art", recallBody(true, 0, {std::nullopt, border(false, 0, 0)}, -1),
+         {art, border(false, 0, 0)}},
+    };
+    for (const Step& step : steps) {
+        const HttpResponse r = d.call("POST", "/api/v1/recalls", step.body.dump());
+        ASSERT_EQ(r.status, 200) << step.name << ": " << r.body;
+        EXPECT_EQ(records::readSuperSourceLook(shown(), true).value(), step.after) << step.name;
+    }
+
+    const HttpResponse captured = d.call("POST", "/api/v1/presets/capture", R"({"name":"Framed"})");
+    ASSERT_EQ(captured.status, 201) << captured.body;
+    Json record = Json::parse(captured.body);
+    EXPECT_EQ(keys(record["superSource"]), "id boxes art border");
+    EXPECT_EQ(record["superSource"], shown());
+    const std::string id = record["id"];
+    Json plan = Json::parse(d.call("POST", "/api/v1/presets/" + id + "/recalls", R"({"live":false})").body)["plan"];
+    EXPECT_EQ(plan["art"], false);
+    EXPECT_EQ(plan["border"], false);
 }
 
 }  // namespace
