@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "Layouts.h"
@@ -62,6 +63,22 @@ TEST(SuperSourceChoice, TheNamedOneOrTheSettingIsTheOnePlayed) {
     EXPECT_FALSE(record.contains("superSourceId")) << "which SuperSource was read is not part of the preset";
     const HttpResponse first = t.d.call("POST", "/api/v1/presets/capture", R"({"name":"First"})");
     EXPECT_EQ(Json::parse(first.body)["superSource"]["boxes"][2]["source"], 3);
+}
+
+TEST(SuperSourceChoice, ARecallOnTheOtherSuperSourceStartsFromItsOwnBoxes) {
+    RecordingDaemon t;
+    std::optional<HttpResponse> first;
+    t.d.api.handle(InMemoryDaemon::request("POST", "/api/v1/recalls", liveRecall(0)), [&](HttpResponse r) { first = r; });
+    t.d.frames.runAll({}, 25);  // box 0 of SuperSource 0 half way to x 0
+
+    // SuperSource 1 shows the start layout: a recall of it there moves nothing.
+    Json body = Json::parse(liveRecall(-800));
+    body["superSourceId"] = 1;
+    const HttpResponse second = t.d.call("POST", "/api/v1/recalls", body.dump());
+    ASSERT_EQ(second.status, 200) << second.body;
+    ASSERT_TRUE(first.has_value());
+    const Json answer = Json::parse(second.body);
+    for (const Json& action : answer.at("plan").at("actions")) EXPECT_EQ(action.at("action"), "unchanged") << second.body;
 }
 
 TEST(SuperSourceChoice, AnIdTheSwitcherDoesNotHaveIsRefusedWithHowManyItHas) {
