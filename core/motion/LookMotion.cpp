@@ -12,14 +12,15 @@ using geometry::SuperSourceBorder;
 
 namespace {
 
-int glide(int a, int b, double f) { return geometry::roundHalfUp(a + (b - a) * f); }
+// In doubles and 64 bits: stored values are kept as written, so any two ints may meet here.
+int glide(int a, int b, double f) { return geometry::roundHalfUp(a + (double(b) - a) * f); }
 
 // The short way round: 3500 to 100 passes 0, not 1800.
 int glideRound(int a, int b, double f) {
-    int d = (b - a) % geometry::kHueCircle;
+    long long d = (static_cast<long long>(b) - a) % geometry::kHueCircle;
     if (d > geometry::kHueCircle / 2) d -= geometry::kHueCircle;
     if (d < -geometry::kHueCircle / 2) d += geometry::kHueCircle;
-    const int v = geometry::roundHalfUp(a + d * f) % geometry::kHueCircle;
+    const int v = geometry::roundHalfUp(a % geometry::kHueCircle + d * f) % geometry::kHueCircle;
     return v < 0 ? v + geometry::kHueCircle : v;
 }
 

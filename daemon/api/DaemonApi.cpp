@@ -1,7 +1,10 @@
 #include "daemon/api/DaemonApi.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/base/JsonReaders.h"
 #include "daemon/api/PresetRecords.h"
@@ -39,6 +42,19 @@ std::string percentDecoded(std::string_view text) {
 HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"); }
 
 HttpResponse storageFailure(const std::string& message) { return errorResponse(500, message); }
+
+// The SuperSource a request works on: the one it names, else the daemon's setting.
+// Refused with how many the switcher has when it does not have that one.
+Result<int> chosenSuperSource(std::optional<int> named, int setting, const SwitcherLink& link) {
+    const int id = named.value_or(setting);
+    const std::vector<int> ids = link.superSourceIds();
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return id;
+    const std::string has = ids.empty()       ? "no SuperSource"
+                            : ids.size() == 1 ? "1 SuperSource"
+                                              : std::to_string(ids.size()) + " SuperSources";
+    const std::string from = named ? "" : " (the daemon's setting)";
+    return Error{"superSourceId " + std::to_string(id) + from + ": the switcher has " + has};
+}
 
 HttpResponse recallResponse(const RecallEnd& end) {
     switch (end.refusal) {
@@ -223,7 +239,7 @@ HttpResponse DaemonApi::state() const {
     Json superSources = Json::array();
     for (const int id : link.superSourceIds()) {
         if (const auto boxes = link.superSourceBoxes(id)) {
-            Json block = superSourceBlock(*boxes);
+            Json block = superSourceBlock(*boxes, link.superSourceLook(id));
             block["id"] = id;
             superSources.push_back(std::move(block));
         }
@@ -287,9 +303,14 @@ HttpResponse DaemonApi::deletePreset(const std::string& id) {
 
 HttpResponse DaemonApi::capture(const Json& body) {
     const SwitcherLink& link = parts_.switchers->link();
-    const auto boxes = link.connected() ? link.superSourceBoxes(0) : std::nullopt;
+    if (!link.connected()) return errorResponse(409, "No switcher is connected: nothing to capture");
+    auto named = readSuperSourceId(body);
+    if (!named) return errorResponse(400, named.error());
+    auto id = chosenSuperSource(named.value(), settings_.superSourceId, link);
+    if (!id) return errorResponse(400, id.error());
+    const auto boxes = link.superSourceBoxes(id.value());
     if (!boxes) return errorResponse(409, "No switcher is connected: nothing to capture");
-    auto record = capturedPreset(body, *boxes, stampNew());
+    auto record = capturedPreset(body, *boxes, link.superSourceLook(id.value()), stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
@@ -309,18 +330,34 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
     // The stored layout and motion, read as the editor loads them.
     const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
+    auto named = readSuperSourceId(body);
+    if (!named) return respond(errorResponse(400, named.error()));
     auto request = storedRecall(record, id, live->get<bool>());
     if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
+    request.value().superSourceId = named.value();
     recall(std::move(request).value(), respond);
 }
 
 void DaemonApi::recall(RecallRequest request, Responder& respond) {
+    // A mock run plans against the switcher as it is now, the simulated one when no
+    // switcher answers; a live recall without a switcher is refused when it plays.
+    const SwitcherLink* link = &parts_.switchers->link();
+    if (!request.live && !link->connected()) link = &parts_.switchers->simulated();
+    if (link->connected()) {
+        auto id = chosenSuperSource(request.superSourceId, settings_.superSourceId, *link);
+        if (!id) return respond(errorResponse(400, id.error()));
+        request.superSourceId = id.value();
+    }
     if (!request.live) {
-        // A mock run: the plan against the switcher as it is now (the simulated one when
-        // no switcher answers), nothing changed.
-        auto current = parts_.switchers->link().superSourceBoxes(0);
-        if (!current) current = parts_.switchers->simulated().superSourceBoxes(0);
-        const RecallPlan plan = planRecall(*current, request.target);
+        // Nothing is changed.
+        const int id = request.superSourceId.value_or(settings_.superSourceId);
+        auto current = link->superSourceBoxes(id);
+        if (!current) {
+            link = &parts_.switchers->simulated();
+            current = link->superSourceBoxes(id);
+        }
+        if (!current) return respond(errorResponse(409, "No switcher is connected"));
+        const RecallPlan plan = planRecall(*current, link->superSourceLook(id), request);
         return respond(jsonResponse(200, recallAnswer(request, plan, std::nullopt)));
     }
     player_.play(std::move(request), settings_.frameRateHz,

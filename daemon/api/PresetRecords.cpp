@@ -4,6 +4,7 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/motion/MotionSettings.h"
+#include "core/records/ArtAndBorder.h"
 #include "core/records/PresetFields.h"
 
 namespace orvane::daemon {
@@ -101,12 +102,13 @@ Json presetSource(const SwitcherStatus& status) {
     return source;
 }
 
-Json superSourceBlock(const SuperSourceBoxes& boxes) {
+Json superSourceBlock(const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look) {
     Json block;
     block["id"] = 0;
     Json list = Json::array();
     for (const auto& box : boxes) list.push_back(motion::writeSuperSourceBox(box));
     block["boxes"] = std::move(list);
+    if (look.art || look.border) records::writeSuperSourceLook(block, look);
     return block;
 }
 
@@ -144,16 +146,18 @@ Result<Json> updatedPreset(const Json& stored, const Json& body, const std::stri
     return record;
 }
 
-Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp) {
+Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look,
+                            const RecordStamp& stamp) {
     if (!body.is_object()) return Error{"The capture request must be a JSON object"};
     auto name = nameOf(body, false);
     if (!name) return Error{name.error()};
     auto grid = gridMembersOf(body);
     if (!grid) return Error{grid.error()};
     Json content = body;
-    content.erase("motion");  // a capture holds the layout only
+    content.erase("motion");         // a capture holds the layout only,
+    content.erase("superSourceId");  // whichever SuperSource it was read from
     return newRecord(content, stamp, name->empty() ? "Captured layout" : name.value(), grid.value(),
-                     superSourceBlock(boxes));
+                     superSourceBlock(boxes, look));
 }
 
 Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,

@@ -32,15 +32,17 @@ Result<Json> createdPreset(const Json& body, const RecordStamp& stamp);
 // PUT /presets/{id}: the stored record with the body's content set in place.
 Result<Json> updatedPreset(const Json& stored, const Json& body, const std::string& now);
 
-// POST /presets/capture: the switcher's boxes as SuperSource 0, no motion.
-Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const RecordStamp& stamp);
+// POST /presets/capture: the switcher's boxes, art and border as SuperSource 0, no motion;
+// the request's superSourceId (which SuperSource was read) is not kept.
+Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look,
+                            const RecordStamp& stamp);
 
 // PUT /presets: the records of body.presets as given, ids made where a record has no
 // usable string id (or repeats an earlier one, or one of taken).
 Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,
                                              const std::vector<std::string>& taken = {});
 
-// The superSource block of four boxes.
-Json superSourceBlock(const SuperSourceBoxes& boxes);
+// The superSource block of four boxes, and after them the parts of look given.
+Json superSourceBlock(const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look = {});
 
 }  // namespace orvane::daemon

@@ -1,6 +1,7 @@
 #include "daemon/playback/RecallPlan.h"
 
 #include "core/base/JsonReaders.h"
+#include "core/records/ArtAndBorder.h"
 #include "core/records/StoredLayout.h"
 
 namespace orvane::daemon {
@@ -14,21 +15,42 @@ SuperSourceBoxes inSwitcherRange(SuperSourceBoxes boxes) {
     return boxes;
 }
 
-Result<SuperSourceBoxes> readLayout(const Json& body) {
+geometry::SuperSourceLook inSwitcherRange(geometry::SuperSourceLook look) {
+    if (look.art) look.art = geometry::inSwitcherRange(*look.art);
+    if (look.border) look.border = geometry::inSwitcherRange(*look.border);
+    return look;
+}
+
+// The boxes, art, border and any SuperSource other than 0 that the block names.
+Result<void> readLayout(const Json& body, RecallRequest& request) {
     const auto ss = body.find("superSource");
     if (ss == body.end() || ss->is_null()) return Error{"superSource is missing"};
     if (!ss->is_object()) return Error{"superSource must be an object"};
     if (auto id = ss->find("id"); id != ss->end() && !id->is_null()) {
         const auto number = wholeNumber(*id);
         if (!number) return Error{"superSource.id must be a whole number"};
-        if (*number != 0) return Error{"superSource.id must be 0: the switcher has SuperSource 0 only"};
+        if (*number != 0) request.superSourceId = *number;
     }
     auto layout = records::readStoredLayout(*ss, true);
     if (!layout) return Error{layout.error()};
-    return inSwitcherRange(layout.value());
+    auto look = records::readSuperSourceLook(*ss, true);
+    if (!look) return Error{look.error()};
+    request.target = inSwitcherRange(layout.value());
+    request.look = inSwitcherRange(look.value());
+    return {};
 }
 
+bool changes(const auto& current, const auto& target) { return !current || *current != *target; }
+
 }  // namespace
+
+Result<std::optional<int>> readSuperSourceId(const Json& body) {
+    const auto it = body.find("superSourceId");
+    if (it == body.end() || it->is_null()) return std::optional<int>();
+    const auto number = wholeNumber(*it);
+    if (!number) return Error{"superSourceId must be a whole number"};
+    return std::optional<int>(*number);
+}
 
 Result<RecallRequest> readRecallRequest(const Json& body) {
     if (!body.is_object()) return Error{"The recall must be a JSON object"};
@@ -41,9 +63,10 @@ Result<RecallRequest> readRecallRequest(const Json& body) {
         if (!it->is_boolean()) return Error{"live must be true or false"};
         request.live = it->get<bool>();
     }
-    auto layout = readLayout(body);
-    if (!layout) return Error{layout.error()};
-    request.target = layout.value();
+    ORVANE_TRY(readLayout(body, request));
+    auto named = readSuperSourceId(body);
+    if (!named) return Error{named.error()};
+    if (named.value()) request.superSourceId = named.value();
     if (auto it = body.find("motion"); it != body.end() && !it->is_null()) {
         auto motion = motion::readMotionSettings(*it);
         if (!motion) return Error{motion.error()};
@@ -61,6 +84,7 @@ Result<RecallRequest> storedRecall(const Json& record, std::string presetId, boo
     auto layout = records::readStoredLayout(*ss);
     if (!layout) return Error{layout.error()};
     request.target = inSwitcherRange(layout.value());
+    request.look = inSwitcherRange(records::readSuperSourceLook(*ss).value());
     if (auto it = record.find("motion"); it != record.end() && !it->is_null()) {
         request.motion = motion::readMotionSettings(*it, motion::Mistyped::AsAbsent).value();
     }
@@ -78,17 +102,21 @@ const char* planActionText(PlanAction action) {
     return "move";
 }
 
-RecallPlan planRecall(const SuperSourceBoxes& current, const SuperSourceBoxes& target) {
+RecallPlan planRecall(const SuperSourceBoxes& current, const geometry::SuperSourceLook& currentLook,
+                      const RecallRequest& request) {
     RecallPlan plan{};
     for (std::size_t i = 0; i < 4; ++i) {
         const SuperSourceBox& c = current[i];
-        const SuperSourceBox& t = target[i];
-        if (geometry::toPose(c) == geometry::toPose(t)) plan[i] = PlanAction::Unchanged;
-        else if (!c.enabled && t.enabled) plan[i] = PlanAction::Enter;
-        else if (c.enabled && !t.enabled) plan[i] = PlanAction::Exit;
-        else if (c.source != t.source) plan[i] = PlanAction::Source;
-        else plan[i] = PlanAction::Move;
+        const SuperSourceBox& t = request.target[i];
+        PlanAction& action = plan.actions[i];
+        if (geometry::toPose(c) == geometry::toPose(t)) action = PlanAction::Unchanged;
+        else if (!c.enabled && t.enabled) action = PlanAction::Enter;
+        else if (c.enabled && !t.enabled) action = PlanAction::Exit;
+        else if (c.source != t.source) action = PlanAction::Source;
+        else action = PlanAction::Move;
     }
+    if (request.look.art) plan.art = changes(currentLook.art, request.look.art);
+    if (request.look.border) plan.border = changes(currentLook.border, request.look.border);
     return plan;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/base/JsonWriters.h"
+#include "core/motion/LookMotion.h"
 #include "daemon/switcher/OnAir.h"
 
 namespace orvane::daemon {
@@ -33,13 +34,15 @@ Json recallAnswer(const RecallRequest& request, const RecallPlan& plan, const st
     if (request.presetId) answer["presetId"] = *request.presetId;
     answer["live"] = request.live;
     Json actions = Json::array();
-    for (std::size_t i = 0; i < plan.size(); ++i) {
+    for (std::size_t i = 0; i < plan.actions.size(); ++i) {
         Json action;
         action["boxId"] = static_cast<int>(i);
-        action["action"] = planActionText(plan[i]);
+        action["action"] = planActionText(plan.actions[i]);
         actions.push_back(std::move(action));
     }
     answer["plan"]["actions"] = std::move(actions);
+    if (plan.art) answer["plan"]["art"] = *plan.art;
+    if (plan.border) answer["plan"]["border"] = *plan.border;
     if (playback) {
         Json report;
         report["frameRateHz"] = playback->frameRateHz;
@@ -58,20 +61,29 @@ RecallPlayer::RecallPlayer(SwitcherHub& switchers, FrameScheduler& frames) : swi
 RecallPlayer::~RecallPlayer() { frames_.cancel(); }
 
 void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done) {
-    // A recall that takes over from one still playing on this switcher starts where that one
-    // left the boxes: the frames it handed over reach the switcher in order, ahead of this
-    // recall's, while the switcher's reports may still lag behind them.
+    const int superSourceId = request.superSourceId.value_or(0);
+    // A recall that takes over from one still playing on this SuperSource starts where that
+    // one left the boxes and the look: the frames it handed over reach the switcher in
+    // order, ahead of this recall's, while the switcher's reports may still lag behind them.
     std::optional<SuperSourceBoxes> handed;
-    if (current_ && current_->generation == switchers_.generation()) handed = current_->lastSent;
+    geometry::SuperSourceLook handedLook;
+    if (current_ && current_->generation == switchers_.generation() && current_->superSourceId == superSourceId) {
+        handed = current_->lastSent;
+        handedLook = current_->lookSent;
+    }
     interrupt();
     SwitcherLink& link = switchers_.link();
-    auto current = link.superSourceBoxes(0);
+    auto current = link.superSourceBoxes(superSourceId);
     if (current && handed) current = handed;
     if (!link.connected() || !current) {
         return done({RecallEnd::Refusal::NoSwitcher, "No switcher is connected", {}});
     }
     Job job;
-    job.plan = planRecall(*current, request.target);
+    job.superSourceId = superSourceId;
+    job.fromLook = link.superSourceLook(superSourceId);
+    if (handedLook.art) job.fromLook.art = handedLook.art;
+    if (handedLook.border) job.fromLook.border = handedLook.border;
+    job.plan = planRecall(*current, job.fromLook, request);
     job.frameRateHz = std::clamp(frameRateHz, 1, 60);
     job.generation = switchers_.generation();
     job.lastSent = *current;
@@ -85,9 +97,11 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
             to[i] = geometry::toPose(request.target[i]);
         }
         const auto animations = motion::layoutAnimations(from, to, *request.motion);
+        // The art and border move over the whole transition.
+        job.lookDurationMs = request.motion->masterDurationMs;
         double endMs = std::max(0.0, request.motion->masterDurationMs);
         for (std::size_t i = 0; i < 4; ++i) {
-            if (job.plan[i] == PlanAction::Unchanged) continue;
+            if (job.plan.actions[i] == PlanAction::Unchanged) continue;
             job.animations[i] = animations[i];
             endMs = std::max(endMs, motion::windowEndMs(animations[i]));
         }
@@ -102,10 +116,8 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
     if (onStarted) onStarted(current_->request, milliseconds(current_->end));
     if (current_->request.motion) return scheduleNext();
 
-    // Without motion the layout is applied in one step.
-    if (auto sent = link.applyLayout(0, current_->request.target); !sent) return fail(sent.error());
-    current_->lastSent = current_->request.target;
-    current_->framesHanded = 1;
+    // Without motion the layout and look are applied in one step.
+    if (auto sent = handWhole(); !sent) return fail(sent.error());
     awaitConfirmation();
 }
 
@@ -124,11 +136,16 @@ void RecallPlayer::frame() {
     if (switchers_.generation() != job.generation) return finish(false);
     noteOnAir();
     const nanoseconds elapsed = frames_.now() - job.start;
-    const bool last = elapsed >= job.end;
     const double elapsedMs = duration<double, std::milli>(elapsed).count();
+    // The last frame is the whole layout and look, every field, so that the switcher ends
+    // exactly on them whatever the daemon believed it showed when the recall began.
+    if (elapsed >= job.end) {
+        if (auto sent = handWhole(); !sent) return fail(sent.error());
+        return awaitConfirmation();
+    }
 
     std::vector<SuperSourceBox> changed;
-    for (std::size_t i = 0; i < 4 && !last; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         if (!job.animations[i]) continue;
         const auto& animation = *job.animations[i];
         const double p = motion::animationProgress(animation, elapsedMs);
@@ -136,23 +153,52 @@ void RecallPlayer::frame() {
         // Every box inside its window goes into the frame, even where rounding left it still.
         if ((p > 0 && p < 1) || box != job.lastSent[i]) changed.push_back(box);
     }
-    // The last frame is the whole layout, every field of every box, so that the switcher
-    // ends exactly on it whatever the daemon believed it showed when the recall began.
-    if (last) changed.assign(job.request.target.begin(), job.request.target.end());
-    if (!changed.empty()) {
+    const auto look = movedLook(elapsedMs);
+    if (!changed.empty() || look) {
         SwitcherLink& link = switchers_.link();
-        if (auto sent = last ? link.applyLayout(0, job.request.target) : link.applyBoxes(0, changed); !sent) {
-            return fail(sent.error());
+        // The look goes out with the boxes of this frame, or alone with none.
+        if (look) {
+            if (auto sent = link.applyLook(job.superSourceId, *look); !sent) return fail(sent.error());
+            if (look->art) job.lookSent.art = look->art;
+            if (look->border) job.lookSent.border = look->border;
         }
+        if (auto sent = link.applyBoxes(job.superSourceId, changed); !sent) return fail(sent.error());
         for (const SuperSourceBox& box : changed) job.lastSent[box.id] = box;
         ++job.framesHanded;
         job.deliveredLast = link.delivery();
     }
-    if (last) return awaitConfirmation();
     // A late frame skips ahead to the next frame still to come; it never slows the move.
     const auto due = elapsed.count() * job.frameRateHz / 1'000'000'000LL + 1;
     job.nextFrame = std::max(job.nextFrame + 1, static_cast<std::int64_t>(due));
     scheduleNext();
+}
+
+std::optional<geometry::SuperSourceLook> RecallPlayer::movedLook(double elapsedMs) const {
+    const Job& job = *current_;
+    const geometry::SuperSourceLook look =
+        motion::lookAt(job.fromLook, job.request.look, motion::lookProgress(elapsedMs, job.lookDurationMs));
+    const auto moved = [](const auto& now, const auto& sent, const auto& from) {
+        return now && now != (sent ? sent : from);
+    };
+    if (moved(look.art, job.lookSent.art, job.fromLook.art) ||
+        moved(look.border, job.lookSent.border, job.fromLook.border)) {
+        return look;
+    }
+    return std::nullopt;
+}
+
+Result<void> RecallPlayer::handWhole() {
+    Job& job = *current_;
+    SwitcherLink& link = switchers_.link();
+    const geometry::SuperSourceLook& look = job.request.look;
+    if (look.art || look.border) ORVANE_TRY(link.applyLook(job.superSourceId, look, true));
+    ORVANE_TRY(link.applyLayout(job.superSourceId, job.request.target));
+    if (look.art) job.lookSent.art = look.art;
+    if (look.border) job.lookSent.border = look.border;
+    job.lastSent = job.request.target;
+    ++job.framesHanded;
+    job.deliveredLast = link.delivery();
+    return {};
 }
 
 void RecallPlayer::awaitConfirmation() {
@@ -175,7 +221,7 @@ void RecallPlayer::awaitConfirmation() {
 }
 
 void RecallPlayer::noteOnAir() {
-    if (current_ && switchers_.generation() == current_->generation && superSourceOnProgram(switchers_.link(), 0)) {
+    if (current_ && switchers_.generation() == current_->generation && superSourceOnProgram(switchers_.link(), current_->superSourceId)) {
         current_->onAir = true;
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// Plays a live recall onto the switcher: one batched update of the moving boxes per
-// frame, frames timed from the steady clock so that a late frame skips ahead, the last
-// frame exactly on the layout. The recall is complete when the switcher has acknowledged
-// that frame. One recall plays at a time; a new one takes over from the boxes the one it
-// interrupts last handed to the switcher, with no jump and no frame sent twice.
+// Plays a live recall onto the switcher: one batched update of the moving boxes, and of
+// the art and border while they move, per frame, frames timed from the steady clock so
+// that a late frame skips ahead, the last frame exactly on the layout and look. The recall
+// is complete when the switcher has acknowledged that frame. One recall plays at a time; a
+// new one takes over from the boxes and look the one it interrupts last handed to the
+// switcher, with no jump and no frame sent twice.
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,8 @@ struct PlaybackReport {
     bool onAir = false;     // the SuperSource was on program at some moment of the recall
 };
 
-// The answer to a recall: presetId (when given), live, plan.actions per box and, for a
+// The answer to a recall: presetId (when given), live, plan.actions per box (and plan.art
+// and plan.border, true when that part changes, for the parts the recall gives) and, for a
 // live recall, how it played and whether the audience saw it (onAir).
 nlohmann::ordered_json recallAnswer(const RecallRequest& request, const RecallPlan& plan,
                                     const std::optional<PlaybackReport>& playback);
@@ -71,7 +73,11 @@ private:
         RecallRequest request;
         RecallPlan plan{};
         std::array<std::optional<motion::BoxAnimation>, 4> animations;
+        int superSourceId = 0;
         std::array<SuperSourceBox, 4> lastSent{};
+        geometry::SuperSourceLook fromLook;  // as the switcher held it at the start
+        geometry::SuperSourceLook lookSent;  // the parts handed over by this recall, as last handed
+        double lookDurationMs = 0;
         FrameScheduler::TimePoint start;
         std::chrono::nanoseconds end{};
         int frameRateHz = 50;
@@ -85,6 +91,10 @@ private:
     };
 
     void frame();
+    // The look at elapsedMs when a part of it moved since it was last handed over.
+    std::optional<geometry::SuperSourceLook> movedLook(double elapsedMs) const;
+    // Hands the whole layout and look over as one update, every field sent.
+    Result<void> handWhole();
     void scheduleNext();
     // After the last frame: answers once the switcher confirms the layout, or fails when the
     // link stays lost.

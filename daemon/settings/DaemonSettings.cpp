@@ -30,6 +30,7 @@ Json settingsToJson(const DaemonSettings& settings) {
     Json out;
     out["frameRateHz"] = settings.frameRateHz;
     if (!settings.atemHost.empty()) out["atemHost"] = settings.atemHost;
+    if (settings.superSourceId != 0) out["superSourceId"] = settings.superSourceId;
     return out;
 }
 
@@ -47,6 +48,11 @@ Result<DaemonSettings> applySettingsBody(const DaemonSettings& current, const Js
             return Error{"atemHost must be an IPv4 address such as 192.168.1.100, or empty"};
         }
         next.atemHost = host;
+    }
+    if (auto it = body.find("superSourceId"); it != body.end()) {
+        const auto id = wholeNumber(*it);
+        if (!id || *id < 0) return Error{"superSourceId must be a whole number of 0 or more (0 is the first SuperSource)"};
+        next.superSourceId = *id;
     }
     return next;
 }

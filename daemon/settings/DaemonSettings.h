@@ -1,7 +1,8 @@
 #pragma once
 
-// The daemon's settings: the animation rate and the switcher address, kept in one JSON
-// file that is replaced atomically on every change.
+// The daemon's settings: the animation rate, the switcher address and the SuperSource a
+// request works on when it names none, kept in one JSON file that is replaced atomically
+// on every change.
 
 #include <filesystem>
 #include <optional>
@@ -21,13 +22,16 @@ using motion::kMinFrameRateHz;
 struct DaemonSettings {
     int frameRateHz = kDefaultFrameRateHz;
     std::string atemHost;  // empty: no switcher address, the simulated switcher
+    int superSourceId = 0;  // the SuperSource recalls and capture use when the request names none
     friend bool operator==(const DaemonSettings&, const DaemonSettings&) = default;
 };
 
+// frameRateHz, atemHost when not empty, superSourceId when not 0.
 nlohmann::ordered_json settingsToJson(const DaemonSettings& settings);
 
 // The settings after a PUT body: a numeric frameRateHz is rounded and clamped to 1..60,
-// atemHost must be a string holding an IPv4 address or empty; other members are ignored.
+// atemHost must be a string holding an IPv4 address or empty, superSourceId a whole number
+// of 0 or more; other members are ignored.
 Result<DaemonSettings> applySettingsBody(const DaemonSettings& current, const nlohmann::ordered_json& body);
 
 class SettingsStorage {

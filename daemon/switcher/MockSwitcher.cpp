@@ -13,7 +13,7 @@ const char* connectionText(ConnectionState state) {
     return "disconnected";
 }
 
-MockSwitcher::MockSwitcher() : boxes_(initialBoxes()) {}
+MockSwitcher::MockSwitcher() : boxes_(initialBoxes()), look_(initialLook()) {}
 
 SuperSourceBoxes MockSwitcher::initialBoxes() {
     // Four quarter-size boxes filling the canvas two by two, cameras 1 to 4.
@@ -24,6 +24,18 @@ SuperSourceBoxes MockSwitcher::initialBoxes() {
         boxes[i] = SuperSourceBox{i, true, i + 1, xs[i], ys[i], 500, 0, 0, 0, 0};
     }
     return boxes;
+}
+
+geometry::SuperSourceLook MockSwitcher::initialLook() {
+    // Media player 1 behind the boxes, and a thin white border, off, as a switcher starts.
+    geometry::SuperSourceArt art{3010, 3011, geometry::ArtOption::Background, true, 0, 0, false};
+    geometry::SuperSourceBorder border;
+    border.outerWidth = 50;
+    border.bevelPosition = 50;
+    border.luma = geometry::kColourMax;
+    border.lightDirection = 360;
+    border.lightAltitude = 25;
+    return {art, border};
 }
 
 Result<void> MockSwitcher::connect() { return {}; }
@@ -70,6 +82,19 @@ Result<void> MockSwitcher::applyBoxes(int superSourceId, std::span<const SuperSo
     }
     for (const SuperSourceBox& box : boxes) boxes_[box.id] = box;
     if (onApply) onApply(boxes);
+    changed();
+    return {};
+}
+
+geometry::SuperSourceLook MockSwitcher::superSourceLook(int superSourceId) const {
+    if (superSourceId != 0) return {};
+    return look_;
+}
+
+Result<void> MockSwitcher::applyLook(int superSourceId, const geometry::SuperSourceLook& look, bool /*whole*/) {
+    if (superSourceId != 0) return Error{"The simulated switcher has only SuperSource 0"};
+    if (look.art) look_.art = geometry::inSwitcherRange(*look.art);
+    if (look.border) look_.border = geometry::inSwitcherRange(*look.border);
     changed();
     return {};
 }

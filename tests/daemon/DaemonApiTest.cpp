@@ -141,7 +141,7 @@ TEST(InMemoryApi, LiveRecallSendsOneFramePerTickAndEndsOnTheLayout) {
         EXPECT_EQ(answer["playback"]["framesSent"], hz) << hz << " Hz";
         EXPECT_EQ(answer["playback"]["completed"], true);
         const Json state = Json::parse(d.call("GET", "/api/v1/state").body);
-        EXPECT_EQ(state["superSources"][0].dump(), layoutText(0));
+        EXPECT_EQ(shownLayout(state["superSources"][0]).dump(), layoutText(0));
     }
 }
 
@@ -156,7 +156,7 @@ TEST(InMemoryApi, LateFramesSkipAheadAndNeverSlowTheMove) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_LE(frames, 20);
     EXPECT_LE(d.frames.now() - start, 1045ms) << "the move ends on time, not 50 frames later";
-    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(0));
+    EXPECT_EQ(shownLayout(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]).dump(), layoutText(0));
 }
 
 TEST(InMemoryApi, RecallWithoutMotionAppliesInOneStep) {
@@ -178,7 +178,7 @@ TEST(InMemoryApi, ARecallLongerThanTheClockHoldsKeepsPlaying) {
         d.frames.runAll({}, 50);
         ASSERT_FALSE(answer.has_value()) << ms << " ms: " << answer->body;
         EXPECT_TRUE(d.frames.pending()) << ms;
-        EXPECT_NE(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200)) << ms;
+        EXPECT_NE(shownLayout(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]).dump(), layoutText(1200)) << ms;
         // A later recall takes over and answers the long one as cut short.
         ASSERT_EQ(d.call("POST", "/api/v1/recalls", liveRecall(0)).status, 200) << ms;
         ASSERT_TRUE(answer.has_value()) << ms;
@@ -213,7 +213,7 @@ TEST(InMemoryApi, RecallByIdPlaysTheStoredLayoutAndMotionAsARecallOfThemWould) {
     ASSERT_EQ(planned.status, 200) << planned.body;
     EXPECT_EQ(planned.body, d.call("POST", "/api/v1/recalls",
                                    Json{{"presetId", id}, {"live", false}, {"superSource", layout}}.dump()).body);
-    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(-800));
+    EXPECT_EQ(shownLayout(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]).dump(), layoutText(-800));
 
     const HttpResponse played = d.call("POST", path, R"({"live":true})");
     ASSERT_EQ(played.status, 200) << played.body;
@@ -222,7 +222,7 @@ TEST(InMemoryApi, RecallByIdPlaysTheStoredLayoutAndMotionAsARecallOfThemWould) {
     EXPECT_EQ(answer["plan"]["actions"][0]["action"], "move");
     EXPECT_EQ(answer["playback"]["durationMs"], 400);
     EXPECT_EQ(answer["playback"]["framesSent"], 20);
-    EXPECT_EQ(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0].dump(), layoutText(1200));
+    EXPECT_EQ(shownLayout(Json::parse(d.call("GET", "/api/v1/state").body)["superSources"][0]).dump(), layoutText(1200));
 }
 
 // A stored preset is always usable: its boxes are placed by sorting their ids and members

@@ -55,7 +55,7 @@ std::string connectionOf(const DaemonProcess& d) {
 Json switcherLayout(const DaemonProcess& d) {
     const Json state = d.get("/api/v1/state").json();
     if (!state.is_object() || !state.contains("superSources") || state["superSources"].empty()) return {};
-    return state["superSources"][0];
+    return shownLayout(state["superSources"][0]);
 }
 
 class DaemonWithSimulator : public ::testing::Test {

@@ -47,7 +47,7 @@ Json motionBlock(int durationMs) {
 
 Json switcherBoxes(const DaemonProcess& d) {
     const Reply state = d.get("/api/v1/state");
-    return state.json()["superSources"][0];
+    return shownLayout(state.json()["superSources"][0]);
 }
 
 std::vector<std::string> actionsOf(const Json& answer) {
@@ -85,7 +85,7 @@ TEST_F(DaemonService, StatusStateAndSimulatedSwitcher) {
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(state["inputs"][1]["shortName"], "CAM1");
     EXPECT_EQ(state["superSources"].size(), 1u);
-    EXPECT_EQ(state["superSources"][0], startLayout());
+    EXPECT_EQ(shownLayout(state["superSources"][0]), startLayout());
     EXPECT_TRUE(std::filesystem::exists(daemon.dataDir() / "library.sqlite3"));
 }
 
@@ -262,7 +262,8 @@ TEST_F(DaemonService, CaptureAndVerifiedIds) {
     ASSERT_EQ(r.status, 201) << r.body;
     const Json captured = r.json();
     EXPECT_EQ(captured["name"], "Captured 14:03:27");
-    EXPECT_EQ(captured["superSource"], startLayout());
+    EXPECT_EQ(shownLayout(captured["superSource"]), startLayout());
+    EXPECT_TRUE(captured["superSource"].contains("art") && captured["superSource"].contains("border"));
     EXPECT_FALSE(captured.contains("motion"));
     EXPECT_EQ(captured["squareGridSubdivisions"], 6);
     const Json other = create({{"name", "Other"}, {"superSource", otherLayout()}});

@@ -45,8 +45,12 @@ private:
 struct InMemoryDaemon {
     static constexpr std::uint16_t kPort = 8090;
 
-    InMemoryDaemon()
-        : api({&library, &settings, DaemonSettings{}, &switchers, &frames,
+    // The factory makes the link for a switcher address; by default one that never answers.
+    explicit InMemoryDaemon(SwitcherHub::LinkFactory factory = [](const std::string&) {
+        return std::make_unique<AbsentSwitcher>();
+    })
+        : switchers(std::move(factory)),
+          api({&library, &settings, DaemonSettings{}, &switchers, &frames,
                Stamps{[this] { return stampTime(); }, [this] { return stampId(); }}},
               kPort) {
         (void)library.load();
@@ -91,7 +95,7 @@ struct InMemoryDaemon {
     MemoryPresetStorage storage;
     PresetLibrary library{storage};
     MemorySettings settings;
-    SwitcherHub switchers{[](const std::string&) { return std::make_unique<AbsentSwitcher>(); }};
+    SwitcherHub switchers;
     ManualFrames frames;
     int clock = 0;
     int ids = 0;

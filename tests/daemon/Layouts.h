@@ -21,6 +21,16 @@ inline nlohmann::ordered_json startLayout() {
                                                      box(2, true, 3, -800, -450, 500), box(3, true, 4, 800, -450, 500)})}};
 }
 
+// A superSource block of the state answer as a layout: its id and boxes, without the art
+// and border reported beside them.
+inline nlohmann::ordered_json shownLayout(nlohmann::ordered_json block) {
+    if (block.is_object()) {
+        block.erase("art");
+        block.erase("border");
+    }
+    return block;
+}
+
 // The start layout with box 0 moved to x0, as compact text.
 inline std::string layoutText(int x0) {
     nlohmann::ordered_json layout = startLayout();
