@@ -180,16 +180,16 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
 }
 
 HttpResponse DaemonApi::status() const {
-    const SwitcherLink& link = parts_.switchers->link();
-    const SwitcherStatus s = link.status();
-    Json onAir = onAirBlock(link);
-    // Only the stamp, written last, changes from one answer to the next: the rest is
-    // written once per status, and the stamp (digits and punctuation) goes in as it is.
-    if (!statusHead_ || statusHead_->status != s || statusHead_->onAir != onAir) {
+    // Only the stamp, written last, changes from one answer to the next while the switcher
+    // reports nothing new: the rest is written once, and the stamp goes in as it is.
+    const std::uint64_t changes = parts_.switchers->changes();
+    if (!statusHead_ || statusHead_->changes != changes) {
+        const SwitcherLink& link = parts_.switchers->link();
         // The library's warning is fixed once it has loaded, before the first answer.
-        std::string head = jsonResponse(200, statusBody(s, parts_.library->warning(), onAir, "")).body;
+        std::string head =
+            jsonResponse(200, statusBody(link.status(), parts_.library->warning(), onAirBlock(link), "")).body;
         head.resize(head.size() - 2);  // the empty stamp's closing quote and brace
-        statusHead_ = StatusHead{s, std::move(onAir), std::move(head)};
+        statusHead_ = StatusHead{changes, std::move(head)};
     }
     return {200, statusHead_->text + parts_.stamps.now() + "\"}"};
 }

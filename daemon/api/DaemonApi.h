@@ -68,10 +68,9 @@ private:
     DaemonParts parts_;
     DaemonSettings settings_;
     RecallPlayer player_;
-    // The status answer without its stamp, for the status and on-air block it was written from.
+    // The status answer without its stamp, as of the switchers' count of changes.
     struct StatusHead {
-        SwitcherStatus status;
-        Json onAir;
+        std::uint64_t changes = 0;
         std::string text;
     };
     mutable std::optional<StatusHead> statusHead_;

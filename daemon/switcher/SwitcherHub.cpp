@@ -23,7 +23,9 @@ bool isIpv4Address(std::string_view text) {
     }
 }
 
-SwitcherHub::SwitcherHub(LinkFactory factory) : factory_(std::move(factory)), current_(&mock_) {}
+SwitcherHub::SwitcherHub(LinkFactory factory) : factory_(std::move(factory)), current_(&mock_) {
+    mock_.setChangeListener([this] { noteChange(); });
+}
 
 SelectOutcome SwitcherHub::select(std::string_view host) {
     const auto first = host.find_first_not_of(" \t\r\n");
@@ -34,24 +36,25 @@ SelectOutcome SwitcherHub::select(std::string_view host) {
         current_ = &mock_;
         network_.reset();
         ++generation_;
-        if (listener_) listener_();
+        noteChange();
         return {};
     }
     if (!isIpv4Address(trimmed)) return {400, "Invalid ATEM IP address", {}};
     network_ = factory_(std::string(trimmed));
-    network_->setChangeListener(listener_);
+    network_->setChangeListener([this] { noteChange(); });
     current_ = network_.get();
     ++generation_;
     const Result<void> connected = network_->connect();
-    if (listener_) listener_();
+    noteChange();
     if (!connected) return {503, connected.error(), std::string(trimmed)};
     return {200, {}, std::string(trimmed)};
 }
 
-void SwitcherHub::setChangeListener(std::function<void()> listener) {
-    listener_ = std::move(listener);
-    mock_.setChangeListener(listener_);
-    if (network_) network_->setChangeListener(listener_);
+void SwitcherHub::setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+void SwitcherHub::noteChange() {
+    ++changes_;
+    if (listener_) listener_();
 }
 
 }  // namespace orvane::daemon

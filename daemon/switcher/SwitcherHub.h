@@ -28,6 +28,8 @@ public:
 
     // The factory makes the link for a switcher address.
     explicit SwitcherHub(LinkFactory factory);
+    SwitcherHub(const SwitcherHub&) = delete;  // its links report to it
+    SwitcherHub& operator=(const SwitcherHub&) = delete;
 
     SwitcherLink& link() { return *current_; }
     const SwitcherLink& link() const { return *current_; }
@@ -39,16 +41,22 @@ public:
 
     // Counts every change of link, so that a recall in progress notices one.
     std::uint64_t generation() const { return generation_; }
+    // Counts every change a link reports and every change of link: what the links answer
+    // can only differ from one moment to another when this has moved.
+    std::uint64_t changes() const { return changes_; }
 
-    // Set on every link, and called when select() changes the link.
+    // Called after every change a link reports and when select() changes the link.
     void setChangeListener(std::function<void()> listener);
 
 private:
+    void noteChange();
+
     LinkFactory factory_;
     MockSwitcher mock_;
     std::unique_ptr<SwitcherLink> network_;
     SwitcherLink* current_;
     std::uint64_t generation_ = 0;
+    std::uint64_t changes_ = 0;
     std::function<void()> listener_;
 };
 
