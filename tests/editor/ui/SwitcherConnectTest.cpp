@@ -15,6 +15,7 @@
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"
 #include "tests/support/Accessibility.h"
+#include "tests/editor/ui/EditorOnSimulator.h"
 #include "tests/editor/ui/EditorWindow.h"
 #include "tests/editor/ui/SimProcess.h"
 
@@ -34,26 +35,7 @@ namespace orvane::ui {
 namespace {
 
 using link::testing::waitUntil;
-
-// The editor in its window, connected through its bar to atem-sim behind the real daemon.
-struct EditorOnSimulator {
-    testing::SimProcess sim;
-    link::testing::DaemonProcess daemon;
-    // Goes first, before the daemon and the simulator.
-    std::unique_ptr<testing::EditorWindow> shown;
-
-    void connect() {
-        ASSERT_TRUE(sim.start({}));
-        ASSERT_TRUE(daemon.start(0, sim.daemonEnvironment()));
-        shown = std::make_unique<testing::EditorWindow>(daemon.address());
-        shown->editor->start(&shown->window);
-        auto* bar = shown->window.findChild<ConnectionBar*>();
-        ASSERT_NE(bar, nullptr);
-        ASSERT_NO_FATAL_FAILURE(testing::connectToSimulator(shown->window));
-        ASSERT_TRUE(waitUntil([&] { return bar->indicatorText()->text() == QStringLiteral("Connected: ATEM Simulated 4 M/E"); }, 30000))
-            << bar->indicatorText()->text().toStdString();
-    }
-};
+using testing::EditorOnSimulator;
 
 TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARestart) {
     // Silent long enough after a restart that polling sees the link down.
