@@ -1,9 +1,9 @@
 // The preset library at 10,000 presets. BM_ListAnswerToPanelDrawn: the link reads the list
 // from a local server that answers at once with the daemon's list answer (its JSON text),
 // and the pass ends when the rows are in, the list model reset, the row controls opened
-// and everything painted. Reported per pass: wall time (median, p99, max) and the longest
+// and everything painted. Reported per pass: wall time (median, min, p99, max) and the longest
 // UI-thread stall, the longest gap between two turns of a 1 ms heartbeat timer on the UI
-// thread, the final swap and paint included (median and max). BM_ScrollOnePage: one page
+// thread, the final swap and paint included (the same figures). BM_ScrollOnePage: one page
 // of the list scrolled and drawn, rows opening and closing their controls. Before the
 // benchmarks, the resident memory the loaded library adds is printed together with the
 // peak during the load. Run with QT_QPA_PLATFORM=offscreen.
@@ -143,11 +143,12 @@ struct Window {
     orvane::ui::library::PresetPanel* panel;
 };
 
-// Median, p99 and max of a figure per pass, under its name.
+// Median, min, p99 and max of a figure per pass, under its name.
 void report(benchmark::State& state, const std::string& name, std::vector<double>& ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_" + name] = ms[ms.size() / 2];
+    state.counters["min_" + name] = ms.front();
     state.counters["p99_" + name] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["max_" + name] = ms.back();
 }
