@@ -6,10 +6,12 @@
 // thread, the final swap and paint included (the same figures). BM_ScrollOnePage: one page
 // of the list scrolled and drawn, rows opening and closing their controls. Before the
 // benchmarks, the resident memory the loaded library adds is printed together with the
-// peak during the load. Run with QT_QPA_PLATFORM=offscreen.
+// peak during the load. BM_ReadListAnswer: the worker's share, the answer's text read into
+// rows. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
+#include "editor/link/ListAnswerReader.h"
 #include "editor/platform/QtServices.h"
 #include "editor/widgets/Theme.h"
 #include "editor/presets/PresetListView.h"
@@ -170,6 +172,14 @@ void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
     report(state, "stall_ms", stall);
 }
 BENCHMARK(BM_ListAnswerToPanelDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The list answer's text read into rows, alone: the part of a pass spent on the worker.
+void BM_ReadListAnswer(benchmark::State& state) {
+    const std::string answer = listAnswer();
+    for (auto _ : state) benchmark::DoNotOptimize(orvane::link::readListAnswer(answer));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(answer.size()));
+}
+BENCHMARK(BM_ReadListAnswer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ScrollOnePage(benchmark::State& state) {
     ListServer server(listAnswer());
