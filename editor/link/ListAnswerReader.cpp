@@ -1,9 +1,11 @@
 #include "editor/link/ListAnswerReader.h"
 
+#include "core/motion/MotionSettings.h"
 #include "editor/link/DaemonRecords.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <string_view>
 
 namespace orvane::link {
 
@@ -11,11 +13,46 @@ namespace {
 
 using Rows = std::vector<records::SummaryRow>;
 
-// The entry members a row is read from; the rest of an entry is passed over unbuilt.
-constexpr std::array<std::string_view, 5> kRowMembers = {"id", "name", "createdAt", "source", "boxes"};
+// Builds one JSON value from the parser's events; the value is done when depth is back at 0.
+class ValueBuilder {
+public:
+    void start(Json& root) {
+        root_ = &root;
+        open_.clear();
+    }
+    bool done() const { return open_.empty(); }
 
-// Takes the parser's events for one list: each entry is built as a small record of the
-// members above, made a row the moment it closes, and dropped.
+    void key(const Json::string_t& k) { key_ = k; }
+    void value(Json v) { place(std::move(v)); }
+    void open(Json container) { open_.push_back(place(std::move(container))); }
+    void close() { open_.pop_back(); }
+
+private:
+    Json* place(Json v) {
+        // Room for a box's ten members at once, so growing never copies the ones in place.
+        if (v.is_object()) v.get_ref<Json::object_t&>().reserve(10);
+        if (open_.empty()) {
+            *root_ = std::move(v);
+            return root_;
+        }
+        Json& into = *open_.back();
+        if (into.is_array()) {
+            into.push_back(std::move(v));
+            return &into.back();
+        }
+        Json& slot = into[key_];  // a repeated member: the last one counts, as in a full read
+        slot = std::move(v);
+        return &slot;
+    }
+
+    Json* root_ = nullptr;
+    std::vector<Json*> open_;
+    Json::string_t key_;
+};
+
+// Takes the parser's events for one list and reads each entry straight into its row: the
+// texts as they come, the source record and each box built alone and read as the tree
+// readers read them (isListedSummary, readSummaryRow), then dropped.
 class ListReader {
 public:
     Rows rows;
@@ -26,10 +63,21 @@ public:
     bool number_integer(Json::number_integer_t v) { return value(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return value(v); }
     bool number_float(Json::number_float_t v, const Json::string_t&) { return value(v); }
-    bool string(Json::string_t& v) { return value(v); }
+    bool string(Json::string_t& v) {
+        if (at_ == At::Member && (member_ == Member::Id || member_ == Member::Name || member_ == Member::CreatedAt)) {
+            text(&v);
+            return true;
+        }
+        return value(v);
+    }
     bool binary(Json::binary_t& v) { return value(Json::binary(v)); }
     bool key(Json::string_t& k) {
-        key_ = k;
+        if (at_ == At::Entry) {
+            member_ = memberNamed(k);
+            at_ = At::Member;
+        } else if (at_ == At::Build) {
+            builder_.key(k);
+        }
         return true;
     }
     bool start_object(std::size_t) { return open(Json::object()); }
@@ -39,54 +87,156 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
+    enum class At { Start, List, Entry, Member, Boxes, Build, Skip };
+    enum class Member { Id, Name, CreatedAt, Source, Boxes, Other };
+
+    static Member memberNamed(std::string_view k) {
+        if (k == "id") return Member::Id;
+        if (k == "name") return Member::Name;
+        if (k == "createdAt") return Member::CreatedAt;
+        if (k == "source") return Member::Source;
+        if (k == "boxes") return Member::Boxes;
+        return Member::Other;
+    }
+
+    // A member's text, or null when the member is some other value.
+    void text(Json::string_t* v) {
+        switch (member_) {
+            case Member::Id:
+                hasId_ = v != nullptr;
+                row_.id = v ? std::move(*v) : std::string();
+                break;
+            case Member::Name:
+                hasName_ = v != nullptr;
+                row_.name = v ? std::move(*v) : std::string();
+                break;
+            default:
+                row_.createdAt = v ? std::move(*v) : std::string();
+                break;
+        }
+        at_ = At::Entry;
+    }
+
     bool value(Json v) {
-        if (!inList_) return refuse();
-        if (!open_.empty()) add(std::move(v));
-        // A bare value in the list is an entry that cannot be listed: nothing to keep.
-        return true;
+        switch (at_) {
+            case At::Start:
+                return refuse();
+            case At::List:
+                return true;  // a bare value in the list: an entry that cannot be listed
+            case At::Member:
+                if (member_ == Member::Id || member_ == Member::Name || member_ == Member::CreatedAt) {
+                    text(nullptr);
+                } else {
+                    if (member_ == Member::Source) row_.source = compactJson(v);
+                    if (member_ == Member::Boxes) clearBoxes();
+                    at_ = At::Entry;
+                }
+                return true;
+            case At::Boxes:
+                scratch_ = std::move(v);
+                takeBox();
+                return true;
+            case At::Build:
+                builder_.value(std::move(v));
+                if (builder_.done()) built();
+                return true;
+            default:
+                return true;
+        }
     }
 
     bool open(Json container) {
-        if (!inList_) {
-            if (!container.is_array()) return refuse();
-            inList_ = true;
-            return true;
+        switch (at_) {
+            case At::Start:
+                if (!container.is_array()) return refuse();
+                at_ = At::List;
+                return true;
+            case At::List:
+                if (container.is_object()) {
+                    row_ = {};
+                    hasId_ = hasName_ = false;
+                    at_ = At::Entry;
+                } else {
+                    skipFrom(At::List);
+                }
+                return true;
+            case At::Member:
+                if (member_ == Member::Boxes) clearBoxes();
+                if (member_ == Member::Boxes && container.is_array()) {
+                    at_ = At::Boxes;
+                } else if (member_ == Member::Source || member_ == Member::Boxes) {
+                    buildFrom(At::Entry, container);
+                } else {
+                    if (member_ != Member::Other) text(nullptr);
+                    skipFrom(At::Entry);
+                }
+                return true;
+            case At::Boxes:
+                buildFrom(At::Boxes, container);
+                return true;
+            case At::Build:
+                builder_.open(std::move(container));
+                return true;
+            case At::Skip:
+                ++skipDepth_;
+                return true;
+            default:
+                return true;
         }
-        if (!open_.empty()) {
-            open_.push_back(add(std::move(container)));
-        } else if (container.is_object()) {
-            entry_.clear();
-            open_.push_back(&entry_);
-        } else {
-            open_.push_back(nullptr);  // an array entry: not listed, read past
-        }
-        return true;
     }
 
     bool close() {
-        if (open_.empty()) return true;  // the list itself
-        const Json* closed = open_.back();
-        open_.pop_back();
-        if (closed == &entry_ && isListedSummary(entry_))
-            if (auto row = records::readSummaryRow(entry_)) rows.push_back(std::move(row).value());
-        return true;
+        switch (at_) {
+            case At::Entry:
+                if (hasId_ && hasName_) rows.push_back(std::move(row_));
+                at_ = At::List;
+                return true;
+            case At::Boxes:
+                at_ = At::Entry;
+                return true;
+            case At::Build:
+                builder_.close();
+                if (builder_.done()) built();
+                return true;
+            case At::Skip:
+                if (--skipDepth_ == 0) at_ = after_;
+                return true;
+            default:
+                return true;  // the list itself
+        }
     }
 
-    // Puts v into the innermost open container; where it went, or null when it is passed over.
-    Json* add(Json v) {
-        Json* into = open_.back();
-        if (!into) return nullptr;
-        if (into->is_array()) {
-            into->push_back(std::move(v));
-            return &into->back();
-        }
-        if (into == &entry_ && std::find(kRowMembers.begin(), kRowMembers.end(), key_) == kRowMembers.end())
-            return nullptr;
-        // Room for a box's ten members at once, so growing never copies the ones in place.
-        if (v.is_object()) v.get_ref<Json::object_t&>().reserve(10);
-        Json& slot = (*into)[key_];  // a repeated member: the last one counts, as in a full read
-        slot = std::move(v);
-        return &slot;
+    void skipFrom(At back) {
+        after_ = back;
+        skipDepth_ = 1;
+        at_ = At::Skip;
+    }
+
+    void buildFrom(At back, Json& container) {
+        after_ = back;
+        builder_.start(scratch_);
+        builder_.open(std::move(container));
+        at_ = At::Build;
+    }
+
+    // A source record or a box is complete in the scratch value.
+    void built() {
+        at_ = after_;
+        if (at_ == At::Boxes) takeBox();
+        else if (member_ == Member::Source) row_.source = compactJson(scratch_);
+    }
+
+    // A repeated boxes member: the last one counts.
+    void clearBoxes() {
+        std::fill(std::begin(row_.boxes), std::end(row_.boxes), geometry::SuperSourceBox{});
+        row_.boxCount = 0;
+    }
+
+    // Up to four boxes, those that read as boxes; the rest are left out of the picture.
+    void takeBox() {
+        if (row_.boxCount == records::SummaryRow::kMaxBoxes) return;
+        if (auto box = motion::readSuperSourceBox(scratch_, "summary box"))
+            row_.boxes[row_.boxCount++] = *box;
     }
 
     bool refuse() {
@@ -94,11 +244,15 @@ private:
         return false;
     }
 
-    bool inList_ = false;
-    Json entry_ = Json::object();
-    // The containers open inside the current entry, outermost first; null for one passed over.
-    std::vector<Json*> open_;
-    std::string key_;
+    At at_ = At::Start;
+    At after_ = At::Start;
+    Member member_ = Member::Other;
+    int skipDepth_ = 0;
+    records::SummaryRow row_;
+    bool hasId_ = false;
+    bool hasName_ = false;
+    Json scratch_;
+    ValueBuilder builder_;
 };
 
 }  // namespace
