@@ -24,7 +24,14 @@ public:
 
     void key(const Json::string_t& k) { key_ = k; }
     void value(Json v) { place(std::move(v)); }
-    void open(Json container) { open_.push_back(place(std::move(container))); }
+    void open(Json::value_t kind) {
+        if (open_.empty() && kind == Json::value_t::object && root_->is_object()) {
+            root_->clear();  // the root keeps its room from one box to the next
+            open_.push_back(root_);
+            return;
+        }
+        open_.push_back(place(Json(kind)));
+    }
     void close() { open_.pop_back(); }
 
 private:
@@ -80,8 +87,8 @@ public:
         }
         return true;
     }
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
@@ -145,14 +152,14 @@ private:
         }
     }
 
-    bool open(Json container) {
+    bool open(Json::value_t kind) {
         switch (at_) {
             case At::Start:
-                if (!container.is_array()) return refuse();
+                if (kind != Json::value_t::array) return refuse();
                 at_ = At::List;
                 return true;
             case At::List:
-                if (container.is_object()) {
+                if (kind == Json::value_t::object) {
                     row_ = {};
                     hasId_ = hasName_ = false;
                     at_ = At::Entry;
@@ -162,20 +169,20 @@ private:
                 return true;
             case At::Member:
                 if (member_ == Member::Boxes) clearBoxes();
-                if (member_ == Member::Boxes && container.is_array()) {
+                if (member_ == Member::Boxes && kind == Json::value_t::array) {
                     at_ = At::Boxes;
                 } else if (member_ == Member::Source || member_ == Member::Boxes) {
-                    buildFrom(At::Entry, container);
+                    buildFrom(At::Entry, kind);
                 } else {
                     if (member_ != Member::Other) text(nullptr);
                     skipFrom(At::Entry);
                 }
                 return true;
             case At::Boxes:
-                buildFrom(At::Boxes, container);
+                buildFrom(At::Boxes, kind);
                 return true;
             case At::Build:
-                builder_.open(std::move(container));
+                builder_.open(kind);
                 return true;
             case At::Skip:
                 ++skipDepth_;
@@ -212,10 +219,10 @@ private:
         at_ = At::Skip;
     }
 
-    void buildFrom(At back, Json& container) {
+    void buildFrom(At back, Json::value_t kind) {
         after_ = back;
         builder_.start(scratch_);
-        builder_.open(std::move(container));
+        builder_.open(kind);
         at_ = At::Build;
     }
 
