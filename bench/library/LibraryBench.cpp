@@ -1,7 +1,8 @@
 // The preset library at 10,000 presets. BM_ListAnswerToPanelDrawn: the link reads the list
 // from a local server that answers at once with the daemon's list answer (its JSON text),
 // and the pass ends when the rows are in, the list model reset, the row controls opened
-// and everything painted. Reported per pass: wall time (median, min, p99, max) and the longest
+// and everything painted. Reported per pass: wall time (median, min, p99, max), the part of
+// it until the rows are in the list (answer received and read, nothing drawn), and the longest
 // UI-thread stall, the longest gap between two turns of a 1 ms heartbeat timer on the UI
 // thread, the final swap and paint included (the same figures). BM_ScrollOnePage: one page
 // of the list scrolled and drawn, rows opening and closing their controls. Before the
@@ -109,6 +110,7 @@ struct Window {
 
     struct Load {
         double wallMs = 0;
+        double rowsInMs = 0;  // the answer read and its rows in the list, nothing drawn yet
         double longestStallMs = 0;
     };
 
@@ -127,6 +129,9 @@ struct Window {
             lastTurn = now;
         });
         heartbeat.start();
+        qint64 rowsIn = 0;
+        const auto reset = QObject::connect(&link.presetList(), &QAbstractItemModel::modelReset,
+                                            [&] { rowsIn = clock.nsecsElapsed(); });
         bool done = false;
         auto loaded = link.loadPresetList().then([&] { done = true; });
         while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -134,7 +139,8 @@ struct Window {
         window.repaint();
         const qint64 end = clock.nsecsElapsed();
         longest = std::max(longest, end - lastTurn);
-        return {double(end) / 1e6, double(longest) / 1e6};
+        QObject::disconnect(reset);
+        return {double(end) / 1e6, double(rowsIn) / 1e6, double(longest) / 1e6};
     }
 
     QTemporaryDir settingsDir;
@@ -158,10 +164,11 @@ void report(benchmark::State& state, const std::string& name, std::vector<double
 void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
     ListServer server(listAnswer());
     Window w(server.address());
-    std::vector<double> wall, stall;
+    std::vector<double> wall, rowsIn, stall;
     for (auto _ : state) {
         const Window::Load load = w.load();
         wall.push_back(load.wallMs);
+        rowsIn.push_back(load.rowsInMs);
         stall.push_back(load.longestStallMs);
         state.PauseTiming();
         w.link.presetList().replaceAll(std::vector<orvane::records::SummaryRow>{});
@@ -169,6 +176,7 @@ void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
         state.ResumeTiming();
     }
     report(state, "ms", wall);
+    report(state, "rows_in_ms", rowsIn);
     report(state, "stall_ms", stall);
 }
 BENCHMARK(BM_ListAnswerToPanelDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
