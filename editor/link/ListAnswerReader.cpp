@@ -4,19 +4,14 @@
 #include "editor/link/DaemonRecords.h"
 
 #include <algorithm>
-#include <future>
 #include <iterator>
 #include <string_view>
-#include <thread>
 
 namespace orvane::link {
 
 namespace {
 
 using Rows = std::vector<records::SummaryRow>;
-
-// Smaller answers are read in one go: starting threads would cost more than it saves.
-constexpr std::size_t kSplitFrom = std::size_t(1) << 20;
 
 // Builds one JSON value from the parser's events; the value is done when depth is back at 0.
 class ValueBuilder {
@@ -267,8 +262,9 @@ private:
     ValueBuilder builder_;
 };
 
-// One read through the text, on this thread.
-std::optional<Result<Rows>> readWhole(std::string_view body) {
+}  // namespace
+
+std::optional<Result<Rows>> readListAnswer(std::string_view body) {
     ListReader reader;
     if (Json::sax_parse(body.begin(), body.end(), &reader)) return Result<Rows>{std::move(reader.rows)};
     if (!reader.notArray) return std::nullopt;
@@ -277,85 +273,6 @@ std::optional<Result<Rows>> readWhole(std::string_view body) {
     if (!whole) return std::nullopt;
     const Result<void> checked = checkSummaries(*whole);
     return checked ? Result<Rows>{Rows{}} : Result<Rows>{Error{checked.error()}};
-}
-
-// A run of entries read as a list of its own.
-std::optional<Result<Rows>> readRun(std::string_view run) {
-    std::string list;
-    list.reserve(run.size() + 2);
-    list += '[';
-    list += run;
-    list += ']';
-    return readWhole(list);
-}
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The text as "[" run "," run ... "]" with blanks around, cut at commas between entries
-// into up to `parts` runs of about equal length; nothing when it is not of that form.
-// When every run reads as a list, the text is exactly the list of all their entries, so
-// the cuts need only follow strings and brackets, not check the text.
-std::vector<std::string_view> entryRuns(std::string_view body, int parts) {
-    std::size_t open = 0;
-    while (open < body.size() && blank(body[open])) ++open;
-    std::size_t close = body.size();
-    while (close > open && blank(body[close - 1])) --close;
-    if (close - open < 2 || body[open] != '[' || body[close - 1] != ']') return {};
-    --close;
-
-    std::vector<std::string_view> runs;
-    const std::size_t step = (close - open) / std::size_t(parts);
-    std::size_t runStart = open + 1;
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = runStart; i < close && int(runs.size()) + 1 < parts; ++i) {
-        const char c = body[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (--depth < 0) return {};
-        } else if (c == ',' && depth == 0 && i - runStart >= step) {
-            runs.push_back(body.substr(runStart, i - runStart));
-            runStart = i + 1;
-        }
-    }
-    runs.push_back(body.substr(runStart, close - runStart));
-    // A blank run reads as an empty list, but between two commas it is not JSON.
-    for (std::string_view run : runs)
-        if (std::all_of(run.begin(), run.end(), blank)) return {};
-    return runs;
-}
-
-}  // namespace
-
-std::optional<Result<Rows>> readListAnswer(std::string_view body) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return readListAnswer(body, body.size() < kSplitFrom ? 1 : int(std::clamp(cores, 1u, 4u)));
-}
-
-std::optional<Result<Rows>> readListAnswer(std::string_view body, int parts) {
-    const std::vector<std::string_view> runs = parts > 1 ? entryRuns(body, parts) : std::vector<std::string_view>{};
-    if (runs.size() < 2) return readWhole(body);
-    std::vector<std::future<std::optional<Result<Rows>>>> others;
-    for (std::size_t i = 1; i < runs.size(); ++i) others.push_back(std::async(std::launch::async, readRun, runs[i]));
-    std::optional<Result<Rows>> first = readRun(runs[0]);
-    bool read = first && first->ok();
-    Rows rows = read ? std::move(*first).value() : Rows{};
-    for (auto& other : others) {
-        std::optional<Result<Rows>> part = other.get();
-        read = read && part && part->ok();
-        if (!read) continue;
-        Rows more = std::move(*part).value();
-        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
-    // A part that does not read means the text is not a list after all: the whole read says how.
-    if (!read) return readWhole(body);
-    return Result<Rows>{std::move(rows)};
 }
 
 }  // namespace orvane::link

@@ -1,8 +1,8 @@
 #pragma once
 
 // The list endpoint's answer read straight into rows as the text goes by: no tree of the
-// whole list, and of each entry only the members a row is read from. A large answer is cut
-// between entries and its parts read side by side, one thread per core, up to four.
+// whole list, and of each entry only the members a row is read from, so a library of many
+// thousand presets costs one pass over the text.
 
 #include "core/base/Result.h"
 #include "core/records/SummaryRow.h"
@@ -16,7 +16,5 @@ namespace orvane::link {
 // The rows of every entry that can be listed (isListedSummary), in order, or the list's
 // own check when the answer is not an array. Nothing when the text is not JSON.
 std::optional<Result<std::vector<records::SummaryRow>>> readListAnswer(std::string_view body);
-// The same in up to `parts` parts, whatever the answer's size.
-std::optional<Result<std::vector<records::SummaryRow>>> readListAnswer(std::string_view body, int parts);
 
 }  // namespace orvane::link
