@@ -1,15 +1,18 @@
 // The preset library at 10,000 presets. BM_ListAnswerToPanelDrawn: the link reads the list
 // from a local server that answers at once with the daemon's list answer (its JSON text),
 // and the pass ends when the rows are in, the list model reset, the row controls opened
-// and everything painted. Reported per pass: wall time (median, p99, max) and the longest
+// and everything painted. Reported per pass: wall time (median, min, p99, max), the part of
+// it until the rows are in the list (answer received and read, nothing drawn), and the longest
 // UI-thread stall, the longest gap between two turns of a 1 ms heartbeat timer on the UI
-// thread, the final swap and paint included (median and max). BM_ScrollOnePage: one page
+// thread, the final swap and paint included (the same figures). BM_ScrollOnePage: one page
 // of the list scrolled and drawn, rows opening and closing their controls. Before the
 // benchmarks, the resident memory the loaded library adds is printed together with the
-// peak during the load. Run with QT_QPA_PLATFORM=offscreen.
+// peak during the load. BM_ReadListAnswer: the worker's share, the answer's text read into
+// rows. Run with QT_QPA_PLATFORM=offscreen.
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/DaemonLink.h"
+#include "editor/link/ListAnswerReader.h"
 #include "editor/platform/QtServices.h"
 #include "editor/widgets/Theme.h"
 #include "editor/presets/PresetListView.h"
@@ -107,6 +110,7 @@ struct Window {
 
     struct Load {
         double wallMs = 0;
+        double rowsInMs = 0;  // the answer read and its rows in the list, nothing drawn yet
         double longestStallMs = 0;
     };
 
@@ -125,6 +129,9 @@ struct Window {
             lastTurn = now;
         });
         heartbeat.start();
+        qint64 rowsIn = 0;
+        const auto reset = QObject::connect(&link.presetList(), &QAbstractItemModel::modelReset,
+                                            [&] { rowsIn = clock.nsecsElapsed(); });
         bool done = false;
         auto loaded = link.loadPresetList().then([&] { done = true; });
         while (!done) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -132,7 +139,8 @@ struct Window {
         window.repaint();
         const qint64 end = clock.nsecsElapsed();
         longest = std::max(longest, end - lastTurn);
-        return {double(end) / 1e6, double(longest) / 1e6};
+        QObject::disconnect(reset);
+        return {double(end) / 1e6, double(rowsIn) / 1e6, double(longest) / 1e6};
     }
 
     QTemporaryDir settingsDir;
@@ -143,11 +151,12 @@ struct Window {
     orvane::ui::library::PresetPanel* panel;
 };
 
-// Median, p99 and max of a figure per pass, under its name.
+// Median, min, p99 and max of a figure per pass, under its name.
 void report(benchmark::State& state, const std::string& name, std::vector<double>& ms) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_" + name] = ms[ms.size() / 2];
+    state.counters["min_" + name] = ms.front();
     state.counters["p99_" + name] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["max_" + name] = ms.back();
 }
@@ -155,10 +164,11 @@ void report(benchmark::State& state, const std::string& name, std::vector<double
 void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
     ListServer server(listAnswer());
     Window w(server.address());
-    std::vector<double> wall, stall;
+    std::vector<double> wall, rowsIn, stall;
     for (auto _ : state) {
         const Window::Load load = w.load();
         wall.push_back(load.wallMs);
+        rowsIn.push_back(load.rowsInMs);
         stall.push_back(load.longestStallMs);
         state.PauseTiming();
         w.link.presetList().replaceAll(std::vector<orvane::records::SummaryRow>{});
@@ -166,9 +176,18 @@ void BM_ListAnswerToPanelDrawn(benchmark::State& state) {
         state.ResumeTiming();
     }
     report(state, "ms", wall);
+    report(state, "rows_in_ms", rowsIn);
     report(state, "stall_ms", stall);
 }
 BENCHMARK(BM_ListAnswerToPanelDrawn)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The list answer's text read into rows, alone: the part of a pass spent on the worker.
+void BM_ReadListAnswer(benchmark::State& state) {
+    const std::string answer = listAnswer();
+    for (auto _ : state) benchmark::DoNotOptimize(orvane::link::readListAnswer(answer));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(answer.size()));
+}
+BENCHMARK(BM_ReadListAnswer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ScrollOnePage(benchmark::State& state) {
     ListServer server(listAnswer());

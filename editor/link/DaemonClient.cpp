@@ -3,6 +3,7 @@
 #include "core/base/JsonReaders.h"
 
 #include "editor/link/FewAtATime.h"
+#include "editor/link/ListAnswerReader.h"
 #include "editor/platform/ReplyLimit.h"
 
 #include <QNetworkAccessManager>
@@ -81,24 +82,11 @@ QCoro::Task<Result<SummaryRows>> rowsFrom(QFuture<SharedRows> work) {
     co_return std::move(*rows);
 }
 
-// Runs on a worker: each entry of the list is checked and made a row as soon as it is
-// parsed, then dropped, so the whole list never stands as one JSON tree.
+// Runs on a worker: the list read straight into rows, never standing as one JSON tree.
 SharedRows rowsOfListBody(const QByteArray& body) {
-    SummaryRows rows;
-    const auto entryDone = [&rows](int depth, Json::parse_event_t event, Json& parsed) {
-        const bool entry = depth == 1 && (event == Json::parse_event_t::object_end ||
-                                          event == Json::parse_event_t::array_end || event == Json::parse_event_t::value);
-        if (!entry) return true;
-        // An entry that cannot be listed is left out; the rest stay.
-        if (isListedSummary(parsed))
-            if (auto row = records::readSummaryRow(parsed)) rows.push_back(std::move(row).value());
-        return false;
-    };
-    const Json rest = Json::parse(body.constData(), body.constData() + body.size(), entryDone, false);
-    if (rest.is_discarded()) return std::make_shared<Result<SummaryRows>>(Error{kNotJson});
-    // What is left is the list without its entries, or whatever stood in its place.
-    if (auto checked = checkSummaries(rest); !checked) return std::make_shared<Result<SummaryRows>>(Error{checked.error()});
-    return std::make_shared<Result<SummaryRows>>(std::move(rows));
+    auto rows = readListAnswer(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!rows) return std::make_shared<Result<SummaryRows>>(Error{kNotJson});
+    return std::make_shared<Result<SummaryRows>>(std::move(*rows));
 }
 
 // Runs on a worker: the offline store's entry read into rows.
