@@ -42,7 +42,7 @@ QCoro::Task<> ApplyAction::applyLayout() {
     link::RecallRequest request;
     request.presetId = QString::fromStdString(*model_.currentPresetId());
     request.live = isLive;
-    request.superSource = presets::superSourceBlock(model_.state().poses);
+    request.superSource = presets::superSourceBlock(model_.state().poses, model_.state().look);
     request.motion = motion::writeMotionSettings(presets::motionBlock(model_.state()));
     const Result<link::RecallResult> recalled = co_await client_.recallLayout(std::move(request));
     if (alive.expired()) co_return;

@@ -63,7 +63,7 @@ link::PresetContent LibraryActions::editorContent(QString name) const {
     const auto& grid = model_.grid();
     link::PresetContent content;
     content.name = std::move(name);
-    content.superSource = orvane::presets::superSourceBlock(model_.state().poses);
+    content.superSource = orvane::presets::superSourceBlock(model_.state().poses, model_.state().look);
     content.motion = motion::writeMotionSettings(orvane::presets::motionBlock(model_.state()));
     content.widescreenGridSubdivisions = grid.widescreenGridSubdivisions;
     content.squareGridSubdivisions = grid.squareGridSubdivisions;
