@@ -2,6 +2,8 @@
 
 #include "tests/editor/link/StubServer.h"
 
+#include "core/editor/LookEdits.h"
+#include "core/records/ArtAndBorder.h"
 #include "core/records/PresetFileName.h"
 #include "editor/presets/RecallCommand.h"
 #include "editor/presets/RecallProgress.h"
@@ -82,6 +84,42 @@ TEST(PresetPanel, UpdateIsEnabledOnlyByAnEditAndStoresIt) {
     ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
     EXPECT_EQ(f.headingText(), QStringLiteral("Presets"));
     EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["x"], x);
+}
+
+TEST(PresetPanel, TheArtAndBorderGoIntoNewUpdateAndExportAndComeBackWithAnImport) {
+    PanelFixture f;
+    geometry::SuperSourceArt art;
+    art.fillSource = 3010;
+    art.option = geometry::ArtOption::Foreground;
+    presets::setArtCarried(f.model, true, art);
+    addNew(f);
+    const std::string id = *f.model.currentPresetId();
+    EXPECT_EQ(f.stored(id)["superSource"]["art"], records::artJson(art));
+    EXPECT_FALSE(f.stored(id)["superSource"].contains("border")) << "a part not carried is not written";
+
+    geometry::SuperSourceBorder border;
+    border.enabled = true;
+    border.outerWidth = 450;
+    presets::setBorderCarried(f.model, true, border);
+    QAbstractButton* update = f.button(QStringLiteral("Update preset"));
+    ASSERT_TRUE(update->isEnabled());
+    PanelFixture::press(update);
+    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
+    const Json stored = f.stored(id);
+    EXPECT_EQ(stored["superSource"]["border"], records::borderJson(border));
+
+    PanelFixture::press(f.button(QStringLiteral("Export preset")));
+    const QString fileName = QString::fromStdString(records::presetFileName(f.nameAt(0)));
+    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 5000));
+    const QString exported = f.services.downloads.downloaded.value(fileName);
+
+    PanelFixture other;
+    other.services.textFiles.files[QStringLiteral("/in/p.json")] = exported;
+    other.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
+    PanelFixture::press(other.button(QStringLiteral("Import preset")));
+    ASSERT_TRUE(waitUntil([&] { return other.model.currentPresetId().has_value(); }, 5000))
+        << other.operationError.toStdString();
+    EXPECT_EQ(other.model.state().look, f.model.state().look);
 }
 
 TEST(PresetPanel, ARenameOfBlanksCannotBeSavedAndATrimmedNameIs) {

@@ -164,6 +164,8 @@ TEST(Apply, SendsTheEditedLayoutUnderThePresetAndSummarisesTheAnswer) {
         h.model.editableWorkingPose().x = 1234;
         h.model.commitWorkingPose();
         h.model.editableState().transitionStarts[1] = 0.25;
+        h.model.editableState().look.border = geometry::SuperSourceBorder{};
+        h.model.editableState().look.border->outerWidth = 300;
         h.model.commitEdit();
         ASSERT_TRUE(h.model.editorModified());
         QStringList summaries;
@@ -183,10 +185,12 @@ TEST(Apply, SendsTheEditedLayoutUnderThePresetAndSummarisesTheAnswer) {
         presets::Json expected;
         expected["presetId"] = "p1";
         expected["live"] = c.live;
-        expected["superSource"] = presets::superSourceBlock(h.model.state().poses);
+        expected["superSource"] = presets::superSourceBlock(h.model.state().poses, h.model.state().look);
         expected["motion"] = motion::writeMotionSettings(presets::motionBlock(h.model.state()));
         EXPECT_EQ(body.dump(), expected.dump()) << c.name;
         EXPECT_EQ(body["superSource"]["boxes"][2]["x"], 1234) << c.name;
+        EXPECT_EQ(body["superSource"]["border"]["outerWidth"], 300) << c.name;
+        EXPECT_FALSE(body["superSource"].contains("art")) << c.name;
         EXPECT_TRUE(h.model.editorModified()) << c.name;
         EXPECT_FALSE(h.model.libraryModified()) << c.name;
         EXPECT_EQ(h.model.currentPresetId(), std::optional<std::string>("p1")) << c.name;
