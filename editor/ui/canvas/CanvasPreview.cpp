@@ -86,7 +86,7 @@ void CanvasPreview::step() {
     if (!animation_) return;
     const double s = static_cast<double>(clock_.monotonicMs() - startMs_);
     lastFrame_ = animation_->frameAt(s);
-    canvas_.showPreviewFrame(*lastFrame_);
+    canvas_.showPreviewFrame(*lastFrame_, model_.state().look);
     if (!animation_->lastFrame(s)) {
         requestFrame_([this] { step(); });
         return;
