@@ -1,5 +1,6 @@
 #include "editor/link/ConnectionController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::link {
@@ -77,6 +78,7 @@ QCoro::Task<Result<void>> ConnectionController::refreshInputs() {
     inputShortNames_ = shortNamesFromInputs(state->inputs);
     sourceList_ = sourceListFromInputs(state->inputs);
     emit inputsChanged();
+    setSuperSourceCount(static_cast<int>(state->superSources.size()));
     co_return Result<void>{};
 }
 
@@ -175,6 +177,27 @@ void ConnectionController::setSwitcherBoxes(std::optional<Json> boxes) {
     if (boxes == switcherBoxes_) return;
     switcherBoxes_ = std::move(boxes);
     emit switcherBoxesChanged();
+}
+
+void ConnectionController::setSuperSourceCount(int count) {
+    count = std::max(1, count);
+    // A choice the switcher no longer has falls back to the first.
+    const int chosen = chosenSuperSource_ < count ? chosenSuperSource_ : 0;
+    if (count == superSourceCount_ && chosen == chosenSuperSource_) return;
+    superSourceCount_ = count;
+    chosenSuperSource_ = chosen;
+    emit superSourcesChanged();
+}
+
+void ConnectionController::chooseSuperSource(int id) {
+    if (id < 0 || id >= superSourceCount_ || id == chosenSuperSource_) return;
+    chosenSuperSource_ = id;
+    emit superSourcesChanged();
+}
+
+std::optional<int> ConnectionController::superSourceIdToSend() const {
+    if (superSourceCount_ <= 1) return std::nullopt;
+    return chosenSuperSource_;
 }
 
 void ConnectionController::setDaemonStarter(platform::DaemonStarter* starter) {

@@ -88,7 +88,8 @@ QCoro::Task<> LibraryActions::capture() {
     report(QString());
     const auto& grid = model_.grid();
     link::CaptureRequest request{QStringLiteral("Captured ") + nowText(), grid.widescreenGridSubdivisions,
-                                 grid.squareGridSubdivisions, grid.squareGrid};
+                                 grid.squareGridSubdivisions, grid.squareGrid,
+                                 link_.connection().superSourceIdToSend()};
     Result<Json> summary = co_await link_.client().capturePreset(std::move(request));
     if (alive.expired()) co_return;
     co_await addAndLoad(std::move(summary));

@@ -2,6 +2,7 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/editor/PresetRecords.h"
+#include "core/motion/LookMotion.h"
 #include "editor/ui/canvas/CanvasView.h"
 
 #include <QScreen>
@@ -13,14 +14,13 @@ namespace orvane::canvas {
 
 namespace {
 
-// The switcher's poses: each box the state holds for SuperSource 0, the editor's own pose
+// The switcher's poses: each box the state holds for the SuperSource, the editor's own pose
 // for a box it does not report.
-Result<motion::PreviewAnimation::Layout> switcherLayout(const link::SwitcherState& state,
+Result<motion::PreviewAnimation::Layout> switcherLayout(const link::SuperSourceState* superSource,
                                                         const presets::PerBox<geometry::BoxPose>& editor) {
-    const auto boxes = state.superSourceZeroBoxes();
-    if (!boxes) return Error{kNoSuperSourceState};
+    if (!superSource) return Error{kNoSuperSourceState};
     motion::PreviewAnimation::Layout layout = editor;
-    for (const auto& box : *boxes) {
+    for (const auto& box : superSource->boxes) {
         const auto i = box.is_object() && box.contains("id") ? wholeNumber(box.at("id")) : std::nullopt;
         if (!i || *i < 0 || *i >= presets::kBoxCount) continue;
         auto pose = presets::storedBoxToPose(box);
@@ -68,8 +68,9 @@ QCoro::Task<> CanvasPreview::play() {
     setRunning(true);
     const Result<link::SwitcherState> state = co_await readState_();
     if (alive.expired()) co_return;
+    const link::SuperSourceState* superSource = state ? state->superSource(chosen_()) : nullptr;
     Result<motion::PreviewAnimation::Layout> switcher =
-        state ? switcherLayout(*state, model_.state().poses) : Result<motion::PreviewAnimation::Layout>(Error{state.error()});
+        state ? switcherLayout(superSource, model_.state().poses) : Result<motion::PreviewAnimation::Layout>(Error{state.error()});
     if (!switcher) {
         operationError_(QString::fromStdString(switcher.error()));
         setRunning(false);
@@ -78,6 +79,10 @@ QCoro::Task<> CanvasPreview::play() {
     // The layout and motion a recall of the editor's layout would send.
     const presets::EditorState& editor = model_.state();
     animation_.emplace(*switcher, editor.poses, presets::motionBlock(editor));
+    // The art and border move over the whole transition, as the daemon plays them.
+    fromLook_ = superSource->look;
+    toLook_ = editor.look;
+    lookDurationMs_ = editor.transitionDurationMs;
     startMs_ = clock_.monotonicMs();
     requestFrame_([this] { step(); });
 }
