@@ -91,7 +91,14 @@ void CanvasPreview::step() {
     if (!animation_) return;
     const double s = static_cast<double>(clock_.monotonicMs() - startMs_);
     lastFrame_ = animation_->frameAt(s);
-    canvas_.showPreviewFrame(*lastFrame_, model_.state().look);
+    // The look holds with the boxes, then moves from the daemon's first frame on.
+    const double elapsed = s - motion::kPreviewHoldMs;
+    lastLook_ = elapsed < 0 ? fromLook_ : motion::lookAt(fromLook_, toLook_, motion::lookProgress(elapsed, lookDurationMs_));
+    // A part the editor does not set stays as the switcher has it.
+    if (!toLook_.art) lastLook_.art = fromLook_.art;
+    if (!toLook_.border) lastLook_.border = fromLook_.border;
+    canvas_.showPreviewFrame(*lastFrame_, lastLook_);
+    // The boxes' last frame is at or after the end of the whole transition, the look's too.
     if (!animation_->lastFrame(s)) {
         requestFrame_([this] { step(); });
         return;
