@@ -1,5 +1,6 @@
 #include "tests/editor/presets/PanelFixture.h"
 
+#include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/StubServer.h"
 
 #include "core/editor/LookEdits.h"
@@ -120,6 +121,31 @@ TEST(PresetPanel, TheArtAndBorderGoIntoNewUpdateAndExportAndComeBackWithAnImport
     ASSERT_TRUE(waitUntil([&] { return other.model.currentPresetId().has_value(); }, 5000))
         << other.operationError.toStdString();
     EXPECT_EQ(other.model.state().look, f.model.state().look);
+}
+
+TEST(LibraryActions, CaptureNamesTheChosenSuperSourceOnlyWhenThereIsAChoice) {
+    link::testing::ScriptedDaemon daemon;
+    daemon.answers["POST /api/v1/presets/capture"] = link::testing::json(404, R"({"error":"Not found"})");
+    platform::fakes::FakeServices services;
+    orvane::presets::EditorModel model;
+    link::DaemonLink link{services.services(), daemon.server.address()};
+    LibraryActions actions(model, link, services.services(), [](const QString&) {});
+    const auto lastCapture = [&] {
+        Json body;
+        for (const auto& r : daemon.server.requests())
+            if (r.method == "POST" && r.path == "/api/v1/presets/capture") body = Json::parse(r.body.toStdString());
+        return body;
+    };
+
+    link::testing::run(actions.capture());
+    EXPECT_FALSE(lastCapture().contains("superSourceId")) << "one SuperSource: the daemon takes its own";
+
+    daemon.answers["GET /api/v1/state"] =
+        link::testing::json(200, R"({"inputs":[],"superSources":[{"id":0,"boxes":[]},{"id":1,"boxes":[]}]})");
+    ASSERT_TRUE(link::testing::run(link.connection().refreshInputs()).ok());
+    link.connection().chooseSuperSource(1);
+    link::testing::run(actions.capture());
+    EXPECT_EQ(lastCapture()["superSourceId"], 1);
 }
 
 TEST(PresetPanel, ARenameOfBlanksCannotBeSavedAndATrimmedNameIs) {
