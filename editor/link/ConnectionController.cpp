@@ -48,6 +48,8 @@ QCoro::Task<> ConnectionController::loadSettings() {
         co_return;
     }
     settingsAwaited_ = false;
+    daemonSuperSource_ = settings->superSourceId.value_or(0);
+    setSuperSourceCount(superSourceCount_);
     // Read late, after the operator already set them here: the operator's stay.
     if (settingsModified_) co_return;
     setAnimationRate(settings->frameRateHz);
@@ -181,8 +183,12 @@ void ConnectionController::setSwitcherBoxes(std::optional<Json> boxes) {
 
 void ConnectionController::setSuperSourceCount(int count) {
     count = std::max(1, count);
-    // A choice the switcher no longer has falls back to the first.
-    const int chosen = chosenSuperSource_ < count ? chosenSuperSource_ : 0;
+    const int wanted = superSourceChosenHere_ ? chosenSuperSource_ : daemonSuperSource_;
+    // A choice the switcher does not have falls back to the first.
+    setSuperSourceChoice(count, wanted < count ? wanted : 0);
+}
+
+void ConnectionController::setSuperSourceChoice(int count, int chosen) {
     if (count == superSourceCount_ && chosen == chosenSuperSource_) return;
     superSourceCount_ = count;
     chosenSuperSource_ = chosen;
@@ -190,9 +196,9 @@ void ConnectionController::setSuperSourceCount(int count) {
 }
 
 void ConnectionController::chooseSuperSource(int id) {
-    if (id < 0 || id >= superSourceCount_ || id == chosenSuperSource_) return;
-    chosenSuperSource_ = id;
-    emit superSourcesChanged();
+    if (id < 0 || id >= superSourceCount_) return;
+    superSourceChosenHere_ = true;
+    setSuperSourceChoice(superSourceCount_, id);
 }
 
 std::optional<int> ConnectionController::superSourceIdToSend() const {

@@ -54,8 +54,8 @@ public:
 
     // How many SuperSources the switcher has, as its state last said (1 until it says).
     int superSourceCount() const { return superSourceCount_; }
-    // The SuperSource the preview, capture and Apply use: 0 unless the operator chose
-    // another of a switcher that has more than one.
+    // The SuperSource the preview, capture and Apply use: until the operator chooses, the
+    // daemon's own setting where the switcher has it, else 0.
     int chosenSuperSource() const { return chosenSuperSource_; }
     void chooseSuperSource(int id);
     // What recall and capture bodies name: the chosen SuperSource while there is a choice,
@@ -134,6 +134,7 @@ private:
     void setVerifiedPresetIds(const QStringList& ids);
     void setConnects(int count);
     void setSuperSourceCount(int count);
+    void setSuperSourceChoice(int count, int chosen);
 
     DaemonClient& client_;
     platform::DaemonStarter* starter_ = nullptr;
@@ -149,6 +150,8 @@ private:
     std::optional<Json> switcherBoxes_;
     int superSourceCount_ = 1;
     int chosenSuperSource_ = 0;
+    int daemonSuperSource_ = 0;
+    bool superSourceChosenHere_ = false;
 
     QTimer pollTimer_;
     bool pollWithCompanion_ = false;

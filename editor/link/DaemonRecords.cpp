@@ -197,7 +197,12 @@ Result<DaemonSettings> readSettings(const Json& answer) {
     if (!hz) return unexpected("the settings have no whole-number frameRateHz");
     auto host = optionalString(answer, "atemHost", "the settings'");
     if (!host) return Error{host.error()};
-    return DaemonSettings{*hz, *host};
+    DaemonSettings settings{*hz, *host};
+    // A SuperSource that is no whole number of 0 or more is no choice; the rest still reads.
+    if (const Json* id = member(answer, "superSourceId")) {
+        if (const auto number = wholeNumber(*id); number && *number >= 0) settings.superSourceId = number;
+    }
+    return settings;
 }
 
 Result<SwitcherState> readSwitcherState(const Json& answer) {

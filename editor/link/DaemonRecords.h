@@ -41,6 +41,9 @@ struct DaemonSettings {
     int frameRateHz = 50;
     // Left out of a request when absent, so a caller can send the rate alone.
     std::optional<QString> atemHost;
+    // Read only: the SuperSource the daemon uses when a request names none; absent from a
+    // daemon that has no such setting.
+    std::optional<int> superSourceId{};
     friend bool operator==(const DaemonSettings&, const DaemonSettings&) = default;
 };
 

@@ -43,6 +43,11 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     const auto settings = readSettings(parsed(R"({"frameRateHz":30.0,"atemHost":null})"));
     ASSERT_TRUE(settings.ok()) << settings.error();
     EXPECT_EQ(*settings, (DaemonSettings{30, std::nullopt}));
+    for (const auto& [text, id] : std::vector<std::pair<const char*, std::optional<int>>>{
+             {R"({"frameRateHz":50,"superSourceId":1})", 1},
+             {R"({"frameRateHz":50,"superSourceId":-1})", std::nullopt},
+             {R"({"frameRateHz":50,"superSourceId":"1"})", std::nullopt}})
+        EXPECT_EQ(readSettings(parsed(text))->superSourceId, id) << text;
 
     const auto state = readSwitcherState(parsed(
         R"({"inputs":[{"id":1000,"shortName":"CAM","longName":"Camera"},{"id":3,"shortName":"C3"}],
