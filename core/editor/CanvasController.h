@@ -59,6 +59,8 @@ public:
     void refreshCanvas();
     // The object showing a box at pose, with its labels placed and its source named.
     BoxObject objectFor(const geometry::BoxPose& pose) const;
+    // A source as the canvas names it, as under a box.
+    std::string sourceName(int source) const { return sourceNamer_(source); }
 
     // Primary-button gestures, points in scene units.
     void pointerPress(ScenePoint p);

@@ -1,8 +1,10 @@
 #pragma once
 
 // The editor's undoable content: the four boxes and every per-box motion and crop-aspect
-// setting, plus the overall transition duration. A plain value, copied deep.
+// setting, the overall transition duration, and the SuperSource's art and border. A plain
+// value, copied deep.
 
+#include "core/geometry/ArtAndBorder.h"
 #include "core/geometry/BoxModel.h"
 #include "core/motion/MotionSettings.h"
 
@@ -40,6 +42,8 @@ struct EditorState {
     PerBox<double> transitionEnds{1, 1, 1, 1};
     PerBox<std::string> transitionEasings{kDefaultEasing, kDefaultEasing, kDefaultEasing,
                                           kDefaultEasing};
+    // Each part only when the preset carries it; without it a recall leaves the switcher's own.
+    geometry::SuperSourceLook look;
 
     // Whole-state equality decides whether an edit made a history step.
     friend bool operator==(const EditorState&, const EditorState&) = default;

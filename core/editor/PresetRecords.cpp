@@ -2,6 +2,7 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/editor/CropAspect.h"
+#include "core/records/ArtAndBorder.h"
 #include "core/records/PresetFields.h"
 #include "core/records/StoredLayout.h"
 
@@ -17,11 +18,12 @@ Json storedBox(int id, const BoxPose& pose) {
     return motion::writeSuperSourceBox(geometry::toStoredBox(id, pose));
 }
 
-Json superSourceBlock(const PerBox<BoxPose>& poses) {
+Json superSourceBlock(const PerBox<BoxPose>& poses, const geometry::SuperSourceLook& look) {
     Json block;
     block["id"] = 0;
     block["boxes"] = Json::array();
     for (int i = 0; i < kBoxCount; ++i) block["boxes"].push_back(storedBox(i, poses[i]));
+    records::writeSuperSourceLook(block, look);
     return block;
 }
 
@@ -60,6 +62,8 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
         return Error{kNoSuperSourceBox};
     Result<records::StoredLayout> layout = records::readStoredLayout(*superSource);
     if (!layout) return Error{layout.error()};
+    Result<geometry::SuperSourceLook> look = records::readSuperSourceLook(*superSource);
+    if (!look) return Error{look.error()};
 
     motion::MotionSettings motion;
     motion.masterDurationMs = kDefaultTransitionDurationMs;
@@ -69,6 +73,7 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     }
 
     EditorState state;
+    state.look = std::move(look).value();
     state.transitionDurationMs = motion.masterDurationMs;
     const double D = std::max(1.0, state.transitionDurationMs);
     for (int i = 0; i < kBoxCount; ++i) {
@@ -148,7 +153,7 @@ Json editedPresetRecord(const Json& stored, const EditorState& state, const Grid
     records::setInOrder(out, "widescreenGridSubdivisions", grid.widescreenGridSubdivisions);
     records::setInOrder(out, "squareGridSubdivisions", grid.squareGridSubdivisions);
     records::setInOrder(out, "squareGrid", grid.squareGrid);
-    records::setInOrder(out, "superSource", superSourceBlock(state.poses));
+    records::setInOrder(out, "superSource", superSourceBlock(state.poses, state.look));
     records::setInOrder(out, "motion", motion::writeMotionSettings(motionBlock(state)));
     return out;
 }

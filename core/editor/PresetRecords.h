@@ -28,7 +28,8 @@ inline constexpr const char* kNoSuperSourceBox = "Preset does not contain a Supe
 
 // One box in the flat form presets store.
 Json storedBox(int id, const geometry::BoxPose& pose);
-Json superSourceBlock(const PerBox<geometry::BoxPose>& poses);
+// The boxes, then the art and border the look carries.
+Json superSourceBlock(const PerBox<geometry::BoxPose>& poses, const geometry::SuperSourceLook& look = {});
 motion::MotionSettings motionBlock(const EditorState& state);
 
 // A stored box, flat or with a nested crop record. Values are taken as they are, without

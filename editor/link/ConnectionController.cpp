@@ -1,5 +1,6 @@
 #include "editor/link/ConnectionController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::link {
@@ -47,6 +48,8 @@ QCoro::Task<> ConnectionController::loadSettings() {
         co_return;
     }
     settingsAwaited_ = false;
+    daemonSuperSource_ = settings->superSourceId.value_or(0);
+    setSuperSourceCount(superSourceCount_);
     // Read late, after the operator already set them here: the operator's stay.
     if (settingsModified_) co_return;
     setAnimationRate(settings->frameRateHz);
@@ -77,6 +80,7 @@ QCoro::Task<Result<void>> ConnectionController::refreshInputs() {
     inputShortNames_ = shortNamesFromInputs(state->inputs);
     sourceList_ = sourceListFromInputs(state->inputs);
     emit inputsChanged();
+    setSuperSourceCount(static_cast<int>(state->superSources.size()));
     co_return Result<void>{};
 }
 
@@ -175,6 +179,31 @@ void ConnectionController::setSwitcherBoxes(std::optional<Json> boxes) {
     if (boxes == switcherBoxes_) return;
     switcherBoxes_ = std::move(boxes);
     emit switcherBoxesChanged();
+}
+
+void ConnectionController::setSuperSourceCount(int count) {
+    count = std::max(1, count);
+    const int wanted = superSourceChosenHere_ ? chosenSuperSource_ : daemonSuperSource_;
+    // A choice the switcher does not have falls back to the first.
+    setSuperSourceChoice(count, wanted < count ? wanted : 0);
+}
+
+void ConnectionController::setSuperSourceChoice(int count, int chosen) {
+    if (count == superSourceCount_ && chosen == chosenSuperSource_) return;
+    superSourceCount_ = count;
+    chosenSuperSource_ = chosen;
+    emit superSourcesChanged();
+}
+
+void ConnectionController::chooseSuperSource(int id) {
+    if (id < 0 || id >= superSourceCount_) return;
+    superSourceChosenHere_ = true;
+    setSuperSourceChoice(superSourceCount_, id);
+}
+
+std::optional<int> ConnectionController::superSourceIdToSend() const {
+    if (superSourceCount_ <= 1) return std::nullopt;
+    return chosenSuperSource_;
 }
 
 void ConnectionController::setDaemonStarter(platform::DaemonStarter* starter) {

@@ -52,6 +52,16 @@ public:
     // current and the switcher is connected; nothing otherwise.
     const std::optional<Json>& switcherBoxes() const { return switcherBoxes_; }
 
+    // How many SuperSources the switcher has, as its state last said (1 until it says).
+    int superSourceCount() const { return superSourceCount_; }
+    // The SuperSource the preview, capture and Apply use: until the operator chooses, the
+    // daemon's own setting where the switcher has it, else 0.
+    int chosenSuperSource() const { return chosenSuperSource_; }
+    void chooseSuperSource(int id);
+    // What recall and capture bodies name: the chosen SuperSource while there is a choice,
+    // else nothing, so that the daemon takes its own.
+    std::optional<int> superSourceIdToSend() const;
+
     // Start-up: the status, then the companion status, then the polling loop. When the
     // daemon answers the status with an error nothing further runs and polling waits for
     // a connect.
@@ -108,6 +118,8 @@ signals:
     void inputsChanged();
     void settingsModifiedChanged(bool modified);
     void switcherBoxesChanged();
+    // The SuperSource count or the chosen SuperSource changed.
+    void superSourcesChanged();
     // A status read was answered by the daemon itself (after the reads that wait for it
     // have been started again and an out-of-date message about reaching it cleared).
     void daemonAnswered();
@@ -121,6 +133,8 @@ private:
     void setSettingsError(const QString& message);
     void setVerifiedPresetIds(const QStringList& ids);
     void setConnects(int count);
+    void setSuperSourceCount(int count);
+    void setSuperSourceChoice(int count, int chosen);
 
     DaemonClient& client_;
     platform::DaemonStarter* starter_ = nullptr;
@@ -134,6 +148,10 @@ private:
     std::vector<SourceEntry> sourceList_ = initialSourceList();
     bool settingsModified_ = false;
     std::optional<Json> switcherBoxes_;
+    int superSourceCount_ = 1;
+    int chosenSuperSource_ = 0;
+    int daemonSuperSource_ = 0;
+    bool superSourceChosenHere_ = false;
 
     QTimer pollTimer_;
     bool pollWithCompanion_ = false;

@@ -31,8 +31,9 @@ void DaemonLink::shutdown() {
     client_.close();
 }
 
-QCoro::Task<Result<SwitcherState>> DaemonLink::superSourceState() {
-    if (const auto& boxes = connection_.switcherBoxes()) {
+QCoro::Task<Result<SwitcherState>> DaemonLink::superSourceState(int superSourceId, bool withLook) {
+    // The stream keeps SuperSource 0's boxes only.
+    if (const auto& boxes = connection_.switcherBoxes(); boxes && superSourceId == 0 && !withLook) {
         SwitcherState state;
         state.superSources.push_back({0, *boxes});
         co_return state;

@@ -46,10 +46,10 @@ public:
     // the preset list are ignored; a settings failure becomes the settings message. The
     // event stream is opened beside them.
     void start();
-    // The switcher's SuperSource as the preview starts from it: the boxes the event stream
-    // keeps, at once, while it keeps them; else the daemon's state as read now. Only its
-    // SuperSources are meant to be read.
-    QCoro::Task<Result<SwitcherState>> superSourceState();
+    // The switcher's SuperSource as the preview starts from it: for SuperSource 0 without
+    // its art and border, the boxes the event stream keeps, at once, while it keeps them;
+    // else the daemon's state as read now. Only its SuperSources are meant to be read.
+    QCoro::Task<Result<SwitcherState>> superSourceState(int superSourceId = 0, bool withLook = false);
     // Reads the library's list from the daemon, or the offline store while it cannot be
     // reached, and replaces the preset list with it; a failure leaves the list as it is.
     // Only the swap into the list runs on the UI thread. A list from the offline store is

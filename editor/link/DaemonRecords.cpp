@@ -1,6 +1,7 @@
 #include "editor/link/DaemonRecords.h"
 
 #include "core/base/JsonReaders.h"
+#include "core/records/ArtAndBorder.h"
 
 #include <cmath>
 #include <limits>
@@ -38,9 +39,14 @@ void putGridFields(Json& body, const std::optional<int>& widescreen, const std::
 }  // namespace
 
 std::optional<Json> SwitcherState::superSourceZeroBoxes() const {
-    for (const auto& s : superSources)
-        if (s.id == 0) return s.boxes;
+    if (const SuperSourceState* zero = superSource(0)) return zero->boxes;
     return std::nullopt;
+}
+
+const SuperSourceState* SwitcherState::superSource(int id) const {
+    for (const auto& s : superSources)
+        if (s.id == id) return &s;
+    return nullptr;
 }
 
 int RecallResult::changedBoxes() const {
@@ -80,6 +86,7 @@ Json captureBody(const CaptureRequest& request) {
     Json body = Json::object();
     body["name"] = str(request.name);
     putGridFields(body, request.widescreenGridSubdivisions, request.squareGridSubdivisions, request.squareGrid);
+    if (request.superSourceId) body["superSourceId"] = *request.superSourceId;
     return body;
 }
 
@@ -89,6 +96,7 @@ Json recallBody(const RecallRequest& request) {
     body["live"] = request.live;
     body["superSource"] = request.superSource;
     if (request.motion) body["motion"] = *request.motion;
+    if (request.superSourceId) body["superSourceId"] = *request.superSourceId;
     return body;
 }
 
@@ -189,7 +197,12 @@ Result<DaemonSettings> readSettings(const Json& answer) {
     if (!hz) return unexpected("the settings have no whole-number frameRateHz");
     auto host = optionalString(answer, "atemHost", "the settings'");
     if (!host) return Error{host.error()};
-    return DaemonSettings{*hz, *host};
+    DaemonSettings settings{*hz, *host};
+    // A SuperSource that is no whole number of 0 or more is no choice; the rest still reads.
+    if (const Json* id = member(answer, "superSourceId")) {
+        if (const auto number = wholeNumber(*id); number && *number >= 0) settings.superSourceId = number;
+    }
+    return settings;
 }
 
 Result<SwitcherState> readSwitcherState(const Json& answer) {
@@ -224,7 +237,8 @@ Result<SuperSourceState> readSuperSource(const Json& answer) {
     const Json* boxes = answer.is_object() ? member(answer, "boxes") : nullptr;
     if (!number || !boxes || !boxes->is_array())
         return unexpected("a SuperSource has no whole-number id and boxes array");
-    return SuperSourceState{*number, *boxes};
+    // An art or border that does not read as one is left out, as the preset reader does.
+    return SuperSourceState{*number, *boxes, records::readSuperSourceLook(answer).value()};
 }
 
 Result<RecallEvent> readRecallEvent(const Json& answer) {

@@ -5,6 +5,7 @@
 // and member order pass through untouched.
 
 #include "core/base/Result.h"
+#include "core/geometry/ArtAndBorder.h"
 #include "core/records/PresetSummary.h"
 
 #include <QString>
@@ -40,6 +41,9 @@ struct DaemonSettings {
     int frameRateHz = 50;
     // Left out of a request when absent, so a caller can send the rate alone.
     std::optional<QString> atemHost;
+    // Read only: the SuperSource the daemon uses when a request names none; absent from a
+    // daemon that has no such setting.
+    std::optional<int> superSourceId{};
     friend bool operator==(const DaemonSettings&, const DaemonSettings&) = default;
 };
 
@@ -53,6 +57,8 @@ struct SwitcherInput {
 struct SuperSourceState {
     int id = 0;
     Json boxes = Json::array();
+    // The art and border the daemon reports; a part it does not report is absent.
+    geometry::SuperSourceLook look{};
 };
 
 struct SwitcherState {
@@ -60,6 +66,8 @@ struct SwitcherState {
     std::vector<SuperSourceState> superSources;
     // The boxes of SuperSource 0, or nothing when the switcher reported none.
     std::optional<Json> superSourceZeroBoxes() const;
+    // SuperSource id, or nothing when the switcher reported none such.
+    const SuperSourceState* superSource(int id) const;
 };
 
 // A recall the daemon began or ended playing, as its event stream tells it.
@@ -104,6 +112,8 @@ struct CaptureRequest {
     std::optional<int> widescreenGridSubdivisions;
     std::optional<int> squareGridSubdivisions;
     std::optional<bool> squareGrid;
+    // Which SuperSource; without it the daemon takes its own choice.
+    std::optional<int> superSourceId{};
 };
 
 struct RecallRequest {
@@ -111,6 +121,8 @@ struct RecallRequest {
     bool live = false;
     Json superSource = Json::object();
     std::optional<Json> motion;
+    // Which SuperSource; without it the daemon takes its own choice.
+    std::optional<int> superSourceId{};
 };
 
 using records::summarizePreset;

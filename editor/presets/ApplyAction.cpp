@@ -42,8 +42,9 @@ QCoro::Task<> ApplyAction::applyLayout() {
     link::RecallRequest request;
     request.presetId = QString::fromStdString(*model_.currentPresetId());
     request.live = isLive;
-    request.superSource = presets::superSourceBlock(model_.state().poses);
+    request.superSource = presets::superSourceBlock(model_.state().poses, model_.state().look);
     request.motion = motion::writeMotionSettings(presets::motionBlock(model_.state()));
+    request.superSourceId = connection_.superSourceIdToSend();
     const Result<link::RecallResult> recalled = co_await client_.recallLayout(std::move(request));
     if (alive.expired()) co_return;
     if (!recalled) {

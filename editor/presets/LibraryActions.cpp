@@ -63,7 +63,7 @@ link::PresetContent LibraryActions::editorContent(QString name) const {
     const auto& grid = model_.grid();
     link::PresetContent content;
     content.name = std::move(name);
-    content.superSource = orvane::presets::superSourceBlock(model_.state().poses);
+    content.superSource = orvane::presets::superSourceBlock(model_.state().poses, model_.state().look);
     content.motion = motion::writeMotionSettings(orvane::presets::motionBlock(model_.state()));
     content.widescreenGridSubdivisions = grid.widescreenGridSubdivisions;
     content.squareGridSubdivisions = grid.squareGridSubdivisions;
@@ -88,7 +88,8 @@ QCoro::Task<> LibraryActions::capture() {
     report(QString());
     const auto& grid = model_.grid();
     link::CaptureRequest request{QStringLiteral("Captured ") + nowText(), grid.widescreenGridSubdivisions,
-                                 grid.squareGridSubdivisions, grid.squareGrid};
+                                 grid.squareGridSubdivisions, grid.squareGrid,
+                                 link_.connection().superSourceIdToSend()};
     Result<Json> summary = co_await link_.client().capturePreset(std::move(request));
     if (alive.expired()) co_return;
     co_await addAndLoad(std::move(summary));

@@ -16,6 +16,7 @@
 #include "editor/ui/canvas/HistoryButtons.h"
 #include "editor/ui/canvas/TransitionControls.h"
 #include "editor/ui/canvas/OnAirFrame.h"
+#include "editor/ui/canvas/SuperSourceChooser.h"
 #include "editor/ui/inspector/Inspector.h"
 #include "editor/show/ExitFlow.h"
 #include "editor/show/ShowDocument.h"
@@ -148,11 +149,17 @@ void Editor::createCanvas() {
     connect(&connection, &link::ConnectionController::inputsChanged, canvas_,
             [this] { canvas_->refreshCanvas(); });
     preview_ = new canvas::CanvasPreview(
-        *canvas_, model_, services_.clock, [this] { return daemonLink_->superSourceState(); },
+        *canvas_, model_, services_.clock, [this] {
+            const presets::EditorState& state = model_.state();
+            return daemonLink_->superSourceState(daemonLink_->connection().chosenSuperSource(),
+                                                 state.look.art || state.look.border);
+        },
         [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
+    preview_->setSuperSourceChoice([&connection] { return connection.chosenSuperSource(); });
     auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeader());
     frame_->setCanvasHeader(onAir->tag(), new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
-                            new canvas::TransitionControls(model_, *preview_, *apply_, connection));
+                            new canvas::TransitionControls(model_, *preview_, *apply_, connection),
+                            new canvas::SuperSourceChooser(connection));
     frame_->setCanvas(canvas_);
     connect(&daemonLink_->events(), &link::DaemonEvents::onAirChanged, onAir, [this, onAir](const link::SuperSourceOnAir& where) {
         onAir->setOnAir(where);

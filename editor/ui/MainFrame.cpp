@@ -195,10 +195,11 @@ void MainFrame::setConnectionBar(QWidget* bar) {
 
 QWidget* MainFrame::canvasHeader() const { return headerRow_->parentWidget(); }
 
-void MainFrame::setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions) {
+void MainFrame::setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+                                QWidget* superSource) {
     clearWidgets(headerRow_);
     // The last item keeps to the right end: the canvas actions.
-    for (QWidget* w : {tag, history, grid, actions})
+    for (QWidget* w : {tag, superSource, history, grid, actions})
         if (w) headerRow_->addWidget(w);
 }
 

@@ -30,7 +30,8 @@ public:
 
     // The places other pieces fill.
     void setConnectionBar(QWidget* bar);
-    void setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions);
+    void setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+                         QWidget* superSource = nullptr);
     void setCanvas(QWidget* canvas);
     // Tab follows the reading order: the inspector, the connection bar, the canvas header,
     // the canvas, the messages under it, then the preset panel. Run once the panels are filled.

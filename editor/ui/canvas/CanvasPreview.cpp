@@ -2,6 +2,7 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/editor/PresetRecords.h"
+#include "core/motion/LookMotion.h"
 #include "editor/ui/canvas/CanvasView.h"
 
 #include <QScreen>
@@ -13,14 +14,13 @@ namespace orvane::canvas {
 
 namespace {
 
-// The switcher's poses: each box the state holds for SuperSource 0, the editor's own pose
+// The switcher's poses: each box the state holds for the SuperSource, the editor's own pose
 // for a box it does not report.
-Result<motion::PreviewAnimation::Layout> switcherLayout(const link::SwitcherState& state,
+Result<motion::PreviewAnimation::Layout> switcherLayout(const link::SuperSourceState* superSource,
                                                         const presets::PerBox<geometry::BoxPose>& editor) {
-    const auto boxes = state.superSourceZeroBoxes();
-    if (!boxes) return Error{kNoSuperSourceState};
+    if (!superSource) return Error{kNoSuperSourceState};
     motion::PreviewAnimation::Layout layout = editor;
-    for (const auto& box : *boxes) {
+    for (const auto& box : superSource->boxes) {
         const auto i = box.is_object() && box.contains("id") ? wholeNumber(box.at("id")) : std::nullopt;
         if (!i || *i < 0 || *i >= presets::kBoxCount) continue;
         auto pose = presets::storedBoxToPose(box);
@@ -68,8 +68,9 @@ QCoro::Task<> CanvasPreview::play() {
     setRunning(true);
     const Result<link::SwitcherState> state = co_await readState_();
     if (alive.expired()) co_return;
+    const link::SuperSourceState* superSource = state ? state->superSource(chosen_()) : nullptr;
     Result<motion::PreviewAnimation::Layout> switcher =
-        state ? switcherLayout(*state, model_.state().poses) : Result<motion::PreviewAnimation::Layout>(Error{state.error()});
+        state ? switcherLayout(superSource, model_.state().poses) : Result<motion::PreviewAnimation::Layout>(Error{state.error()});
     if (!switcher) {
         operationError_(QString::fromStdString(switcher.error()));
         setRunning(false);
@@ -78,6 +79,10 @@ QCoro::Task<> CanvasPreview::play() {
     // The layout and motion a recall of the editor's layout would send.
     const presets::EditorState& editor = model_.state();
     animation_.emplace(*switcher, editor.poses, presets::motionBlock(editor));
+    // The art and border move over the whole transition, as the daemon plays them.
+    fromLook_ = superSource->look;
+    toLook_ = editor.look;
+    lookDurationMs_ = editor.transitionDurationMs;
     startMs_ = clock_.monotonicMs();
     requestFrame_([this] { step(); });
 }
@@ -86,7 +91,14 @@ void CanvasPreview::step() {
     if (!animation_) return;
     const double s = static_cast<double>(clock_.monotonicMs() - startMs_);
     lastFrame_ = animation_->frameAt(s);
-    canvas_.showPreviewFrame(*lastFrame_);
+    // The look holds with the boxes, then moves from the daemon's first frame on.
+    const double elapsed = s - motion::kPreviewHoldMs;
+    lastLook_ = elapsed < 0 ? fromLook_ : motion::lookAt(fromLook_, toLook_, motion::lookProgress(elapsed, lookDurationMs_));
+    // A part the editor does not set stays as the switcher has it.
+    if (!toLook_.art) lastLook_.art = fromLook_.art;
+    if (!toLook_.border) lastLook_.border = fromLook_.border;
+    canvas_.showPreviewFrame(*lastFrame_, lastLook_);
+    // The boxes' last frame is at or after the end of the whole transition, the look's too.
     if (!animation_->lastFrame(s)) {
         requestFrame_([this] { step(); });
         return;

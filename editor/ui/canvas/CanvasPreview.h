@@ -1,7 +1,8 @@
 #pragma once
 
-// Plays the transition from the switcher's current layout to the editor's on the canvas,
-// one step per display frame, without touching the switcher or the editor's state.
+// Plays the transition from the switcher's current layout, art and border to the editor's
+// on the canvas, one step per display frame, without touching the switcher or the editor's
+// state.
 
 #include "core/base/Result.h"
 #include "core/editor/EditorModel.h"
@@ -41,8 +42,12 @@ public:
     // until the last frame; a failed read leaves its message in the error slot.
     void startPreview();
     bool running() const { return running_; }
-    // The poses of the frame drawn last.
+    // The poses of the frame drawn last, and its art and border.
     const std::optional<std::array<motion::PreviewBox, 4>>& lastFrame() const { return lastFrame_; }
+    const geometry::SuperSourceLook& lastLook() const { return lastLook_; }
+
+    // The SuperSource the preview starts from; SuperSource 0 unless told.
+    void setSuperSourceChoice(std::function<int()> chosen) { chosen_ = std::move(chosen); }
 
     // Tests step the frames themselves.
     void setFrameRequest(FrameRequest request) { requestFrame_ = std::move(request); }
@@ -61,10 +66,15 @@ private:
     StateReader readState_;
     ErrorSlot operationError_;
     FrameRequest requestFrame_;
+    std::function<int()> chosen_ = [] { return 0; };
     bool running_ = false;
     std::optional<motion::PreviewAnimation> animation_;
+    geometry::SuperSourceLook fromLook_;
+    geometry::SuperSourceLook toLook_;
+    double lookDurationMs_ = 0;
     qint64 startMs_ = 0;
     std::optional<std::array<motion::PreviewBox, 4>> lastFrame_;
+    geometry::SuperSourceLook lastLook_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

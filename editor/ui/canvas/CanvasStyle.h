@@ -47,6 +47,18 @@ inline QPen selectionPen() {
 inline QBrush handleFill() { return QColor(0xfb, 0xbf, 0x24); }
 inline QPen handlePen() { return QPen(QColor(0x17, 0x20, 0x33), 1); }
 
+// The art has no picture here: a tint over the whole canvas behind the boxes, or a frame
+// round it in front of them, labelled with its fill source.
+inline QBrush artFill() { return QColor(0x38, 0xbd, 0xf8, 26); }
+inline constexpr double kArtFrameWidth = 8;
+inline QPen artFramePen() {
+    QPen pen(QColor(0x38, 0xbd, 0xf8, 150), kArtFrameWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+inline QColor artLabelColour() { return QColor(0x7d, 0xd3, 0xfc); }
+inline constexpr int kArtFontSize = 13;
+
 inline QColor nameColour() { return QColor(0x9d, 0xb1, 0xc0); }
 inline QColor sourceColour() { return QColor(0xf8, 0xfa, 0xfc); }
 

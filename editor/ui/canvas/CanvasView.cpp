@@ -1,5 +1,6 @@
 #include "editor/ui/canvas/CanvasView.h"
 
+#include "core/editor/LookColour.h"
 #include "editor/ui/canvas/CanvasStyle.h"
 
 #include <QGraphicsLineItem>
@@ -14,7 +15,21 @@ namespace orvane::canvas {
 
 namespace {
 
-enum Layer { GridLayer = 0, GuideLayer = 1, BoxLayer = 10, NameLayer = 20, SourceLayer = 21, ActiveLayer = 30 };
+// A box's border lies just under the box, so the boxes stacked over it cover it as on air.
+enum Layer {
+    ArtLayer = -2,
+    ArtLabelBehindLayer = -1,
+    GridLayer = 0,
+    GuideLayer = 1,
+    BoxLayer = 10,
+    ArtFrontLayer = 15,
+    NameLayer = 20,
+    SourceLayer = 21,
+    ArtLabelFrontLayer = 22,
+    ActiveLayer = 30
+};
+constexpr double kBorderBelowBox = 0.5;
+constexpr double kArtLabelMargin = 14;
 
 QRectF toQRect(const CanvasRect& r) { return {r.left, r.top, r.width, r.height}; }
 
@@ -73,6 +88,18 @@ CanvasView::CanvasView(presets::EditorModel& model, QWidget* parent)
         sources_[i] = scene->addSimpleText(QString(), sourceFont);
         sources_[i]->setBrush(style::sourceColour());
         sources_[i]->setZValue(SourceLayer);
+    }
+    const QRectF whole(0, 0, geometry::kCanvasWidth, geometry::kCanvasHeight);
+    artFill_ = scene->addRect(whole, Qt::NoPen, style::artFill());
+    artFill_->setZValue(ArtLayer);
+    const double inset = style::kArtFrameWidth / 2;
+    artFrame_ = scene->addRect(whole.adjusted(inset, inset, -inset, -inset), style::artFramePen(), Qt::NoBrush);
+    artFrame_->setZValue(ArtFrontLayer);
+    artLabel_ = scene->addSimpleText(QString(), labelFont(style::kArtFontSize, true));
+    artLabel_->setBrush(style::artLabelColour());
+    for (int i = 0; i < 4; ++i) {
+        boxBorders_[i] = scene->addPath(QPainterPath(), Qt::NoPen, Qt::NoBrush);
+        boxBorders_[i]->setZValue(BoxLayer + i - kBorderBelowBox);
     }
     border_ = scene->addRect(QRectF(), style::selectionPen(), Qt::NoBrush);
     border_->setZValue(ActiveLayer);
@@ -176,14 +203,15 @@ void CanvasView::drawGrid() {
     grid_->setPath(path);
 }
 
-void CanvasView::showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes) {
+void CanvasView::showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes,
+                                  const geometry::SuperSourceLook& look) {
     showingPreview_ = true;
     std::array<BoxObject, 4> objects;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         objects[i] = controller_.objectFor(boxes[i].shown);
         objects[i].visible = boxes[i].visible;
     }
-    drawBoxes(objects, std::nullopt);
+    drawBoxes(objects, std::nullopt, look);
 }
 
 void CanvasView::endPreview() {
@@ -194,10 +222,52 @@ void CanvasView::endPreview() {
 void CanvasView::drawObjects() {
     // Edits made while a preview plays show when it ends.
     if (showingPreview_) return;
-    drawBoxes(controller_.frame().boxes, controller_.frame().activeBox);
+    drawBoxes(controller_.frame().boxes, controller_.frame().activeBox, controller_.model().state().look);
 }
 
-void CanvasView::drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox) {
+void CanvasView::drawArt(const std::optional<geometry::SuperSourceArt>& art) {
+    artFill_->setVisible(art && art->option == geometry::ArtOption::Background);
+    artFrame_->setVisible(art && art->option == geometry::ArtOption::Foreground);
+    artLabel_->setVisible(art.has_value());
+    if (!art) return;
+    const bool front = art->option == geometry::ArtOption::Foreground;
+    const QString label = QStringLiteral("ART \u00b7 ") + QString::fromStdString(controller_.sourceName(art->fillSource));
+    if (artLabel_->text() != label) artLabel_->setText(label);
+    artLabel_->setZValue(front ? ArtLabelFrontLayer : ArtLabelBehindLayer);
+    artLabel_->setPos(kArtLabelMargin, geometry::kCanvasHeight - kArtLabelMargin - artLabel_->boundingRect().height());
+}
+
+void CanvasView::drawBorders(const std::array<BoxObject, 4>& boxes,
+                             const std::optional<geometry::SuperSourceBorder>& border) {
+    const bool shown = border && border->enabled;
+    QColor colour;
+    double outer = 0, inner = 0;
+    if (shown) {
+        const presets::Rgb rgb = presets::borderRgb(*border);
+        colour = QColor(rgb.red, rgb.green, rgb.blue);
+        outer = presets::borderCanvasWidth(border->outerWidth);
+        inner = presets::borderCanvasWidth(border->innerWidth);
+    }
+    for (int i = 0; i < 4; ++i) {
+        QGraphicsPathItem* item = boxBorders_[i];
+        item->setVisible(shown && boxes[i].visible && outer + inner > 0);
+        if (!item->isVisible()) continue;
+        // The band from inner inside the visible edge to outer outside it.
+        const QRectF edge = toQRect(geometry::strokeOutset(boxes[i].rect));
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        band.addRect(edge.adjusted(-outer, -outer, outer, outer));
+        const QRectF hole = edge.adjusted(inner, inner, -inner, -inner);
+        if (hole.width() > 0 && hole.height() > 0) band.addRect(hole);
+        item->setPath(band);
+        item->setBrush(colour);
+    }
+}
+
+void CanvasView::drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox,
+                           const geometry::SuperSourceLook& look) {
+    drawArt(look.art);
+    drawBorders(boxes, look.border);
     for (int i = 0; i < 4; ++i) {
         const BoxObject& object = boxes[i];
         boxes_[i]->setRect(toQRect(object.rect));

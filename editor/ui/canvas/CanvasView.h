@@ -27,9 +27,9 @@ public:
     void setSourceNamer(CanvasController::SourceNamer namer) { controller_.setSourceNamer(std::move(namer)); }
     void refreshCanvas() { controller_.refreshCanvas(); }
 
-    // Draws the boxes at these poses instead of the editor's layout, without the selection,
-    // until endPreview draws the editor's layout again.
-    void showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes);
+    // Draws the boxes at these poses, with this art and border, instead of the editor's
+    // layout, without the selection, until endPreview draws the editor's layout again.
+    void showPreviewFrame(const std::array<motion::PreviewBox, 4>& boxes, const geometry::SuperSourceLook& look);
     void endPreview();
     bool showingPreview() const { return showingPreview_; }
 
@@ -49,7 +49,10 @@ private:
     void redraw(unsigned updates);
     void drawGrid();
     void drawObjects();
-    void drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox);
+    void drawBoxes(const std::array<BoxObject, 4>& boxes, std::optional<int> activeBox,
+                   const geometry::SuperSourceLook& look);
+    void drawArt(const std::optional<geometry::SuperSourceArt>& art);
+    void drawBorders(const std::array<BoxObject, 4>& boxes, const std::optional<geometry::SuperSourceBorder>& border);
     void drawGuides();
     void updateCursor(const QPointF& widgetPos);
 
@@ -59,7 +62,11 @@ private:
     std::array<QGraphicsRectItem*, 4> boxes_{};
     std::array<QGraphicsSimpleTextItem*, 4> names_{};
     std::array<QGraphicsSimpleTextItem*, 4> sources_{};
-    QGraphicsRectItem* border_ = nullptr;
+    QGraphicsRectItem* border_ = nullptr;  // the selection's
+    QGraphicsRectItem* artFill_ = nullptr;   // the art behind the boxes
+    QGraphicsRectItem* artFrame_ = nullptr;  // the art keyed in front of them
+    QGraphicsSimpleTextItem* artLabel_ = nullptr;
+    std::array<QGraphicsPathItem*, 4> boxBorders_{};
     std::array<QGraphicsRectItem*, 8> handles_{};
     bool showingPreview_ = false;
 };

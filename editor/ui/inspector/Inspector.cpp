@@ -1,6 +1,8 @@
 #include "editor/ui/inspector/Inspector.h"
 
 #include "core/editor/BoxEdits.h"
+#include "editor/ui/inspector/ArtSection.h"
+#include "editor/ui/inspector/BorderSection.h"
 #include "editor/ui/inspector/ScaleCropSection.h"
 #include "editor/ui/inspector/SourceGroup.h"
 #include "editor/ui/inspector/TransitionSection.h"
@@ -33,6 +35,10 @@ Inspector::Inspector(presets::EditorModel& model, QWidget* parent) : QWidget(par
     layout->addWidget(transition_);
     scaleCrop_ = new ScaleCropSection(model_, this);
     layout->addWidget(scaleCrop_);
+    art_ = new ArtSection(model_, this);
+    layout->addWidget(art_);
+    border_ = new BorderSection(model_, this);
+    layout->addWidget(border_);
 
     subscription_ = model_.subscribe([this](unsigned changes) {
         if (changes & (presets::ContentChanged | presets::SelectionChanged)) sync();
@@ -67,7 +73,10 @@ QWidget* Inspector::buildHeading() {
     return row;
 }
 
-void Inspector::setSources(const std::vector<link::SourceEntry>& sources) { source_->setSources(sources); }
+void Inspector::setSources(const std::vector<link::SourceEntry>& sources) {
+    source_->setSources(sources);
+    art_->setSources(sources);
+}
 
 void Inspector::sync() {
     const auto box = model_.selectedBox();
@@ -89,6 +98,8 @@ void Inspector::sync() {
     source_->sync();
     transition_->sync();
     scaleCrop_->sync();
+    art_->sync();
+    border_->sync();
 }
 
 }  // namespace orvane::ui::inspector

@@ -1,7 +1,8 @@
 #pragma once
 
 // The box inspector: the selected box's heading and the box tabs, "Enabled", the source
-// group, the transition section and "Scale & Crop". It reads the model, calls an edit and
+// group, the transition section and "Scale & Crop"; under them the SuperSource's art and
+// border, shown whatever the selection. It reads the model, calls an edit and
 // redraws when the model reports a change.
 
 #include "core/editor/EditorModel.h"
@@ -17,6 +18,8 @@ class QPushButton;
 
 namespace orvane::ui::inspector {
 
+class ArtSection;
+class BorderSection;
 class ScaleCropSection;
 class SourceGroup;
 class TransitionSection;
@@ -26,7 +29,7 @@ public:
     explicit Inspector(presets::EditorModel& model, QWidget* parent = nullptr);
     ~Inspector() override;
 
-    // The source drop-down's choices: the switcher's inputs.
+    // The choices of the source drop-downs, the box's and the art's: the switcher's inputs.
     void setSources(const std::vector<link::SourceEntry>& sources);
 
 private:
@@ -41,6 +44,8 @@ private:
     SourceGroup* source_;
     TransitionSection* transition_;
     ScaleCropSection* scaleCrop_;
+    ArtSection* art_;
+    BorderSection* border_;
 };
 
 }  // namespace orvane::ui::inspector

@@ -35,6 +35,11 @@ NumberField* numberField(const QString& accessibleName, double minimum, double m
     return field;
 }
 
+void describe(QWidget* control, const QString& accessibleName, const QString& toolTip) {
+    control->setAccessibleName(accessibleName);
+    control->setToolTip(toolTip);
+}
+
 QBoxLayout* labelledNumberRow(QLabel* label, NumberField* field) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

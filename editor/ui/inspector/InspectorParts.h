@@ -30,6 +30,8 @@ QFrame* fieldGroup(QWidget* parent, bool vertical = true);
 QLabel* labelText(const QString& text, QWidget* parent);
 NumberField* numberField(const QString& accessibleName, double minimum, double maximum, double step,
                          QWidget* parent);
+// The name assistive technology reads and the tooltip, which every control carries.
+void describe(QWidget* control, const QString& accessibleName, const QString& toolTip);
 // A label row: its text on the left, the number field on the right, gap 6.
 QBoxLayout* labelledNumberRow(QLabel* label, NumberField* field);
 

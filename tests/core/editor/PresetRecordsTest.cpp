@@ -1,5 +1,7 @@
 #include "core/editor/PresetRecords.h"
 
+#include "core/records/ArtAndBorder.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane::presets {
@@ -37,6 +39,45 @@ TEST(SuperSourceBlock, WritesFourFlatBoxesInFieldOrder) {
                             R"({"id":1,"enabled":false,"source":2,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},)" +
                             R"({"id":2,"enabled":false,"source":3,"x":0,"y":0,"size":400,"cropTop":1,"cropRight":2,"cropBottom":3,"cropLeft":4},)" +
                             R"({"id":3,"enabled":false,"source":4,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}]})");
+}
+
+geometry::SuperSourceLook someLook(bool art, bool border) {
+    geometry::SuperSourceLook look;
+    if (art) look.art = geometry::SuperSourceArt{3010, 3011, geometry::ArtOption::Foreground, false, 250, 700, true};
+    if (border)
+        look.border = geometry::SuperSourceBorder{true, geometry::BorderBevel::In, 450, 120, 30, 40, 50, 60,
+                                                  3500, 800, 600, 1200, 45};
+    return look;
+}
+
+TEST(SuperSourceBlock, TheArtAndBorderGoAfterTheBoxesAndComeBackAsTheyWere) {
+    const struct {
+        const char* name;
+        bool art, border;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"neither", false, false, {"id", "boxes"}},
+        {"art only", true, false, {"id", "boxes", "art"}},
+        {"border only", false, true, {"id", "boxes", "border"}},
+        {"both", true, true, {"id", "boxes", "art", "border"}},
+    };
+    for (const auto& c : cases) {
+        EditorState state;
+        state.poses[1].x = 77;
+        state.look = someLook(c.art, c.border);
+        const Json block = superSourceBlock(state.poses, state.look);
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : block.items()) keys.push_back(k);
+        EXPECT_EQ(keys, c.keys) << c.name;
+        if (c.art) {
+            EXPECT_EQ(block["art"], records::artJson(*state.look.art)) << c.name;
+        }
+
+        const Result<EditorState> back = presetContentState(&block, nullptr);
+        ASSERT_TRUE(back) << c.name << ": " << back.error();
+        EXPECT_EQ(back->look, state.look) << c.name;
+        EXPECT_EQ(back->poses[1].x, 77) << c.name;
+    }
 }
 
 TEST(MotionBlock, WindowsRoundToWholeMilliseconds) {
@@ -345,6 +386,12 @@ TEST(EditedPresetRecord, KeepsIdentityAndUnknownMembersInPlaceAndWritesTheEditor
     EXPECT_EQ(out["superSource"]["boxes"][0]["x"], 123);
     EXPECT_EQ(out["motion"]["boxes"].size(), 4u);
     EXPECT_EQ(out["vendorNote"], stored["vendorNote"]);
+    EXPECT_FALSE(out["superSource"].contains("art")) << "a state without art writes none";
+
+    state.look = someLook(true, true);
+    const Json withLook = editedPresetRecord(stored, state, grid, std::nullopt, "now");
+    EXPECT_EQ(withLook["superSource"]["border"], records::borderJson(*state.look.border));
+    EXPECT_EQ(withLook["superSource"]["art"], records::artJson(*state.look.art));
 
     const Json unnamed = editedPresetRecord(stored, state, grid, std::nullopt, "now");
     EXPECT_EQ(unnamed["name"], "Stored");

@@ -66,6 +66,36 @@ TEST(ConnectionController, InputsRefreshBuildsTheSourceListAndShortNames) {
     EXPECT_EQ(f.connection.sourceList().size(), 3u);
 }
 
+TEST(ConnectionController, TheChosenSuperSourceStartsAtTheDaemonsOwnUntilTheOperatorChooses) {
+    ScriptedDaemon daemon;
+    daemon.answers["GET /api/v1/settings"] = json(200, R"({"frameRateHz":50,"superSourceId":1})");
+    const QByteArray one = R"({"inputs":[],"superSources":[{"id":0,"boxes":[]}]})";
+    const QByteArray two = R"({"inputs":[],"superSources":[{"id":0,"boxes":[]},{"id":1,"boxes":[]}]})";
+    ConnectionFixture f(daemon.server.address());
+    run(f.connection.loadSettings());
+    EXPECT_EQ(f.connection.chosenSuperSource(), 0) << "the switcher has not said how many it has";
+    EXPECT_FALSE(f.connection.superSourceIdToSend());
+
+    daemon.answers["GET /api/v1/state"] = json(200, two);
+    ASSERT_TRUE(run(f.connection.refreshInputs()).ok());
+    EXPECT_EQ(f.connection.superSourceCount(), 2);
+    EXPECT_EQ(f.connection.chosenSuperSource(), 1) << "the daemon's own choice";
+    EXPECT_EQ(f.connection.superSourceIdToSend(), 1);
+
+    daemon.answers["GET /api/v1/state"] = json(200, one);
+    ASSERT_TRUE(run(f.connection.refreshInputs()).ok());
+    EXPECT_EQ(f.connection.chosenSuperSource(), 0) << "a switcher without it";
+    EXPECT_FALSE(f.connection.superSourceIdToSend());
+
+    daemon.answers["GET /api/v1/state"] = json(200, two);
+    ASSERT_TRUE(run(f.connection.refreshInputs()).ok());
+    f.connection.chooseSuperSource(0);
+    f.connection.chooseSuperSource(5);  // not the switcher's: nothing changes
+    run(f.connection.loadSettings());
+    EXPECT_EQ(f.connection.chosenSuperSource(), 0) << "the operator's choice stays";
+    EXPECT_EQ(f.connection.superSourceIdToSend(), 0);
+}
+
 TEST(ConnectionController, ConnectSuccessSetsStatusInputsAndRestartsPolling) {
     ScriptedDaemon daemon;
     ConnectionFixture f(daemon.server.address());

@@ -155,11 +155,20 @@ TEST(DaemonLink, TheSuperSourceComesFromTheStreamWhileItRunsElseFromTheState) {
     EXPECT_EQ(streamed->superSourceZeroBoxes(), Json::parse(kBoxes.toStdString())["boxes"]);
     EXPECT_EQ(daemon.count("GET /api/v1/state"), reads);
 
+    // The stream keeps SuperSource 0's boxes alone: another SuperSource, or the art and
+    // border, are read from the state.
+    for (const auto& [superSourceId, withLook] : {std::pair{1, false}, std::pair{0, true}}) {
+        const int before = daemon.count("GET /api/v1/state");
+        ASSERT_TRUE(testing::run(link.superSourceState(superSourceId, withLook)).ok());
+        EXPECT_EQ(daemon.count("GET /api/v1/state"), before + 1) << superSourceId << " " << withLook;
+    }
+
     link.events().stop();
+    const int beforeStop = daemon.count("GET /api/v1/state");
     const Result<SwitcherState> read = testing::run(link.superSourceState());
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->superSourceZeroBoxes(), Json::parse(R"([{"id":3}])"));
-    EXPECT_EQ(daemon.count("GET /api/v1/state"), reads + 1);
+    EXPECT_EQ(daemon.count("GET /api/v1/state"), beforeStop + 1);
     link.shutdown();
 }
 

@@ -22,6 +22,12 @@ TEST(DaemonRecords, RequestBodiesLeaveOutWhatWasNotGiven) {
               R"({"live":false,"superSource":{"id":0}})");
     EXPECT_EQ(compactJson(recallBody({QStringLiteral("p"), true, parsed(R"({"id":0})"), parsed("{}")})),
               R"({"presetId":"p","live":true,"superSource":{"id":0},"motion":{}})");
+    CaptureRequest second{QStringLiteral("Cap"), {}, {}, {}};
+    second.superSourceId = 1;
+    EXPECT_EQ(compactJson(captureBody(second)), R"({"name":"Cap","superSourceId":1})");
+    RecallRequest onSecond{{}, false, parsed(R"({"id":0})"), {}};
+    onSecond.superSourceId = 1;
+    EXPECT_EQ(compactJson(recallBody(onSecond)), R"({"live":false,"superSource":{"id":0},"superSourceId":1})");
     EXPECT_EQ(compactJson(settingsBody({30, {}})), R"({"frameRateHz":30})");
     EXPECT_EQ(compactJson(settingsBody({25, QStringLiteral("10.0.0.2")})),
               R"({"frameRateHz":25,"atemHost":"10.0.0.2"})");
@@ -37,6 +43,11 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     const auto settings = readSettings(parsed(R"({"frameRateHz":30.0,"atemHost":null})"));
     ASSERT_TRUE(settings.ok()) << settings.error();
     EXPECT_EQ(*settings, (DaemonSettings{30, std::nullopt}));
+    for (const auto& [text, id] : std::vector<std::pair<const char*, std::optional<int>>>{
+             {R"({"frameRateHz":50,"superSourceId":1})", 1},
+             {R"({"frameRateHz":50,"superSourceId":-1})", std::nullopt},
+             {R"({"frameRateHz":50,"superSourceId":"1"})", std::nullopt}})
+        EXPECT_EQ(readSettings(parsed(text))->superSourceId, id) << text;
 
     const auto state = readSwitcherState(parsed(
         R"({"inputs":[{"id":1000,"shortName":"CAM","longName":"Camera"},{"id":3,"shortName":"C3"}],
@@ -44,6 +55,21 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
     ASSERT_TRUE(state.ok()) << state.error();
     EXPECT_EQ(state->inputs[1], (SwitcherInput{3, QStringLiteral("C3"), QString()}));
     EXPECT_EQ(state->superSourceZeroBoxes(), parsed(R"([{"id":0}])"));
+    ASSERT_NE(state->superSource(1), nullptr);
+    EXPECT_EQ(state->superSource(1)->look, geometry::SuperSourceLook{}) << "a SuperSource without art or border";
+    EXPECT_EQ(state->superSource(2), nullptr);
+
+    const auto withLook = readSwitcherState(parsed(
+        R"({"inputs":[],"superSources":[{"id":0,"boxes":[],"art":{"fillSource":3010,"option":"foreground"},
+            "border":{"enabled":true,"outerWidth":450,"hue":"red"}},{"id":1,"boxes":[],"art":7}]})"));
+    ASSERT_TRUE(withLook.ok()) << withLook.error();
+    const geometry::SuperSourceLook& look = withLook->superSource(0)->look;
+    ASSERT_TRUE(look.art && look.border);
+    EXPECT_EQ(look.art->fillSource, 3010);
+    EXPECT_EQ(look.art->option, geometry::ArtOption::Foreground);
+    EXPECT_EQ(look.border->outerWidth, 450);
+    EXPECT_EQ(look.border->hue, 0) << "a value of the wrong type takes its default";
+    EXPECT_FALSE(withLook->superSource(1)->look.art) << "an art that is not an object counts as none";
 
     const auto recall = readRecallResult(
         parsed(R"({"plan":{"actions":[{"action":"unchanged"},{"action":"move"},{"action":"enter"}]}})"));

@@ -1,7 +1,10 @@
 #include "tests/editor/presets/PanelFixture.h"
 
+#include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/StubServer.h"
 
+#include "core/editor/LookEdits.h"
+#include "core/records/ArtAndBorder.h"
 #include "core/records/PresetFileName.h"
 #include "editor/presets/RecallCommand.h"
 #include "editor/presets/RecallProgress.h"
@@ -82,6 +85,67 @@ TEST(PresetPanel, UpdateIsEnabledOnlyByAnEditAndStoresIt) {
     ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
     EXPECT_EQ(f.headingText(), QStringLiteral("Presets"));
     EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["x"], x);
+}
+
+TEST(PresetPanel, TheArtAndBorderGoIntoNewUpdateAndExportAndComeBackWithAnImport) {
+    PanelFixture f;
+    geometry::SuperSourceArt art;
+    art.fillSource = 3010;
+    art.option = geometry::ArtOption::Foreground;
+    presets::setArtCarried(f.model, true, art);
+    addNew(f);
+    const std::string id = *f.model.currentPresetId();
+    EXPECT_EQ(f.stored(id)["superSource"]["art"], records::artJson(art));
+    EXPECT_FALSE(f.stored(id)["superSource"].contains("border")) << "a part not carried is not written";
+
+    geometry::SuperSourceBorder border;
+    border.enabled = true;
+    border.outerWidth = 450;
+    presets::setBorderCarried(f.model, true, border);
+    QAbstractButton* update = f.button(QStringLiteral("Update preset"));
+    ASSERT_TRUE(update->isEnabled());
+    PanelFixture::press(update);
+    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
+    const Json stored = f.stored(id);
+    EXPECT_EQ(stored["superSource"]["border"], records::borderJson(border));
+
+    PanelFixture::press(f.button(QStringLiteral("Export preset")));
+    const QString fileName = QString::fromStdString(records::presetFileName(f.nameAt(0)));
+    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 5000));
+    const QString exported = f.services.downloads.downloaded.value(fileName);
+
+    PanelFixture other;
+    other.services.textFiles.files[QStringLiteral("/in/p.json")] = exported;
+    other.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
+    PanelFixture::press(other.button(QStringLiteral("Import preset")));
+    ASSERT_TRUE(waitUntil([&] { return other.model.currentPresetId().has_value(); }, 5000))
+        << other.operationError.toStdString();
+    EXPECT_EQ(other.model.state().look, f.model.state().look);
+}
+
+TEST(LibraryActions, CaptureNamesTheChosenSuperSourceOnlyWhenThereIsAChoice) {
+    link::testing::ScriptedDaemon daemon;
+    daemon.answers["POST /api/v1/presets/capture"] = link::testing::json(404, R"({"error":"Not found"})");
+    platform::fakes::FakeServices services;
+    orvane::presets::EditorModel model;
+    link::DaemonLink link{services.services(), daemon.server.address()};
+    LibraryActions actions(model, link, services.services(), [](const QString&) {});
+    const auto lastCapture = [&] {
+        Json body;
+        for (const auto& r : daemon.server.requests())
+            if (r.method == "POST" && r.path == "/api/v1/presets/capture") body = Json::parse(r.body.toStdString());
+        return body;
+    };
+
+    link::testing::run(actions.capture());
+    EXPECT_FALSE(lastCapture().contains("superSourceId")) << "one SuperSource: the daemon takes its own";
+
+    daemon.answers["GET /api/v1/state"] =
+        link::testing::json(200, R"({"inputs":[],"superSources":[{"id":0,"boxes":[]},{"id":1,"boxes":[]}]})");
+    ASSERT_TRUE(link::testing::run(link.connection().refreshInputs()).ok());
+    link.connection().chooseSuperSource(1);
+    link::testing::run(actions.capture());
+    EXPECT_EQ(lastCapture()["superSourceId"], 1);
 }
 
 TEST(PresetPanel, ARenameOfBlanksCannotBeSavedAndATrimmedNameIs) {

@@ -46,7 +46,7 @@ TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
         "Size value", "Size", "16:9", "4:3", "1:1", "Crop aspect width", "Lock crop aspect ratio",
         "Crop aspect height", "Move cropped segment", "Adjust top crop", "Adjust right crop",
         "Adjust bottom crop", "Adjust left crop", "Top crop value", "Right crop value", "Bottom crop value",
-        "Left crop value", "X value", "Y value",
+        "Left crop value", "X value", "Y value", "Set art on recall", "Set border on recall",
         "ATEM IP address", "Animation frame rate",
         "Snap", "Square grid", "Grid subdivisions", "Preset transition duration", "Preview",
         "QGraphicsView",

@@ -166,6 +166,51 @@ TEST(CanvasPreview, AMoveDrawsEachFrameFromTheElapsedTimeAndEndsOnTheEditorsLayo
     EXPECT_EQ(shownSelection, 9);  // the border and its eight handles
 }
 
+TEST(CanvasPreview, TheBorderAndArtMoveOverTheWholeTransitionAndWhatTheEditorLeavesStaysAsOnAir) {
+    PreviewRig rig;
+    rig.setMove(pose(true, 1, 0, 0, 400), pose(true, 1, 0, 0, 400), 1000, {0.2, 0.4, "linear"});
+    geometry::SuperSourceBorder from;
+    from.enabled = true;
+    from.outerWidth = 0;
+    from.hue = 3500;
+    from.saturation = 1000;
+    from.luma = 500;
+    geometry::SuperSourceBorder to = from;
+    to.outerWidth = 1600;
+    to.hue = 100;
+    to.bevel = geometry::BorderBevel::Out;
+    geometry::SuperSourceArt onAirArt;
+    onAirArt.fillSource = 3010;
+    link::SwitcherState state = rig.answer.value();
+    state.superSources[0].look = {onAirArt, from};
+    rig.answer = state;
+    rig.model.editableState().look.border = to;
+    rig.model.commitEdit();
+    rig.preview.startPreview();
+
+    struct Row {
+        qint64 s;
+        int outerWidth, hue;
+        geometry::BorderBevel bevel;
+    } rows[] = {
+        {100, 0, 3500, geometry::BorderBevel::None},   // the hold shows what is on air
+        {400, 100, 3513, geometry::BorderBevel::Out},  // a quarter: eased to 1/16, styles at the first frame
+        {650, 800, 0, geometry::BorderBevel::Out},     // half way, the short way round through 0
+        {1150, 1600, 100, geometry::BorderBevel::Out},
+    };
+    for (const Row& row : rows) {
+        rig.frameAt(row.s);
+        const std::string at = "at " + std::to_string(row.s);
+        const geometry::SuperSourceLook& look = rig.preview.lastLook();
+        ASSERT_TRUE(look.border) << at;
+        EXPECT_EQ(look.border->outerWidth, row.outerWidth) << at;
+        EXPECT_EQ(look.border->hue, row.hue) << at;
+        EXPECT_EQ(look.border->bevel, row.bevel) << at;
+        EXPECT_EQ(look.art, onAirArt) << at << ": the editor sets no art, so the switcher's stays";
+    }
+    EXPECT_FALSE(rig.preview.running()) << "the look ends with the transition";
+}
+
 TEST(CanvasPreview, EntriesExitsAndHideCutFollowTheirPaths) {
     {
         PreviewRig rig;  // entering with Scale up

@@ -257,5 +257,75 @@ TEST(CanvasView, DrawsOnlyEnabledBoxesInTheirStackingOrder) {
     EXPECT_EQ(topBox->pen().color(), QColor(215, 185, 75));
 }
 
+std::vector<QString> visibleTexts(Canvas& c) {
+    std::vector<QString> texts;
+    for (QGraphicsItem* item : c.view->scene()->items(Qt::AscendingOrder))
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible()) texts.push_back(text->text());
+    return texts;
+}
+
+TEST(CanvasView, TheBorderRingsEveryEnabledBoxInItsColourAndWidth) {
+    Canvas c;
+    // Box 1's visible part spans 288,162 to 672,378; box 2, disabled, 24,24 to 216,132.
+    load(c, {enabledAt(1, 0, 0), BoxPose{false, 2, -1200, 650, 200, {}}, BoxPose{}, BoxPose{}});
+    c.model.clearSelection();
+    geometry::SuperSourceBorder border;
+    border.enabled = true;
+    border.outerWidth = 800;  // 8 canvas units outside the edge
+    border.innerWidth = 0;
+    border.saturation = 1000;
+    border.luma = 500;        // hue 0: red
+    c.model.editableState().look.border = border;
+    c.model.commitEdit();
+    QApplication::processEvents();
+
+    const QColor red(255, 0, 0);
+    const QImage shown = c.view->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(284, 270), red) << "4 outside the left edge";
+    EXPECT_EQ(shown.pixelColor(480, 157), red) << "5 above the top edge";
+    EXPECT_EQ(shown.pixelColor(677, 270), red) << "5 outside the right edge";
+    EXPECT_NE(shown.pixelColor(276, 270), red) << "beyond the width";
+    EXPECT_NE(shown.pixelColor(20, 78), red) << "a disabled box has no border";
+
+    c.model.editableState().look.border->enabled = false;
+    c.model.commitEdit();
+    QApplication::processEvents();
+    EXPECT_NE(c.view->grab().toImage().pixelColor(284, 270), red) << "a border turned off is not drawn";
+}
+
+TEST(CanvasView, TheArtLiesBehindTheBoxesOrFramesThemInFrontNamedByItsFill) {
+    Canvas c;
+    c.view->setSourceNamer([](int source) { return source == 3010 ? std::string("MP1") : "IN " + std::to_string(source); });
+    load(c, {enabledAt(1, 0, 0), BoxPose{}, BoxPose{}, BoxPose{}});
+    c.model.clearSelection();
+    QApplication::processEvents();
+    const QColor bare = c.view->grab().toImage().pixelColor(5, 270);
+    const std::vector<QString> before = visibleTexts(c);
+    EXPECT_EQ(std::count(before.begin(), before.end(), QStringLiteral("ART \u00b7 MP1")), 0) << "no art, no label";
+
+    geometry::SuperSourceArt art;
+    art.fillSource = 3010;
+    c.model.editableState().look.art = art;
+    c.model.commitEdit();
+    QApplication::processEvents();
+    const std::vector<QString> shown = visibleTexts(c);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QStringLiteral("ART \u00b7 MP1")), shown.end());
+    const QImage behind = c.view->grab().toImage();
+    EXPECT_NE(behind.pixelColor(5, 270), bare) << "the art tints the canvas";
+    QGraphicsItem* label = nullptr;
+    for (QGraphicsItem* item : c.view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->text().startsWith("ART")) label = item;
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(label->zValue(), 10) << "behind the boxes";
+
+    c.model.editableState().look.art->option = geometry::ArtOption::Foreground;
+    c.model.commitEdit();
+    QApplication::processEvents();
+    const QImage front = c.view->grab().toImage();
+    EXPECT_NE(front.pixelColor(3, 270), behind.pixelColor(3, 270)) << "a frame round the edge";
+    EXPECT_EQ(front.pixelColor(100, 270), bare) << "inside the frame the canvas is bare";
+    EXPECT_GT(label->zValue(), 21) << "in front of the boxes and their labels";
+}
+
 }  // namespace
 }  // namespace orvane::canvas

@@ -36,24 +36,27 @@ struct Case {
 BoxPose on(int source, int x, int y, int size, BoxCrop crop = {}) { return {true, source, x, y, size, crop}; }
 BoxPose off(int source, int x, int y, int size) { return {false, source, x, y, size, {}}; }
 
-// One frame the daemon handed to the switcher: when, and the whole layout it then held.
+// One frame the daemon handed to the switcher: when, and the whole layout, art and border
+// it then held.
 struct SentFrame {
     double elapsedMs;
     std::array<BoxPose, 4> layout;
+    geometry::SuperSourceLook look;
 };
 
 std::vector<SentFrame> playOnDaemon(const presets::PerBox<BoxPose>& onAir, const EditorState& edited,
-                                    milliseconds lateness) {
+                                    milliseconds lateness, const geometry::SuperSourceLook& onAirLook = {}) {
     daemon::SwitcherHub hub{[](const std::string&) -> std::unique_ptr<daemon::SwitcherLink> { return nullptr; }};
     daemon::testing::ManualFrames frames;
     daemon::MockSwitcher& mock = hub.simulated();
     std::array<geometry::SuperSourceBox, 4> start;
     for (int i = 0; i < 4; ++i) start[i] = geometry::toStoredBox(i, onAir[i]);
+    EXPECT_TRUE(mock.applyLook(0, onAirLook, true).ok());
     EXPECT_TRUE(mock.applyBoxes(0, start).ok());
 
     // The body Apply sends for the edited layout, read as the daemon reads it.
     presets::Json body{{"live", true},
-                       {"superSource", presets::superSourceBlock(edited.poses)},
+                       {"superSource", presets::superSourceBlock(edited.poses, edited.look)},
                        {"motion", motion::writeMotionSettings(presets::motionBlock(edited))}};
     auto request = daemon::readRecallRequest(body);
     EXPECT_TRUE(request.ok()) << (request.ok() ? "" : request.error());
@@ -61,7 +64,7 @@ std::vector<SentFrame> playOnDaemon(const presets::PerBox<BoxPose>& onAir, const
     std::vector<SentFrame> sent;
     const auto begin = frames.now();
     mock.onApply = [&](std::span<const geometry::SuperSourceBox>) {
-        SentFrame frame{duration<double, std::milli>(frames.now() - begin).count(), {}};
+        SentFrame frame{duration<double, std::milli>(frames.now() - begin).count(), {}, mock.superSourceLook(0)};
         const auto boxes = *mock.superSourceBoxes(0);
         for (int i = 0; i < 4; ++i) frame.layout[i] = geometry::toPose(boxes[i]);
         sent.push_back(frame);
@@ -172,6 +175,70 @@ TEST(PreviewPlayback, EveryFrameTheDaemonSendsIsTheFrameThePreviewDraws) {
             }
         }
         EXPECT_FALSE(preview.running()) << c.name << ": the preview outlasted the daemon's playback";
+    }
+}
+
+TEST(PreviewPlayback, EveryFrameTheDaemonSendsHoldsTheArtAndBorderThePreviewDraws) {
+    const presets::PerBox<BoxPose> quad{on(1, -800, 450, 500), on(2, 800, 450, 500), on(3, -800, -450, 500),
+                                        on(4, 800, -450, 500)};
+    geometry::SuperSourceArt onAirArt{3010, 3011, geometry::ArtOption::Background, true, 0, 0, false};
+    geometry::SuperSourceBorder onAirBorder{true, geometry::BorderBevel::None, 100, 0, 10, 0, 0, 0,
+                                            3400, 1000, 500, 3500, 20};
+    const geometry::SuperSourceLook onAirLook{onAirArt, onAirBorder};
+    struct LookCase {
+        const char* name;
+        geometry::SuperSourceLook edited;
+        double durationMs;
+    };
+    geometry::SuperSourceBorder wider = onAirBorder;
+    wider.outerWidth = 1600;
+    wider.innerWidth = 450;
+    wider.hue = 200;             // the short way round, through 0
+    wider.lightDirection = 300;  // likewise
+    wider.bevel = geometry::BorderBevel::InOut;
+    wider.bevelSoftness = 70;
+    wider.lightAltitude = 90;
+    geometry::SuperSourceArt keyed{3020, 3021, geometry::ArtOption::Foreground, false, 400, 900, true};
+    geometry::SuperSourceBorder off = onAirBorder;
+    off.enabled = false;
+    off.outerWidth = 0;
+    const LookCase cases[] = {
+        {"art and border move together", {keyed, wider}, 1000},
+        {"a border turning off, the art left alone", {std::nullopt, off}, 700},
+        {"no duration", {keyed, wider}, 0},
+    };
+    for (const LookCase& c : cases) {
+        presets::EditorModel model;
+        EditorState& edited = model.editableState();
+        edited.poses = quad;
+        edited.poses[0].x = 0;
+        edited.look = c.edited;
+        edited.transitionDurationMs = c.durationMs;
+        model.commitEdit();
+        const std::vector<SentFrame> sent = playOnDaemon(quad, model.state(), milliseconds(0), onAirLook);
+        ASSERT_GE(sent.size(), 1u) << c.name;
+        if (sent.back().look == geometry::SuperSourceLook{})
+            GTEST_SKIP() << "this daemon's simulated switcher keeps no art or border";
+
+        platform::fakes::FakeClock clock;
+        CanvasView view{model};
+        link::SwitcherState state;
+        state.superSources.push_back({0, presets::superSourceBlock(quad)["boxes"], onAirLook});
+        std::function<void()> pending;
+        CanvasPreview preview(
+            view, model, clock, [&]() -> QCoro::Task<Result<link::SwitcherState>> { co_return state; },
+            [](const QString&) {});
+        preview.setFrameRequest([&](std::function<void()> step) { pending = std::move(step); });
+        preview.startPreview();
+        for (const SentFrame& frame : sent) {
+            ASSERT_TRUE(pending) << c.name << ": the preview ended before the daemon's frame at " << frame.elapsedMs;
+            clock.nowMs = static_cast<qint64>(motion::kPreviewHoldMs + frame.elapsedMs);
+            std::exchange(pending, {})();
+            EXPECT_EQ(preview.lastLook(), frame.look) << c.name << " at " << frame.elapsedMs << " ms";
+        }
+        const geometry::SuperSourceLook final{c.edited.art ? c.edited.art : onAirArt, c.edited.border};
+        EXPECT_EQ(sent.back().look, final) << c.name << ": the recall ends on the preset's look";
+        EXPECT_FALSE(preview.running()) << c.name;
     }
 }
 

@@ -7,10 +7,12 @@
 #include "editor/presets/ApplyAction.h"
 #include "editor/ui/canvas/CanvasPreview.h"
 #include "editor/ui/canvas/CanvasView.h"
+#include "editor/ui/canvas/SuperSourceChooser.h"
 #include "editor/widgets/ErrorSlots.h"
 #include "editor/widgets/NumberField.h"
 #include "tests/editor/link/ConnectionTestSupport.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +166,8 @@ TEST(Apply, SendsTheEditedLayoutUnderThePresetAndSummarisesTheAnswer) {
         h.model.editableWorkingPose().x = 1234;
         h.model.commitWorkingPose();
         h.model.editableState().transitionStarts[1] = 0.25;
+        h.model.editableState().look.border = geometry::SuperSourceBorder{};
+        h.model.editableState().look.border->outerWidth = 300;
         h.model.commitEdit();
         ASSERT_TRUE(h.model.editorModified());
         QStringList summaries;
@@ -183,10 +187,12 @@ TEST(Apply, SendsTheEditedLayoutUnderThePresetAndSummarisesTheAnswer) {
         presets::Json expected;
         expected["presetId"] = "p1";
         expected["live"] = c.live;
-        expected["superSource"] = presets::superSourceBlock(h.model.state().poses);
+        expected["superSource"] = presets::superSourceBlock(h.model.state().poses, h.model.state().look);
         expected["motion"] = motion::writeMotionSettings(presets::motionBlock(h.model.state()));
         EXPECT_EQ(body.dump(), expected.dump()) << c.name;
         EXPECT_EQ(body["superSource"]["boxes"][2]["x"], 1234) << c.name;
+        EXPECT_EQ(body["superSource"]["border"]["outerWidth"], 300) << c.name;
+        EXPECT_FALSE(body["superSource"].contains("art")) << c.name;
         EXPECT_TRUE(h.model.editorModified()) << c.name;
         EXPECT_FALSE(h.model.libraryModified()) << c.name;
         EXPECT_EQ(h.model.currentPresetId(), std::optional<std::string>("p1")) << c.name;
@@ -254,6 +260,76 @@ TEST(TransitionControls, PreviewIsDisabledWhileItPlaysAndShowsAFailedRead) {
     ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }, 10000));
     EXPECT_EQ(h.errors.operationError(), "Daemon returned 500");
     EXPECT_FALSE(h.pendingFrame);
+}
+
+// Two SuperSources: the first with box 1 at x 0, the second with box 1 at x -800.
+QByteArray stateWith(int superSources) {
+    QByteArray list;
+    for (int id = 0; id < superSources; ++id) {
+        presets::PerBox<geometry::BoxPose> poses{geometry::initialBoxPose(0), geometry::initialBoxPose(1),
+                                                 geometry::initialBoxPose(2), geometry::initialBoxPose(3)};
+        poses[0].enabled = true;
+        poses[0].x = -800 * id;
+        presets::Json block = presets::superSourceBlock(poses);
+        block["id"] = id;
+        list += QByteArray(id ? "," : "") + QByteArray::fromStdString(block.dump());
+    }
+    return R"({"inputs":[],"superSources":[)" + list + "]}";
+}
+
+TEST(SuperSourceChooser, ShownOnlyWithMoreThanOneAndApplyAndPreviewThenUseTheChosenOne) {
+    Header h;
+    h.daemon.answers["POST /api/v1/recalls"] = json(200, recallAnswer({"move", "unchanged", "unchanged", "unchanged"}));
+    h.receiveStatus(link::testing::kMockConnected);
+    h.model.setCurrentPreset(std::string("p1"), std::string("One"));
+    h.preview.setSuperSourceChoice([&] { return h.connection.chosenSuperSource(); });
+    QWidget header;
+    auto* chooser = new SuperSourceChooser(h.connection, &header);
+    header.show();
+    const auto lastBody = [&] { return link::parseJson(h.writes().back().body.toStdString()).value(); };
+
+    h.daemon.answers["GET /api/v1/state"] = json(200, stateWith(1));
+    ASSERT_TRUE(link::testing::run(h.connection.refreshInputs()).ok());
+    EXPECT_FALSE(chooser->isVisible()) << "one SuperSource: nothing to choose";
+    h.clickApply();
+    ASSERT_TRUE(waitUntil([&] { return !h.apply.recallSummary().isEmpty(); }, 10000));
+    EXPECT_FALSE(lastBody().contains("superSourceId")) << "the daemon takes its own choice";
+
+    h.daemon.answers["GET /api/v1/state"] = json(200, stateWith(2));
+    ASSERT_TRUE(link::testing::run(h.connection.refreshInputs()).ok());
+    ASSERT_TRUE(chooser->isVisible());
+    QComboBox* choices = chooser->choices();
+    EXPECT_EQ(choices->accessibleName(), "SuperSource");
+    EXPECT_FALSE(choices->toolTip().isEmpty());
+    ASSERT_EQ(choices->count(), 2);
+    EXPECT_EQ(choices->itemText(0), "1");
+    EXPECT_EQ(choices->itemText(1), "2");
+    EXPECT_EQ(choices->currentText(), "1");
+    h.clickApply();
+    ASSERT_TRUE(waitUntil([&] { return h.writes().size() == 2 && !h.apply.recallSummary().isEmpty(); }, 10000));
+    EXPECT_EQ(lastBody()["superSourceId"], 0) << "with a choice, the chosen one is named";
+
+    choices->setFocus();
+    QTest::keyClick(choices, Qt::Key_Down);
+    EXPECT_EQ(h.connection.chosenSuperSource(), 1);
+    h.clickApply();
+    ASSERT_TRUE(waitUntil([&] { return h.writes().size() == 3 && !h.apply.recallSummary().isEmpty(); }, 10000));
+    EXPECT_EQ(lastBody()["superSourceId"], 1);
+
+    // The preview starts from the chosen SuperSource's boxes.
+    h.model.editableState().poses[0].enabled = true;
+    h.model.commitEdit();
+    h.preview.setFrameRequest([&](std::function<void()> step) { h.pendingFrame = std::move(step); });
+    h.preview.startPreview();
+    ASSERT_TRUE(waitUntil([&] { return bool(h.pendingFrame); }, 10000)) << h.errors.operationError().toStdString();
+    std::exchange(h.pendingFrame, {})();
+    ASSERT_TRUE(h.preview.lastFrame());
+    EXPECT_EQ((*h.preview.lastFrame())[0].shown.x, -800);
+
+    h.daemon.answers["GET /api/v1/state"] = json(200, stateWith(1));
+    ASSERT_TRUE(link::testing::run(h.connection.refreshInputs()).ok());
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(h.connection.chosenSuperSource(), 0) << "a choice the switcher no longer has falls back to the first";
 }
 
 }  // namespace

@@ -100,5 +100,51 @@ TEST(InspectorLook, EnabledCroppedLockedBoxInTheWideAndNarrowColumns) {
     }
 }
 
+// At a laptop's 1366 x 768 the art and border sections, all of them open, sit inside the
+// inspector column with no control over another or past its edge.
+TEST(InspectorLook, TheArtAndBorderSectionsFitTheColumnOfASmallScreen) {
+    applyTheme(*qApp);
+    presets::EditorModel model;
+    ErrorSlots errors;
+    MainFrame frame(errors);
+    auto* inspector = new Inspector(model);
+    inspector->setSources({{0, "Black"}, {3010, "Media Player 1"}, {3011, "Media Player 1 Key"}});
+    frame.inspectorLayout()->addWidget(inspector);
+    frame.setCanvas(new canvas::CanvasView(model));
+    model.selectBox(0);
+    geometry::SuperSourceArt art;
+    art.fillSource = 3010;
+    art.preMultiplied = false;
+    model.editableState().look.art = art;
+    model.editableState().look.border = geometry::SuperSourceBorder{};
+    model.commitEdit();
+    frame.resize(1366, 768);
+    frame.show();
+    QApplication::processEvents();
+
+    const QImage image = inspector->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("ORVANE_INSPECTOR_SHOTS"); !dir.isEmpty()) {
+        image.save(QDir(dir).filePath(QStringLiteral("insp-look-1366.png")));
+        frame.grab().save(QDir(dir).filePath(QStringLiteral("frame-1366.png")));
+    }
+    std::vector<std::pair<QString, QRect>> controls;
+    for (QWidget* w : inspector->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(inspector) || w->accessibleName().isEmpty()) continue;
+        const QString name = w->accessibleName();
+        if (!name.startsWith("Art") && !name.startsWith("Border") && !name.startsWith("Invert") &&
+            !name.startsWith("Set "))
+            continue;
+        const QRect r(w->mapTo(inspector, QPoint(0, 0)), w->size());
+        EXPECT_GE(r.left(), 0) << name.toStdString();
+        EXPECT_LE(r.right(), inspector->width() - 1) << name.toStdString();
+        controls.emplace_back(name, r);
+    }
+    EXPECT_EQ(controls.size(), 23u);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i].second.intersects(controls[j].second))
+                << controls[i].first.toStdString() << " over " << controls[j].first.toStdString();
+}
+
 }  // namespace
 }  // namespace orvane::ui::inspector::testing

@@ -21,6 +21,8 @@ namespace {
 using geometry::BoxCrop;
 
 const QStringList kTabs{"Box 1", "Box 2", "Box 3", "Box 4"};
+// The art and border sections show whatever the selection; their controls wait for these.
+const QStringList kLook{"Set art on recall", "Set border on recall"};
 const QStringList kTransition{"Box transition start", "Box transition end", "Box transition easing",
                               "Move transition range", "Transition start point", "Transition end point",
                               "Scale up from zero", "Entry", "Scale down to zero", "Exit"};
@@ -45,7 +47,8 @@ void typeInto(NumberField* field, const QString& text) {
 TEST(Inspector, ADisabledBoxShowsItsHeadingEnabledUntickedAndTheTransitionOnly) {
     InspectorHarness h;
     EXPECT_EQ(h.inspector.findChild<QLabel*>()->text(), "No selection");
-    EXPECT_EQ(h.visibleControls(), kTabs.join(", ").toStdString()) << "nothing but the tabs while no box is selected";
+    EXPECT_EQ(h.visibleControls(), (kTabs + kLook).join(", ").toStdString())
+        << "nothing of a box but the tabs while no box is selected";
 
     QTest::mouseClick(h.control<QPushButton>("Box 2", QAccessible::Button), Qt::LeftButton);
     EXPECT_TRUE(h.control("Box 2", QAccessible::Button)->property("active").toBool());
@@ -56,7 +59,7 @@ TEST(Inspector, ADisabledBoxShowsItsHeadingEnabledUntickedAndTheTransitionOnly) 
     auto* enabled = h.control<QCheckBox>("Enabled");
     ASSERT_NE(enabled, nullptr);
     EXPECT_FALSE(enabled->isChecked());
-    EXPECT_EQ(h.visibleControls(), (kTabs + QStringList{"Enabled"} + kTransition).join(", ").toStdString());
+    EXPECT_EQ(h.visibleControls(), (kTabs + QStringList{"Enabled"} + kTransition + kLook).join(", ").toStdString());
     EXPECT_NE(h.control("Box transition duration percentage"), nullptr);
     EXPECT_EQ(h.control("Hide cut"), nullptr);
     EXPECT_EQ(h.control("Source", QAccessible::ComboBox), nullptr);
