@@ -36,6 +36,15 @@ std::string percentDecoded(std::string_view text) {
     return out;
 }
 
+constexpr std::string_view kMissingBody = "Request body is missing: a JSON object is expected";
+constexpr std::string_view kNotAnObject = "Request body must be a JSON object";
+
+// The answer to a body that did not parse.
+HttpResponse unreadableBody(const std::string& parseError) {
+    if (parseError == jsonTooDeepMessage(kMaxRequestDepth)) return errorResponse(400, "Request body is nested too deeply");
+    return errorResponse(400, "Request body is not valid JSON");
+}
+
 HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"); }
 
 HttpResponse storageFailure(const std::string& message) { return errorResponse(500, message); }
@@ -84,15 +93,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     // The body of a PUT or POST, parsed; an answer instead when it is unusable.
     std::optional<Json> body;
     auto readBody = [&]() -> std::optional<HttpResponse> {
-        if (request.body.empty()) return errorResponse(400, "Request body is missing: a JSON object is expected");
+        if (request.body.empty()) return errorResponse(400, kMissingBody);
         auto parsed = parseJson(request.body, kMaxRequestDepth);
-        if (!parsed) {
-            if (parsed.error() == jsonTooDeepMessage(kMaxRequestDepth)) {
-                return errorResponse(400, "Request body is nested too deeply");
-            }
-            return errorResponse(400, "Request body is not valid JSON");
-        }
-        if (!parsed->is_object()) return errorResponse(400, "Request body must be a JSON object");
+        if (!parsed) return unreadableBody(parsed.error());
+        if (!parsed->is_object()) return errorResponse(400, kNotAnObject);
         body = std::move(parsed).value();
         return std::nullopt;
     };
@@ -138,7 +142,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     if (path == "/presets") {
         if (method == "GET") return respond({200, parts_.library->summariesText()});
         if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
-        if (method == "PUT") return withBody([&](Json& b) { return replaceLibrary(std::move(b)); });
+        if (method == "PUT") {
+            if (request.body.empty()) return respond(errorResponse(400, kMissingBody));
+            return respond(replaceLibrary(request.body));
+        }
         return respond(methodNotAllowed());
     }
     if (path == "/presets/capture" && method == "POST") {
@@ -254,10 +261,32 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     return jsonResponse(201, record.value());
 }
 
-HttpResponse DaemonApi::replaceLibrary(Json&& body) {
-    auto records = replacementPresets(std::move(body), parts_.stamps.newId, parts_.library->setAsideIds());
-    if (!records) return errorResponse(400, records.error());
-    if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
+HttpResponse DaemonApi::replaceLibrary(std::string_view body) {
+    auto replacement = parts_.library->beginReplace();
+    if (!replacement) return storageFailure(replacement.error());
+    // Each record is checked and stored as it is read, so the body is never one document;
+    // the first refusal ends the reading and the replacement is dropped unstored.
+    ReplacementIds ids(parts_.stamps.newId, parts_.library->setAsideIds());
+    std::optional<HttpResponse> refusal;
+    const ElementTaker take = [&](std::size_t position, Json&& record) -> Result<void> {
+        if (auto admitted = ids.admit(position, record); !admitted) {
+            refusal = errorResponse(400, admitted.error());
+            return admitted;
+        }
+        if (auto stored = replacement.value().add(record); !stored) {
+            refusal = storageFailure(stored.error());
+            return stored;
+        }
+        return {};
+    };
+    const auto document = parseJsonTakingElements(body, "presets", take, kMaxRequestDepth);
+    if (refusal) return std::move(*refusal);
+    if (!document) return unreadableBody(document.error());
+    if (!document->is_object()) return errorResponse(400, kNotAnObject);
+    const auto list = document->find("presets");
+    if (list == document->end() || !list->is_array()) return errorResponse(400, "presets must be an array");
+    if (!list->empty()) return errorResponse(400, "presets must be given once");
+    if (auto stored = replacement.value().commit(); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
     return {200, parts_.library->summariesText()};
 }

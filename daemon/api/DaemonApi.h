@@ -53,7 +53,7 @@ private:
     HttpResponse state() const;
     HttpResponse events();
     HttpResponse createPreset(const Json& body);
-    HttpResponse replaceLibrary(Json&& body);
+    HttpResponse replaceLibrary(std::string_view body);
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);

@@ -121,16 +121,23 @@ Result<void> PresetLibrary::remove(const std::string& id) {
     return {};
 }
 
-Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
-    std::vector<StoredPreset> rows;
-    rows.reserve(records.size());
-    for (const Json& record : records) rows.push_back({record.at("id").get<std::string>(), compactText(record)});
-    if (auto stored = storage_.replaceAll(rows, setAside_); !stored) return stored;
-    // The texts move on from the rows into the library: a large library is not copied.
-    std::vector<LibraryEntry> entries;
-    entries.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) entries.push_back(entryOf(records[i], std::move(rows[i].text)));
-    rebuild(std::move(entries));
+Result<LibraryReplacement> PresetLibrary::beginReplace() {
+    auto storage = storage_.beginReplace(setAside_);
+    if (!storage) return Error{storage.error()};
+    return LibraryReplacement(*this, std::move(storage).value());
+}
+
+Result<void> LibraryReplacement::add(const Json& record) {
+    std::string text = compactText(record);
+    LibraryEntry entry = PresetLibrary::entryOf(record, std::move(text));
+    if (auto stored = storage_->add({entry.id, entry.text}); !stored) return stored;
+    entries_.push_back(std::move(entry));
+    return {};
+}
+
+Result<void> LibraryReplacement::commit() {
+    if (auto stored = storage_->commit(); !stored) return stored;
+    library_.rebuild(std::move(entries_));
     return {};
 }
 

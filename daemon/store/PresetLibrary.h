@@ -4,6 +4,7 @@
 // memory in front of the storage, which every change reaches (and commits) first.
 
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,27 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record);
 // Compact JSON text; invalid UTF-8 is replaced rather than refused.
 std::string compactText(const Json& json);
 
+class PresetLibrary;
+
+// A replacement of the whole library, record by record: each goes to storage as it comes,
+// inside one transaction, and only a commit puts the new library in place. Dropped
+// without commit, storage and library stay as they were.
+class LibraryReplacement {
+public:
+    // Each record must carry a string id, not one of the rows set aside.
+    Result<void> add(const Json& record);
+    Result<void> commit();
+
+private:
+    friend class PresetLibrary;
+    LibraryReplacement(PresetLibrary& library, std::unique_ptr<StorageReplacement> storage)
+        : library_(library), storage_(std::move(storage)) {}
+
+    PresetLibrary& library_;
+    std::unique_ptr<StorageReplacement> storage_;
+    std::vector<LibraryEntry> entries_;
+};
+
 class PresetLibrary {
 public:
     explicit PresetLibrary(PresetStorage& storage);
@@ -53,12 +75,14 @@ public:
     Result<void> addFirst(const Json& record);
     Result<void> replace(const Json& record);
     Result<void> remove(const std::string& id);
-    Result<void> replaceAll(const std::vector<Json>& records);
+    // Nothing else may change the library while the replacement is under way.
+    Result<LibraryReplacement> beginReplace();
 
     // Ids of the presets whose four boxes equal boxes, in library order.
     std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
 
 private:
+    friend class LibraryReplacement;
     static LibraryEntry entryOf(const Json& record, std::string text);
     void rebuild(std::vector<LibraryEntry> entries);
 

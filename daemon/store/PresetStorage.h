@@ -17,6 +17,15 @@ struct StoredPreset {
     std::string text;  // the record's compact JSON
 };
 
+// A whole-library replacement under way: one transaction, rows added in library order.
+// Dropped without commit, it has changed nothing.
+class StorageReplacement {
+public:
+    virtual ~StorageReplacement() = default;
+    virtual Result<void> add(const StoredPreset& preset) = 0;
+    virtual Result<void> commit() = 0;
+};
+
 class PresetStorage {
 public:
     virtual ~PresetStorage() = default;
@@ -25,8 +34,9 @@ public:
     virtual Result<void> insertFirst(const StoredPreset& preset) = 0;
     virtual Result<void> update(const StoredPreset& preset) = 0;
     virtual Result<void> remove(const std::string& id) = 0;
-    // Every row but those of keep becomes presets; ids in keep are not among presets.
-    virtual Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) = 0;
+    // Every row but those of keep gives way to the rows added; ids in keep are never added.
+    // The storage takes no other change until the replacement is committed or dropped.
+    virtual Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) = 0;
 };
 
 // Keeps nothing beyond the process; failAfter lets a test make the n-th change fail.
@@ -36,12 +46,11 @@ public:
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& all, const std::vector<std::string>& keep) override;
+    Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
 
     std::vector<StoredPreset> presets;
     std::optional<int> failAfter;  // changes that still succeed before every one fails
 
-private:
     bool failing();
 };
 
@@ -57,12 +66,13 @@ public:
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) override;
+    Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
 
     static constexpr const char* kFileName = "library.sqlite3";
 
-private:
     struct Db;
+
+private:
     explicit SqlitePresetStorage(std::unique_ptr<Db> db);
     std::unique_ptr<Db> db_;
 };

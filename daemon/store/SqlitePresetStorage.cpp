@@ -179,32 +179,61 @@ Result<void> SqlitePresetStorage::remove(const std::string& id) {
     });
 }
 
-Result<void> SqlitePresetStorage::replaceAll(const std::vector<StoredPreset>& presets,
-                                             const std::vector<std::string>& keep) {
-    return db_->transaction([&]() -> Result<void> {
-        if (keep.empty()) {
-            if (auto cleared = db_->exec("DELETE FROM presets"); !cleared) return cleared;
-        } else {
-            std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
-            for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
-            sql += ")";
-            Statement clear(db_->handle, sql.c_str());
-            if (!clear.ok()) return db_->failure("replace");
-            for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
-            if (clear.step() != SQLITE_DONE) return db_->failure("replace");
-        }
-        Statement insert(db_->handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)");
-        if (!insert.ok()) return db_->failure("replace");
-        sqlite3_int64 position = 0;
-        for (const StoredPreset& preset : presets) {
-            insert.bind(1, preset.id);
-            insert.bind(2, position++);
-            insert.bind(3, preset.text);
-            if (insert.step() != SQLITE_DONE) return db_->failure("replace");
-            insert.reset();
-        }
+namespace {
+
+class SqliteReplacement final : public StorageReplacement {
+public:
+    explicit SqliteReplacement(SqlitePresetStorage::Db& db)
+        : db_(db), insert_(db.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
+    ~SqliteReplacement() override {
+        if (open_) db_.exec("ROLLBACK");
+    }
+
+    Result<void> start(const std::vector<std::string>& keep) {
+        if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return begun;
+        open_ = true;
+        if (!insert_.ok()) return db_.failure("replace");
+        if (keep.empty()) return db_.exec("DELETE FROM presets");
+        std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
+        for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
+        sql += ")";
+        Statement clear(db_.handle, sql.c_str());
+        if (!clear.ok()) return db_.failure("replace");
+        for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
+        if (clear.step() != SQLITE_DONE) return db_.failure("replace");
         return {};
-    });
+    }
+
+    Result<void> add(const StoredPreset& preset) override {
+        insert_.bind(1, preset.id);
+        insert_.bind(2, position_++);
+        insert_.bind(3, preset.text);
+        const int rc = insert_.step();
+        insert_.reset();
+        if (rc != SQLITE_DONE) return db_.failure("replace");
+        return {};
+    }
+
+    Result<void> commit() override {
+        insert_.reset();
+        if (auto done = db_.exec("COMMIT"); !done) return done;
+        open_ = false;
+        return {};
+    }
+
+private:
+    SqlitePresetStorage::Db& db_;
+    Statement insert_;
+    sqlite3_int64 position_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<StorageReplacement>> SqlitePresetStorage::beginReplace(const std::vector<std::string>& keep) {
+    auto replacement = std::make_unique<SqliteReplacement>(*db_);
+    if (auto started = replacement->start(keep); !started) return Error{started.error()};
+    return std::unique_ptr<StorageReplacement>(std::move(replacement));
 }
 
 }  // namespace orvane::daemon
