@@ -1,5 +1,7 @@
 #include "daemon/api/DaemonApi.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -43,6 +45,21 @@ constexpr std::string_view kNotAnObject = "Request body must be a JSON object";
 HttpResponse unreadableBody(const std::string& parseError) {
     if (parseError == jsonTooDeepMessage(kMaxRequestDepth)) return errorResponse(400, "Request body is nested too deeply");
     return errorResponse(400, "Request body is not valid JSON");
+}
+
+// The value of the query parameter name in a request target, decoded; nothing when absent.
+std::optional<std::string> queryValue(std::string_view target, std::string_view name) {
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) return std::nullopt;
+    std::string_view query = target.substr(mark + 1);
+    while (!query.empty()) {
+        const std::string_view pair = query.substr(0, query.find('&'));
+        query.remove_prefix(std::min(query.size(), pair.size() + 1));
+        const auto equals = pair.find('=');
+        if (percentDecoded(pair.substr(0, equals)) != name) continue;
+        return equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1));
+    }
+    return std::nullopt;
 }
 
 HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"); }
@@ -140,7 +157,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         return recallWithBody([&](const Json& b) { recallLayout(b, respond); });
     }
     if (path == "/presets") {
-        if (method == "GET") return respond({200, parts_.library->summariesText()});
+        if (method == "GET") {
+            if (queryValue(request.target, "full") == "true") return respond(fullLibrary());
+            return respond({200, parts_.library->summariesText()});
+        }
         if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
         if (method == "PUT") {
             if (request.body.empty()) return respond(errorResponse(400, kMissingBody));
@@ -289,6 +309,33 @@ HttpResponse DaemonApi::replaceLibrary(std::string_view body) {
     if (auto stored = replacement.value().commit(); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
     return {200, parts_.library->summariesText()};
+}
+
+HttpResponse DaemonApi::fullLibrary() const {
+    // Far smaller than a large library, large enough that a piece is not a write per preset.
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    // The order is the library's as the request finds it; each record is read when its
+    // piece is made, and one removed in the meantime is left out.
+    HttpResponse answer;
+    answer.pieces = [library = parts_.library, ids = std::make_shared<std::vector<std::string>>(parts_.library->ids()),
+                     next = std::size_t(0), started = false, any = false](std::string& out) mutable {
+        if (!started) {
+            out += R"({"presets":[)";
+            started = true;
+        }
+        const std::size_t end = out.size() + kPieceBytes;
+        while (next < ids->size() && out.size() < end) {
+            const LibraryEntry* entry = library->find((*ids)[next++]);
+            if (entry == nullptr) continue;
+            if (any) out += ',';
+            out += entry->text;
+            any = true;
+        }
+        if (next < ids->size()) return true;
+        out += "]}";
+        return false;
+    };
+    return answer;
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {

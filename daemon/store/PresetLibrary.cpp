@@ -77,6 +77,13 @@ const LibraryEntry* PresetLibrary::find(const std::string& id) const {
     return it == byId_.end() ? nullptr : &*it->second;
 }
 
+std::vector<std::string> PresetLibrary::ids() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const LibraryEntry& entry : entries_) out.push_back(entry.id);
+    return out;
+}
+
 const std::string& PresetLibrary::summariesText() {
     if (!summaries_) {
         std::string text = "[";

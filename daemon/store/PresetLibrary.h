@@ -67,6 +67,8 @@ public:
 
     std::size_t size() const { return entries_.size(); }
     const LibraryEntry* find(const std::string& id) const;
+    // Every id, in library order.
+    std::vector<std::string> ids() const;
     // The JSON array of every summary, in library order.
     const std::string& summariesText();
 
