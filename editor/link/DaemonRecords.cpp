@@ -267,6 +267,15 @@ Result<Json> readPreset(const Json& answer) {
     return answer;
 }
 
+Result<Json> readFullPresets(Json answer) {
+    const auto list = answer.is_object() ? answer.find("presets") : answer.end();
+    if (!answer.is_object() || list == answer.end() || !list->is_array())
+        return unexpected("the presets are not a list of presets");
+    for (const Json& preset : *list)
+        if (auto checked = readPreset(preset); !checked) return Error{checked.error()};
+    return std::move(*list);
+}
+
 bool isListedSummary(const Json& summary) { return readPreset(summary).ok(); }
 
 Result<void> checkSummaries(const Json& answer) {
