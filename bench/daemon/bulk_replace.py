@@ -5,9 +5,10 @@ library in full in one request.
 1. PUT /api/v1/presets with 10,000 full presets (four boxes, motion for every box, the
    presets the show figures use: ~34 MB compact): the wall time from the first byte sent to
    the last byte of the answer, and the memory the daemon added for it (its peak resident
-   size during the request, reset just before, less its resident size before). The first
-   run fills an empty library; the runs after it replace a library of the same size, which
-   is what reopening a show does.
+   size during the request, reset just before, less its resident size before). Every run
+   starts a new daemon process, so that memory freed by an earlier request does not hide
+   what this one needs. The first run fills an empty library; the runs after it replace a
+   stored library of the same size, as reopening a show after a restart does.
 2. GET /api/v1/presets?full=true on that library: wall time and bytes (skipped when the
    daemon answers it with anything but 200).
 
@@ -102,26 +103,36 @@ def main():
     runs, count = option("--runs", 5), option("--presets", 10000)
     body = json.dumps({"presets": [full_preset(n) for n in range(count)]}, separators=(",", ":")).encode()
     with tempfile.TemporaryDirectory() as folder:
-        process, port = start_daemon(sys.argv[1], folder)
-        try:
-            print(f"{count} presets, body {len(body) / 1e6:.1f} MB, {runs} runs; daemon {sys.argv[1]}")
-            first = timed(process.pid, port, "PUT", "/api/v1/presets", body)
-            if first[2] != 200:
-                sys.exit(f"the bulk replace answered {first[2]}")
-            print(f"bulk replace into an empty library: {first[0]:.3f} s, {first[1]:.1f} MB added at the peak")
-            replaces = [timed(process.pid, port, "PUT", "/api/v1/presets", body) for _ in range(runs)]
-            print("bulk replace of a full library: " + summary([r[0] for r in replaces], "s", 3) + "; " +
-                  summary([r[1] for r in replaces], "MB added at the peak", 1))
-            print(f"daemon resident afterwards: {kib(process.pid, 'VmRSS') / 1024:.1f} MB")
-            fulls = [timed(process.pid, port, "GET", "/api/v1/presets?full=true") for _ in range(runs)]
-            if fulls[0][2] != 200:
-                print(f"GET /presets?full=true: answered {fulls[0][2]}")
-            else:
-                print("GET /presets?full=true: " + summary([r[0] for r in fulls], "s", 3) + "; " +
-                      summary([r[1] for r in fulls], "MB added at the peak", 1) + f"; {fulls[0][3]} bytes")
-        finally:
-            process.terminate()
-            process.wait()
+        print(f"{count} presets, body {len(body) / 1e6:.1f} MB, {runs} runs; daemon {sys.argv[1]}")
+        replaces = []
+        for run in range(runs + 1):
+            process, port = start_daemon(sys.argv[1], folder)
+            try:
+                resident = kib(process.pid, "VmRSS") / 1024
+                figures = timed(process.pid, port, "PUT", "/api/v1/presets", body)
+                if figures[2] != 200:
+                    sys.exit(f"the bulk replace answered {figures[2]}")
+                if run == 0:
+                    print(f"bulk replace into an empty library: {figures[0]:.3f} s, "
+                          f"{figures[1]:.1f} MB added at the peak")
+                    continue
+                replaces.append(figures)
+                if run < runs:
+                    continue
+                print("bulk replace of a stored library of the same size: " +
+                      summary([r[0] for r in replaces], "s", 3) + "; " +
+                      summary([r[1] for r in replaces], "MB added at the peak", 1))
+                print(f"daemon resident: {resident:.1f} MB with the library loaded, "
+                      f"{kib(process.pid, 'VmRSS') / 1024:.1f} MB after the replace")
+                fulls = [timed(process.pid, port, "GET", "/api/v1/presets?full=true") for _ in range(runs)]
+                if fulls[0][2] != 200:
+                    print(f"GET /presets?full=true: answered {fulls[0][2]}")
+                else:
+                    print("GET /presets?full=true: " + summary([r[0] for r in fulls], "s", 3) + "; " +
+                          summary([r[1] for r in fulls], "MB added at the peak", 1) + f"; {fulls[0][3]} bytes")
+            finally:
+                process.terminate()
+                process.wait()
 
 
 if __name__ == "__main__":

@@ -327,8 +327,11 @@ HttpResponse DaemonApi::fullLibrary() const {
         while (next < ids->size() && out.size() < end) {
             const LibraryEntry* entry = library->find((*ids)[next++]);
             if (entry == nullptr) continue;
+            auto text = library->text(*entry);
+            // Cut short, the body is not JSON: the reader fails rather than miss a preset.
+            if (!text) return false;
             if (any) out += ',';
-            out += entry->text;
+            out += text.value();
             any = true;
         }
         if (next < ids->size()) return true;
@@ -341,13 +344,19 @@ HttpResponse DaemonApi::fullLibrary() const {
 HttpResponse DaemonApi::getPreset(const std::string& id) const {
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
-    return {200, entry->text};
+    auto text = parts_.library->text(*entry);
+    if (!text) return storageFailure(text.error());
+    return {200, std::move(text).value()};
 }
 
 HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
-    auto record = updatedPreset(parseJson(entry->text).value(), body, parts_.stamps.now());
+    auto text = parts_.library->text(*entry);
+    if (!text) return storageFailure(text.error());
+    auto stored = parseJson(text.value());
+    if (!stored) return storageFailure("The stored preset " + id + " cannot be read: " + stored.error());
+    auto record = updatedPreset(stored.value(), body, parts_.stamps.now());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
@@ -384,7 +393,11 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
     // The stored layout and motion, read as the editor loads them.
-    const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
+    auto text = parts_.library->text(*entry);
+    if (!text) return respond(storageFailure(text.error()));
+    auto stored = parseJson(text.value());
+    if (!stored) return respond(storageFailure("The stored preset " + id + " cannot be read: " + stored.error()));
+    const Json& record = stored.value();
     auto request = storedRecall(record, id, live->get<bool>());
     if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
     recall(std::move(request).value(), respond);

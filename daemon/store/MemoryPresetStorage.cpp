@@ -13,6 +13,13 @@ bool MemoryPresetStorage::failing() {
     return false;
 }
 
+Result<std::optional<std::string>> MemoryPresetStorage::text(const std::string& id) {
+    for (const StoredPreset& p : presets) {
+        if (p.id == id) return std::optional<std::string>(p.text);
+    }
+    return std::optional<std::string>();
+}
+
 Result<void> MemoryPresetStorage::insertFirst(const StoredPreset& preset) {
     if (failing()) return Error{"Storage failure (injected)"};
     presets.insert(presets.begin(), preset);

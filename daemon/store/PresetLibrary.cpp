@@ -26,10 +26,9 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
 
 PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}
 
-LibraryEntry PresetLibrary::entryOf(const Json& record, std::string text) {
+LibraryEntry PresetLibrary::entryOf(const Json& record) {
     LibraryEntry entry;
     entry.id = record.at("id").get<std::string>();
-    entry.text = std::move(text);
     entry.summaryText = compactText(records::summarizePreset(record));
     entry.boxes = layoutOf(record);
     return entry;
@@ -60,7 +59,9 @@ Result<void> PresetLibrary::load() {
         }
         Json record = std::move(parsed).value();
         record["id"] = preset.id;  // the key the row is stored under is the truth
-        entries.push_back(entryOf(record, compactText(record)));
+        LibraryEntry entry = entryOf(record);
+        if (std::string text = compactText(record); text != preset.text) entry.loadedText = std::move(text);
+        entries.push_back(std::move(entry));
     }
     rebuild(std::move(entries));
     setAside_ = std::move(setAside);
@@ -70,6 +71,14 @@ Result<void> PresetLibrary::load() {
         warning_ = std::to_string(setAside_.size()) + " stored presets could not be read and are kept aside";
     }
     return {};
+}
+
+Result<std::string> PresetLibrary::text(const LibraryEntry& entry) const {
+    if (entry.loadedText) return *entry.loadedText;
+    auto stored = storage_.text(entry.id);
+    if (!stored) return Error{stored.error()};
+    if (!stored.value()) return Error{"Library storage failed: the preset " + entry.id + " is missing from it"};
+    return std::move(*stored.value());
 }
 
 const LibraryEntry* PresetLibrary::find(const std::string& id) const {
@@ -98,9 +107,8 @@ const std::string& PresetLibrary::summariesText() {
 }
 
 Result<void> PresetLibrary::addFirst(const Json& record) {
-    std::string text = compactText(record);
-    LibraryEntry entry = entryOf(record, text);
-    if (auto stored = storage_.insertFirst({entry.id, std::move(text)}); !stored) return stored;
+    LibraryEntry entry = entryOf(record);
+    if (auto stored = storage_.insertFirst({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_front(std::move(entry));
     byId_[entries_.front().id] = entries_.begin();
     summaries_.reset();
@@ -110,9 +118,8 @@ Result<void> PresetLibrary::addFirst(const Json& record) {
 Result<void> PresetLibrary::replace(const Json& record) {
     const auto it = byId_.find(record.at("id").get<std::string>());
     if (it == byId_.end()) return Error{"Preset not found"};
-    std::string text = compactText(record);
-    LibraryEntry entry = entryOf(record, text);
-    if (auto stored = storage_.update({entry.id, std::move(text)}); !stored) return stored;
+    LibraryEntry entry = entryOf(record);
+    if (auto stored = storage_.update({entry.id, compactText(record)}); !stored) return stored;
     *it->second = std::move(entry);
     summaries_.reset();
     return {};
@@ -135,9 +142,8 @@ Result<LibraryReplacement> PresetLibrary::beginReplace() {
 }
 
 Result<void> LibraryReplacement::add(const Json& record) {
-    std::string text = compactText(record);
-    LibraryEntry entry = PresetLibrary::entryOf(record, std::move(text));
-    if (auto stored = storage_->add({entry.id, entry.text}); !stored) return stored;
+    LibraryEntry entry = PresetLibrary::entryOf(record);
+    if (auto stored = storage_->add({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_back(std::move(entry));
     return {};
 }

@@ -19,9 +19,12 @@ namespace orvane::daemon {
 
 using Json = nlohmann::ordered_json;
 
+// The full records stay in storage, read when asked for: a large library is not held twice.
 struct LibraryEntry {
     std::string id;
-    std::string text;         // the full record, compact JSON
+    // The full record as compact JSON, only when its stored row reads otherwise (a row
+    // written by hand or by an older program): the library serves the record it loaded.
+    std::optional<std::string> loadedText;
     std::string summaryText;  // its summary, compact JSON
     std::optional<SuperSourceBoxes> boxes;  // when its layout reads as boxes 0 to 3
 };
@@ -67,6 +70,8 @@ public:
 
     std::size_t size() const { return entries_.size(); }
     const LibraryEntry* find(const std::string& id) const;
+    // The full record of an entry, compact JSON, as stored.
+    Result<std::string> text(const LibraryEntry& entry) const;
     // Every id, in library order.
     std::vector<std::string> ids() const;
     // The JSON array of every summary, in library order.
@@ -85,7 +90,7 @@ public:
 
 private:
     friend class LibraryReplacement;
-    static LibraryEntry entryOf(const Json& record, std::string text);
+    static LibraryEntry entryOf(const Json& record);
     void rebuild(std::vector<LibraryEntry> entries);
 
     PresetStorage& storage_;

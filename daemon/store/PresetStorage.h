@@ -31,6 +31,8 @@ public:
     virtual ~PresetStorage() = default;
     // Every preset in library order (the newest first).
     virtual Result<std::vector<StoredPreset>> loadAll() = 0;
+    // The stored text of one preset; nothing when no row has that id.
+    virtual Result<std::optional<std::string>> text(const std::string& id) = 0;
     virtual Result<void> insertFirst(const StoredPreset& preset) = 0;
     virtual Result<void> update(const StoredPreset& preset) = 0;
     virtual Result<void> remove(const std::string& id) = 0;
@@ -43,6 +45,7 @@ public:
 class MemoryPresetStorage final : public PresetStorage {
 public:
     Result<std::vector<StoredPreset>> loadAll() override { return presets; }
+    Result<std::optional<std::string>> text(const std::string& id) override;
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
@@ -63,6 +66,7 @@ public:
     ~SqlitePresetStorage() override;
 
     Result<std::vector<StoredPreset>> loadAll() override;
+    Result<std::optional<std::string>> text(const std::string& id) override;
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;

@@ -100,9 +100,10 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
     }
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 5000);
-    // A page cache of 64 MiB holds a bulk replace of a large library whole, so its pages
-    // are not spilled to the log halfway through the transaction and written twice.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"}) {
+    // A page cache of 8 MiB: a bulk replace of a large library spills its filled pages to
+    // the log as it goes (they are written once: rows go in in order) instead of holding
+    // the whole library in memory until the commit.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-8192"}) {
         if (auto done = db->exec(pragma); !done) return Error{done.error()};
     }
     {
@@ -143,6 +144,16 @@ Result<std::vector<StoredPreset>> SqlitePresetStorage::loadAll() {
     }
     if (rc != SQLITE_DONE) return db_->failure("list");
     return out;
+}
+
+Result<std::optional<std::string>> SqlitePresetStorage::text(const std::string& id) {
+    Statement select(db_->handle, "SELECT body FROM presets WHERE id = ?1");
+    if (!select.ok()) return db_->failure("read");
+    select.bind(1, id);
+    const int rc = select.step();
+    if (rc == SQLITE_ROW) return std::optional<std::string>(columnText(select.get(), 0));
+    if (rc != SQLITE_DONE) return db_->failure("read");
+    return std::optional<std::string>();
 }
 
 Result<void> SqlitePresetStorage::insertFirst(const StoredPreset& preset) {
