@@ -12,7 +12,9 @@ library in full in one request.
 2. GET /api/v1/presets?full=true on that library: wall time and bytes (skipped when the
    daemon answers it with anything but 200).
 
-Each figure is the median over RUNS runs with its spread (lowest to highest).
+Each figure is the median over RUNS runs with its spread (lowest to highest). The
+daemon's processor time is given beside the wall time: on a machine busy with other work
+it is the steadier figure.
 
 usage: bulk_replace.py ORVANE_DAEMON [--runs N] [--presets N]
 """
@@ -81,15 +83,25 @@ def kib(pid, field):
     return 0
 
 
+def cpu_seconds(pid):
+    """The daemon's processor time so far, user and system: a figure that other work on
+    the machine does not stretch as it stretches the wall time."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def timed(pid, port, method, path, payload=None):
-    """Seconds, MB added at the peak, status and answer bytes of one request."""
+    """Seconds, MB added at the peak, status, answer bytes and the daemon's processor
+    seconds of one request."""
     before = kib(pid, "VmRSS")
     with open(f"/proc/{pid}/clear_refs", "w") as f:
         f.write("5")  # the peak resident size starts again from now
+    cpu = cpu_seconds(pid)
     start = time.perf_counter()
     status, size = request(port, method, path, payload)
     seconds = time.perf_counter() - start
-    return seconds, (kib(pid, "VmHWM") - before) / 1024, status, size
+    return seconds, (kib(pid, "VmHWM") - before) / 1024, status, size, cpu_seconds(pid) - cpu
 
 
 def summary(values, unit, digits):
@@ -113,14 +125,15 @@ def main():
                 if figures[2] != 200:
                     sys.exit(f"the bulk replace answered {figures[2]}")
                 if run == 0:
-                    print(f"bulk replace into an empty library: {figures[0]:.3f} s, "
+                    print(f"bulk replace into an empty library: {figures[0]:.3f} s ({figures[4]:.2f} s processor), "
                           f"{figures[1]:.1f} MB added at the peak")
                     continue
                 replaces.append(figures)
                 if run < runs:
                     continue
                 print("bulk replace of a stored library of the same size: " +
-                      summary([r[0] for r in replaces], "s", 3) + "; " +
+                      summary([r[0] for r in replaces], "s", 3) + "; processor " +
+                      summary([r[4] for r in replaces], "s", 2) + "; " +
                       summary([r[1] for r in replaces], "MB added at the peak", 1))
                 print(f"daemon resident: {resident:.1f} MB with the library loaded, "
                       f"{kib(process.pid, 'VmRSS') / 1024:.1f} MB after the replace")

@@ -183,6 +183,13 @@ DaemonStatus DaemonClient::offlineStatus() const {
 
 QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
                                                      int stallMs) {
+    std::optional<QByteArray> text;
+    if (body) text = QByteArray::fromStdString(compactJson(*body));
+    co_return co_await sendText(verb, std::move(path), std::move(text), stallMs);
+}
+
+QCoro::Task<DaemonClient::Answer> DaemonClient::sendText(Verb verb, QString path, std::optional<QByteArray> body,
+                                                         int stallMs) {
     std::weak_ptr<int> alive = alive_;
     if (alive.expired()) co_return closedAnswer();
     QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
@@ -192,7 +199,7 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     QByteArray data;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        data = QByteArray::fromStdString(compactJson(*body));
+        data = std::move(*body);
     }
     QNetworkReply* reply = nullptr;
     switch (verb) {
@@ -285,8 +292,8 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets, WhenUnreach
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
 
-    const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets));
+    std::optional<QByteArray> body = QByteArray::fromStdString(replaceBodyText(presets));
+    const Answer answer = co_await sendText(Verb::Put, QStringLiteral("/presets"), std::move(body));
     if (alive.expired()) co_return Error{kClosed};
     if (answer.transport() && unreachable == WhenUnreachable::UseOfflineStore) {
         if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};

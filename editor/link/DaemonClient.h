@@ -119,6 +119,8 @@ private:
     enum class Verb { Get, Put, Post, Delete };
     // `stallMs`: give up after this long without a transfer; 0 waits for the answer.
     QCoro::Task<Answer> send(Verb verb, QString path, std::optional<Json> body, int stallMs = 0);
+    // The same with the body already written as JSON text.
+    QCoro::Task<Answer> sendText(Verb verb, QString path, std::optional<QByteArray> body, int stallMs = 0);
     QCoro::Task<Result<Json>> replaceByRebuilding(Json presets);
 
     OfflinePresetStore& offline_;

@@ -98,10 +98,8 @@ Json connectBody(const QString& host) {
     return body;
 }
 
-Json replaceBody(const Json& presets) {
-    Json body = Json::object();
-    body["presets"] = presets;
-    return body;
+std::string replaceBodyText(const Json& presets) {
+    return R"({"presets":)" + compactJson(presets) + "}";
 }
 
 Result<PresetContent> presetContentOf(const Json& preset, std::size_t index) {

@@ -129,7 +129,8 @@ Json presetContentBody(const PresetContent& content);
 Json captureBody(const CaptureRequest& request);
 Json recallBody(const RecallRequest& request);
 Json connectBody(const QString& host);
-Json replaceBody(const Json& presets);
+// As compact text: a large library is written out once, not copied into a body first.
+std::string replaceBodyText(const Json& presets);
 
 // Answer readers: each checks the form it expects and says what was wrong.
 Result<DaemonStatus> readStatus(const Json& answer);

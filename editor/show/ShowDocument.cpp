@@ -112,7 +112,7 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     }
     const auto& connection = link_.connection();
     const std::string text = writeShow({connection.animationRate(), connection.switcherAddress().trimmed().toStdString()},
-                                       presets);
+                                       std::move(presets));
     const QString fileName = QString::fromUtf8(kDefaultShowFileName);
     QString savedPath;
     if (bridge_) {
