@@ -44,16 +44,33 @@ bool isPresetValue(const Json& preset) { return preset.is_object() || preset.is_
 
 }  // namespace
 
-std::string writeShow(const ShowSettings& settings, const std::vector<Json>& presets) {
+namespace {
+
+std::string showText(const ShowSettings& settings, Json list) {
     Json document;
     document["schemaVersion"] = 1;
     document["settings"] = Json{{"frameRateHz", settings.frameRateHz}, {"atemHost", settings.atemHost}};
-    Json& list = document["presets"] = Json::array();
-    list.get_ref<Json::array_t&>().reserve(presets.size());
-    for (const Json& preset : presets) list.push_back(preset);
     wholeNumbersAsIntegers(list);
+    document["presets"] = std::move(list);
     // Strings go out as they are apart from JSON's own escapes.
     return jsonText(document, 2);
+}
+
+}  // namespace
+
+std::string writeShow(const ShowSettings& settings, const std::vector<Json>& presets) {
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(presets.size());
+    for (const Json& preset : presets) list.push_back(preset);
+    return showText(settings, std::move(list));
+}
+
+std::string writeShow(const ShowSettings& settings, std::vector<Json>&& presets) {
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(presets.size());
+    for (Json& preset : presets) list.push_back(std::move(preset));
+    presets.clear();
+    return showText(settings, std::move(list));
 }
 
 Result<Show> readShow(std::string_view text) {

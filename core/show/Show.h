@@ -50,6 +50,9 @@ private:
 // all of its members. Whole numbers are written without a decimal point; no line break
 // follows the closing brace.
 std::string writeShow(const ShowSettings& settings, const std::vector<nlohmann::ordered_json>& presets);
+// The same, taking the presets over instead of copying them: for a caller that has no more
+// use for them (a large library is not held twice).
+std::string writeShow(const ShowSettings& settings, std::vector<nlohmann::ordered_json>&& presets);
 
 // The show in text, or the message of the first check it fails: the parser's own for
 // text that is not JSON, otherwise one of the four messages above.

@@ -1,6 +1,7 @@
 #include "daemon/api/DaemonApi.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,30 @@ std::string percentDecoded(std::string_view text) {
         }
     }
     return out;
+}
+
+constexpr std::string_view kMissingBody = "Request body is missing: a JSON object is expected";
+constexpr std::string_view kNotAnObject = "Request body must be a JSON object";
+
+// The answer to a body that did not parse.
+HttpResponse unreadableBody(const std::string& parseError) {
+    if (parseError == jsonTooDeepMessage(kMaxRequestDepth)) return errorResponse(400, "Request body is nested too deeply");
+    return errorResponse(400, "Request body is not valid JSON");
+}
+
+// The value of the query parameter name in a request target, decoded; nothing when absent.
+std::optional<std::string> queryValue(std::string_view target, std::string_view name) {
+    const auto mark = target.find('?');
+    if (mark == std::string_view::npos) return std::nullopt;
+    std::string_view query = target.substr(mark + 1);
+    while (!query.empty()) {
+        const std::string_view pair = query.substr(0, query.find('&'));
+        query.remove_prefix(std::min(query.size(), pair.size() + 1));
+        const auto equals = pair.find('=');
+        if (percentDecoded(pair.substr(0, equals)) != name) continue;
+        return equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1));
+    }
+    return std::nullopt;
 }
 
 HttpResponse methodNotAllowed() { return errorResponse(405, "Method not allowed"); }
@@ -100,15 +125,10 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
     // The body of a PUT or POST, parsed; an answer instead when it is unusable.
     std::optional<Json> body;
     auto readBody = [&]() -> std::optional<HttpResponse> {
-        if (request.body.empty()) return errorResponse(400, "Request body is missing: a JSON object is expected");
+        if (request.body.empty()) return errorResponse(400, kMissingBody);
         auto parsed = parseJson(request.body, kMaxRequestDepth);
-        if (!parsed) {
-            if (parsed.error() == jsonTooDeepMessage(kMaxRequestDepth)) {
-                return errorResponse(400, "Request body is nested too deeply");
-            }
-            return errorResponse(400, "Request body is not valid JSON");
-        }
-        if (!parsed->is_object()) return errorResponse(400, "Request body must be a JSON object");
+        if (!parsed) return unreadableBody(parsed.error());
+        if (!parsed->is_object()) return errorResponse(400, kNotAnObject);
         body = std::move(parsed).value();
         return std::nullopt;
     };
@@ -152,9 +172,15 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         return recallWithBody([&](const Json& b) { recallLayout(b, respond); });
     }
     if (path == "/presets") {
-        if (method == "GET") return respond({200, parts_.library->summariesText()});
+        if (method == "GET") {
+            if (queryValue(request.target, "full") == "true") return respond(fullLibrary());
+            return respond({200, parts_.library->summariesText()});
+        }
         if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
-        if (method == "PUT") return withBody([&](Json& b) { return replaceLibrary(std::move(b)); });
+        if (method == "PUT") {
+            if (request.body.empty()) return respond(errorResponse(400, kMissingBody));
+            return respond(replaceLibrary(request.body));
+        }
         return respond(methodNotAllowed());
     }
     if (path == "/presets/capture" && method == "POST") {
@@ -270,24 +296,82 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     return jsonResponse(201, record.value());
 }
 
-HttpResponse DaemonApi::replaceLibrary(Json&& body) {
-    auto records = replacementPresets(std::move(body), parts_.stamps.newId, parts_.library->setAsideIds());
-    if (!records) return errorResponse(400, records.error());
-    if (auto stored = parts_.library->replaceAll(records.value()); !stored) return storageFailure(stored.error());
+HttpResponse DaemonApi::replaceLibrary(std::string_view body) {
+    auto replacement = parts_.library->beginReplace();
+    if (!replacement) return storageFailure(replacement.error());
+    // Each record is checked and stored as it is read, so the body is never one document;
+    // the first refusal ends the reading and the replacement is dropped unstored.
+    ReplacementIds ids(parts_.stamps.newId, parts_.library->setAsideIds());
+    std::optional<HttpResponse> refusal;
+    const ElementTaker take = [&](std::size_t position, Json&& record) -> Result<void> {
+        if (auto admitted = ids.admit(position, record); !admitted) {
+            refusal = errorResponse(400, admitted.error());
+            return admitted;
+        }
+        if (auto stored = replacement.value().add(record); !stored) {
+            refusal = storageFailure(stored.error());
+            return stored;
+        }
+        return {};
+    };
+    const auto document = parseJsonTakingElements(body, "presets", take, kMaxRequestDepth);
+    if (refusal) return std::move(*refusal);
+    if (!document) return unreadableBody(document.error());
+    if (!document->is_object()) return errorResponse(400, kNotAnObject);
+    const auto list = document->find("presets");
+    if (list == document->end() || !list->is_array()) return errorResponse(400, "presets must be an array");
+    if (!list->empty()) return errorResponse(400, "presets must be given once");
+    if (auto stored = replacement.value().commit(); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
     return {200, parts_.library->summariesText()};
+}
+
+HttpResponse DaemonApi::fullLibrary() const {
+    // Far smaller than a large library, large enough that a piece is not a write per preset.
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    // The order is the library's as the request finds it; each record is read when its
+    // piece is made, and one removed in the meantime is left out.
+    HttpResponse answer;
+    answer.pieces = [library = parts_.library, ids = std::make_shared<std::vector<std::string>>(parts_.library->ids()),
+                     next = std::size_t(0), started = false, any = false](std::string& out) mutable {
+        if (!started) {
+            out += R"({"presets":[)";
+            started = true;
+        }
+        const std::size_t end = out.size() + kPieceBytes;
+        while (next < ids->size() && out.size() < end) {
+            const LibraryEntry* entry = library->find((*ids)[next++]);
+            if (entry == nullptr) continue;
+            auto text = library->text(*entry);
+            // Cut short, the body is not JSON: the reader fails rather than miss a preset.
+            if (!text) return false;
+            if (any) out += ',';
+            out += text.value();
+            any = true;
+        }
+        if (next < ids->size()) return true;
+        out += "]}";
+        return false;
+    };
+    return answer;
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
-    return {200, entry->text};
+    auto text = parts_.library->text(*entry);
+    if (!text) return storageFailure(text.error());
+    return {200, std::move(text).value()};
 }
 
 HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
-    auto record = updatedPreset(parseJson(entry->text).value(), body, parts_.stamps.now());
+    auto text = parts_.library->text(*entry);
+    if (!text) return storageFailure(text.error());
+    auto stored = parseJson(text.value());
+    if (!stored) return storageFailure("The stored preset " + id + " cannot be read: " + stored.error());
+    auto record = updatedPreset(stored.value(), body, parts_.stamps.now());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->replace(record.value()); !stored) return storageFailure(stored.error());
     feed_.libraryChanged();
@@ -329,9 +413,13 @@ void DaemonApi::recallPreset(const std::string& id, const Json& body, Responder&
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return respond(errorResponse(404, "Preset not found"));
     // The stored layout and motion, read as the editor loads them.
-    const Json record = parseJson(entry->text).value();  // stored text, read when it was stored
     auto named = readSuperSourceId(body);
     if (!named) return respond(errorResponse(400, named.error()));
+    auto text = parts_.library->text(*entry);
+    if (!text) return respond(storageFailure(text.error()));
+    auto stored = parseJson(text.value());
+    if (!stored) return respond(storageFailure("The stored preset " + id + " cannot be read: " + stored.error()));
+    const Json& record = stored.value();
     auto request = storedRecall(record, id, live->get<bool>());
     if (!request) return respond(errorResponse(409, "The preset cannot be recalled: " + request.error()));
     request.value().superSourceId = named.value();

@@ -53,7 +53,10 @@ private:
     HttpResponse state() const;
     HttpResponse events();
     HttpResponse createPreset(const Json& body);
-    HttpResponse replaceLibrary(Json&& body);
+    HttpResponse replaceLibrary(std::string_view body);
+    // GET /presets?full=true: {"presets": [...]}, every record in full in library order,
+    // the shape the bulk replace takes, written out piece by piece.
+    HttpResponse fullLibrary() const;
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
     HttpResponse deletePreset(const std::string& id);

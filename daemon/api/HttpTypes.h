@@ -37,6 +37,10 @@ struct HttpResponse {
     // When set, the answer is this client's event stream (text/event-stream), written
     // until either side ends it; body is then unused.
     std::shared_ptr<EventStream> events;
+    // When set, the answer's body is written piece by piece as each is made, so a large
+    // one never stands whole in memory: each call appends the next piece to out and gives
+    // true while more follow. body is then unused.
+    std::function<bool(std::string& out)> pieces;
 };
 
 using Responder = std::function<void(HttpResponse)>;

@@ -1,6 +1,6 @@
 #include "daemon/api/PresetRecords.h"
 
-#include <unordered_set>
+#include <utility>
 
 #include "core/base/JsonReaders.h"
 #include "core/motion/MotionSettings.h"
@@ -160,27 +160,17 @@ Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, con
                      superSourceBlock(boxes, look));
 }
 
-Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,
-                                             const std::vector<std::string>& taken) {
-    if (!body.is_object()) return Error{"The body must be a JSON object with a presets array"};
-    const auto list = body.find("presets");
-    if (list == body.end() || !list->is_array()) return Error{"presets must be an array"};
-    std::vector<Json> records;
-    records.reserve(list->size());
-    std::unordered_set<std::string> ids(taken.begin(), taken.end());
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if (!(*list)[i].is_object()) return Error{"presets[" + std::to_string(i) + "] must be an object"};
-    }
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        Json record = std::move((*list)[i]);
-        const auto id = record.find("id");
-        const bool usable = id != record.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
-                            !ids.contains(id->get_ref<const std::string&>());
-        if (!usable) setInOrder(record, "id", newId());
-        ids.insert(record.at("id").get<std::string>());
-        records.push_back(std::move(record));
-    }
-    return records;
+ReplacementIds::ReplacementIds(std::function<std::string()> newId, const std::vector<std::string>& taken)
+    : newId_(std::move(newId)), ids_(taken.begin(), taken.end()) {}
+
+Result<void> ReplacementIds::admit(std::size_t position, Json& record) {
+    if (!record.is_object()) return Error{"presets[" + std::to_string(position) + "] must be an object"};
+    const auto id = record.find("id");
+    const bool usable = id != record.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
+                        !ids_.contains(id->get_ref<const std::string&>());
+    if (!usable) setInOrder(record, "id", newId_());
+    ids_.insert(record.at("id").get<std::string>());
+    return {};
 }
 
 }  // namespace orvane::daemon

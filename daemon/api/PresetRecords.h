@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,10 +38,18 @@ Result<Json> updatedPreset(const Json& stored, const Json& body, const std::stri
 Result<Json> capturedPreset(const Json& body, const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look,
                             const RecordStamp& stamp);
 
-// PUT /presets: the records of body.presets as given, ids made where a record has no
-// usable string id (or repeats an earlier one, or one of taken).
-Result<std::vector<Json>> replacementPresets(Json&& body, const std::function<std::string()>& newId,
-                                             const std::vector<std::string>& taken = {});
+// PUT /presets, one record at a time in the order given: each must be an object, and keeps
+// its id unless it has no usable string id (or repeats an earlier one, or one of taken),
+// when it gets a new one.
+class ReplacementIds {
+public:
+    ReplacementIds(std::function<std::string()> newId, const std::vector<std::string>& taken);
+    Result<void> admit(std::size_t position, Json& record);
+
+private:
+    std::function<std::string()> newId_;
+    std::unordered_set<std::string> ids_;
+};
 
 // The superSource block of four boxes, and after them the parts of look given.
 Json superSourceBlock(const SuperSourceBoxes& boxes, const geometry::SuperSourceLook& look = {});

@@ -204,6 +204,12 @@ private:
         if (responding_) return;  // one answer per request, whatever calls twice
         responding_ = true;
         if (response.events) return startEvents(std::move(response.events), version);
+        if (response.pieces) {
+            if (version >= 11) return startPieces(std::move(response), version, keepAlive);
+            // No chunks before HTTP/1.1: the pieces make one body.
+            while (response.pieces(response.body)) {
+            }
+        }
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(version);
         res->result(static_cast<unsigned>(response.status));
@@ -222,6 +228,59 @@ private:
                               if (!keepAlive) return self->lingerClose();
                               self->awaitRequest(false);
                           });
+    }
+
+    // A body made piece by piece: the head, then each piece as one chunk once the one
+    // before it is sent, so only one piece is held at a time.
+    void startPieces(HttpResponse response, unsigned version, bool keepAlive) {
+        pieces_ = std::move(response.pieces);
+        auto head = std::make_shared<http::response<http::empty_body>>(static_cast<http::status>(response.status), version);
+        head->set(http::field::server, "orvane-daemon");
+        head->set(http::field::content_type, "application/json");
+        head->set(http::field::cache_control, "no-store");
+        head->set("X-Content-Type-Options", "nosniff");
+        head->keep_alive(keepAlive);
+        head->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*head);
+        stream_.expires_after(server_.limits.writeTimeout);
+        http::async_write_header(stream_, *serializer,
+                                 [self = shared_from_this(), head, serializer, keepAlive](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->endPieces();
+                                     self->writePiece(keepAlive);
+                                 });
+    }
+
+    void writePiece(bool keepAlive) {
+        outgoing_.clear();
+        bool more = true;
+        while (more && outgoing_.empty()) more = pieces_(outgoing_);
+        if (outgoing_.empty()) return finishPieces(keepAlive);
+        stream_.expires_after(server_.limits.writeTimeout);
+        asio::async_write(stream_, http::make_chunk(asio::buffer(outgoing_)),
+                          [self = shared_from_this(), more, keepAlive](beast::error_code ec, std::size_t) {
+                              if (ec) return self->endPieces();
+                              if (more) return self->writePiece(keepAlive);
+                              self->finishPieces(keepAlive);
+                          });
+    }
+
+    void finishPieces(bool keepAlive) {
+        pieces_ = nullptr;
+        outgoing_ = std::string();
+        stream_.expires_after(server_.limits.writeTimeout);
+        asio::async_write(stream_, http::make_chunk_last(),
+                          [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                              self->responding_ = false;
+                              if (ec) return self->close();
+                              if (!keepAlive) return self->lingerClose();
+                              self->awaitRequest(false);
+                          });
+    }
+
+    void endPieces() {
+        pieces_ = nullptr;
+        outgoing_ = std::string();
+        close();
     }
 
     // Ends the connection without discarding the answer: what the client still sends is
@@ -340,6 +399,7 @@ private:
     asio::steady_timer keepAlive_;
     std::string outgoing_;
     bool writing_ = false;
+    std::function<bool(std::string&)> pieces_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "daemon/store/PresetStorage.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace orvane::daemon {
 
@@ -9,6 +11,13 @@ bool MemoryPresetStorage::failing() {
     if (*failAfter <= 0) return true;
     --*failAfter;
     return false;
+}
+
+Result<std::optional<std::string>> MemoryPresetStorage::text(const std::string& id) {
+    for (const StoredPreset& p : presets) {
+        if (p.id == id) return std::optional<std::string>(p.text);
+    }
+    return std::optional<std::string>();
 }
 
 Result<void> MemoryPresetStorage::insertFirst(const StoredPreset& preset) {
@@ -31,11 +40,37 @@ Result<void> MemoryPresetStorage::remove(const std::string& id) {
     return {};
 }
 
-Result<void> MemoryPresetStorage::replaceAll(const std::vector<StoredPreset>& all, const std::vector<std::string>& keep) {
-    if (failing()) return Error{"Storage failure (injected)"};
-    std::erase_if(presets, [&](const StoredPreset& p) { return std::find(keep.begin(), keep.end(), p.id) == keep.end(); });
-    presets.insert(presets.end(), all.begin(), all.end());
-    return {};
+namespace {
+
+class MemoryReplacement final : public StorageReplacement {
+public:
+    MemoryReplacement(MemoryPresetStorage& storage, std::vector<std::string> keep)
+        : storage_(storage), keep_(std::move(keep)) {}
+
+    Result<void> add(const StoredPreset& preset) override {
+        added_.push_back(preset);
+        return {};
+    }
+
+    Result<void> commit() override {
+        if (storage_.failing()) return Error{"Storage failure (injected)"};
+        std::erase_if(storage_.presets, [&](const StoredPreset& p) {
+            return std::find(keep_.begin(), keep_.end(), p.id) == keep_.end();
+        });
+        storage_.presets.insert(storage_.presets.end(), added_.begin(), added_.end());
+        return {};
+    }
+
+private:
+    MemoryPresetStorage& storage_;
+    std::vector<std::string> keep_;
+    std::vector<StoredPreset> added_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<StorageReplacement>> MemoryPresetStorage::beginReplace(const std::vector<std::string>& keep) {
+    return std::unique_ptr<StorageReplacement>(std::make_unique<MemoryReplacement>(*this, keep));
 }
 
 }  // namespace orvane::daemon

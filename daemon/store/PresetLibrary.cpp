@@ -26,10 +26,9 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
 
 PresetLibrary::PresetLibrary(PresetStorage& storage) : storage_(storage) {}
 
-LibraryEntry PresetLibrary::entryOf(const Json& record, std::string text) {
+LibraryEntry PresetLibrary::entryOf(const Json& record) {
     LibraryEntry entry;
     entry.id = record.at("id").get<std::string>();
-    entry.text = std::move(text);
     entry.summaryText = compactText(records::summarizePreset(record));
     entry.boxes = layoutOf(record);
     return entry;
@@ -60,7 +59,9 @@ Result<void> PresetLibrary::load() {
         }
         Json record = std::move(parsed).value();
         record["id"] = preset.id;  // the key the row is stored under is the truth
-        entries.push_back(entryOf(record, compactText(record)));
+        LibraryEntry entry = entryOf(record);
+        if (std::string text = compactText(record); text != preset.text) entry.loadedText = std::move(text);
+        entries.push_back(std::move(entry));
     }
     rebuild(std::move(entries));
     setAside_ = std::move(setAside);
@@ -72,9 +73,24 @@ Result<void> PresetLibrary::load() {
     return {};
 }
 
+Result<std::string> PresetLibrary::text(const LibraryEntry& entry) const {
+    if (entry.loadedText) return *entry.loadedText;
+    auto stored = storage_.text(entry.id);
+    if (!stored) return Error{stored.error()};
+    if (!stored.value()) return Error{"Library storage failed: the preset " + entry.id + " is missing from it"};
+    return std::move(*stored.value());
+}
+
 const LibraryEntry* PresetLibrary::find(const std::string& id) const {
     const auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : &*it->second;
+}
+
+std::vector<std::string> PresetLibrary::ids() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const LibraryEntry& entry : entries_) out.push_back(entry.id);
+    return out;
 }
 
 const std::string& PresetLibrary::summariesText() {
@@ -91,9 +107,8 @@ const std::string& PresetLibrary::summariesText() {
 }
 
 Result<void> PresetLibrary::addFirst(const Json& record) {
-    std::string text = compactText(record);
-    LibraryEntry entry = entryOf(record, text);
-    if (auto stored = storage_.insertFirst({entry.id, std::move(text)}); !stored) return stored;
+    LibraryEntry entry = entryOf(record);
+    if (auto stored = storage_.insertFirst({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_front(std::move(entry));
     byId_[entries_.front().id] = entries_.begin();
     summaries_.reset();
@@ -103,9 +118,8 @@ Result<void> PresetLibrary::addFirst(const Json& record) {
 Result<void> PresetLibrary::replace(const Json& record) {
     const auto it = byId_.find(record.at("id").get<std::string>());
     if (it == byId_.end()) return Error{"Preset not found"};
-    std::string text = compactText(record);
-    LibraryEntry entry = entryOf(record, text);
-    if (auto stored = storage_.update({entry.id, std::move(text)}); !stored) return stored;
+    LibraryEntry entry = entryOf(record);
+    if (auto stored = storage_.update({entry.id, compactText(record)}); !stored) return stored;
     *it->second = std::move(entry);
     summaries_.reset();
     return {};
@@ -121,16 +135,22 @@ Result<void> PresetLibrary::remove(const std::string& id) {
     return {};
 }
 
-Result<void> PresetLibrary::replaceAll(const std::vector<Json>& records) {
-    std::vector<StoredPreset> rows;
-    rows.reserve(records.size());
-    for (const Json& record : records) rows.push_back({record.at("id").get<std::string>(), compactText(record)});
-    if (auto stored = storage_.replaceAll(rows, setAside_); !stored) return stored;
-    // The texts move on from the rows into the library: a large library is not copied.
-    std::vector<LibraryEntry> entries;
-    entries.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) entries.push_back(entryOf(records[i], std::move(rows[i].text)));
-    rebuild(std::move(entries));
+Result<LibraryReplacement> PresetLibrary::beginReplace() {
+    auto storage = storage_.beginReplace(setAside_);
+    if (!storage) return Error{storage.error()};
+    return LibraryReplacement(*this, std::move(storage).value());
+}
+
+Result<void> LibraryReplacement::add(const Json& record) {
+    LibraryEntry entry = PresetLibrary::entryOf(record);
+    if (auto stored = storage_->add({entry.id, compactText(record)}); !stored) return stored;
+    entries_.push_back(std::move(entry));
+    return {};
+}
+
+Result<void> LibraryReplacement::commit() {
+    if (auto stored = storage_->commit(); !stored) return stored;
+    library_.rebuild(std::move(entries_));
     return {};
 }
 

@@ -4,6 +4,7 @@
 // memory in front of the storage, which every change reaches (and commits) first.
 
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,9 +19,12 @@ namespace orvane::daemon {
 
 using Json = nlohmann::ordered_json;
 
+// The full records stay in storage, read when asked for: a large library is not held twice.
 struct LibraryEntry {
     std::string id;
-    std::string text;         // the full record, compact JSON
+    // The full record as compact JSON, only when its stored row reads otherwise (a row
+    // written by hand or by an older program): the library serves the record it loaded.
+    std::optional<std::string> loadedText;
     std::string summaryText;  // its summary, compact JSON
     std::optional<SuperSourceBoxes> boxes;  // when its layout reads as boxes 0 to 3
 };
@@ -30,6 +34,27 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record);
 
 // Compact JSON text; invalid UTF-8 is replaced rather than refused.
 std::string compactText(const Json& json);
+
+class PresetLibrary;
+
+// A replacement of the whole library, record by record: each goes to storage as it comes,
+// inside one transaction, and only a commit puts the new library in place. Dropped
+// without commit, storage and library stay as they were.
+class LibraryReplacement {
+public:
+    // Each record must carry a string id, not one of the rows set aside.
+    Result<void> add(const Json& record);
+    Result<void> commit();
+
+private:
+    friend class PresetLibrary;
+    LibraryReplacement(PresetLibrary& library, std::unique_ptr<StorageReplacement> storage)
+        : library_(library), storage_(std::move(storage)) {}
+
+    PresetLibrary& library_;
+    std::unique_ptr<StorageReplacement> storage_;
+    std::vector<LibraryEntry> entries_;
+};
 
 class PresetLibrary {
 public:
@@ -45,6 +70,10 @@ public:
 
     std::size_t size() const { return entries_.size(); }
     const LibraryEntry* find(const std::string& id) const;
+    // The full record of an entry, compact JSON, as stored.
+    Result<std::string> text(const LibraryEntry& entry) const;
+    // Every id, in library order.
+    std::vector<std::string> ids() const;
     // The JSON array of every summary, in library order.
     const std::string& summariesText();
 
@@ -53,13 +82,15 @@ public:
     Result<void> addFirst(const Json& record);
     Result<void> replace(const Json& record);
     Result<void> remove(const std::string& id);
-    Result<void> replaceAll(const std::vector<Json>& records);
+    // Nothing else may change the library while the replacement is under way.
+    Result<LibraryReplacement> beginReplace();
 
     // Ids of the presets whose four boxes equal boxes, in library order.
     std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
 
 private:
-    static LibraryEntry entryOf(const Json& record, std::string text);
+    friend class LibraryReplacement;
+    static LibraryEntry entryOf(const Json& record);
     void rebuild(std::vector<LibraryEntry> entries);
 
     PresetStorage& storage_;

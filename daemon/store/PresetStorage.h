@@ -17,31 +17,43 @@ struct StoredPreset {
     std::string text;  // the record's compact JSON
 };
 
+// A whole-library replacement under way: one transaction, rows added in library order.
+// Dropped without commit, it has changed nothing.
+class StorageReplacement {
+public:
+    virtual ~StorageReplacement() = default;
+    virtual Result<void> add(const StoredPreset& preset) = 0;
+    virtual Result<void> commit() = 0;
+};
+
 class PresetStorage {
 public:
     virtual ~PresetStorage() = default;
     // Every preset in library order (the newest first).
     virtual Result<std::vector<StoredPreset>> loadAll() = 0;
+    // The stored text of one preset; nothing when no row has that id.
+    virtual Result<std::optional<std::string>> text(const std::string& id) = 0;
     virtual Result<void> insertFirst(const StoredPreset& preset) = 0;
     virtual Result<void> update(const StoredPreset& preset) = 0;
     virtual Result<void> remove(const std::string& id) = 0;
-    // Every row but those of keep becomes presets; ids in keep are not among presets.
-    virtual Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) = 0;
+    // Every row but those of keep gives way to the rows added; ids in keep are never added.
+    // The storage takes no other change until the replacement is committed or dropped.
+    virtual Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) = 0;
 };
 
 // Keeps nothing beyond the process; failAfter lets a test make the n-th change fail.
 class MemoryPresetStorage final : public PresetStorage {
 public:
     Result<std::vector<StoredPreset>> loadAll() override { return presets; }
+    Result<std::optional<std::string>> text(const std::string& id) override;
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& all, const std::vector<std::string>& keep) override;
+    Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
 
     std::vector<StoredPreset> presets;
     std::optional<int> failAfter;  // changes that still succeed before every one fails
 
-private:
     bool failing();
 };
 
@@ -54,15 +66,17 @@ public:
     ~SqlitePresetStorage() override;
 
     Result<std::vector<StoredPreset>> loadAll() override;
+    Result<std::optional<std::string>> text(const std::string& id) override;
     Result<void> insertFirst(const StoredPreset& preset) override;
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
-    Result<void> replaceAll(const std::vector<StoredPreset>& presets, const std::vector<std::string>& keep) override;
+    Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
 
     static constexpr const char* kFileName = "library.sqlite3";
 
-private:
     struct Db;
+
+private:
     explicit SqlitePresetStorage(std::unique_ptr<Db> db);
     std::unique_ptr<Db> db_;
 };

@@ -100,9 +100,10 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
     }
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 5000);
-    // A page cache of 64 MiB holds a bulk replace of a large library whole, so its pages
-    // are not spilled to the log halfway through the transaction and written twice.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-65536"}) {
+    // A page cache of 8 MiB: a bulk replace of a large library spills its filled pages to
+    // the log as it goes (they are written once: rows go in in order) instead of holding
+    // the whole library in memory until the commit.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-8192"}) {
         if (auto done = db->exec(pragma); !done) return Error{done.error()};
     }
     {
@@ -145,6 +146,16 @@ Result<std::vector<StoredPreset>> SqlitePresetStorage::loadAll() {
     return out;
 }
 
+Result<std::optional<std::string>> SqlitePresetStorage::text(const std::string& id) {
+    Statement select(db_->handle, "SELECT body FROM presets WHERE id = ?1");
+    if (!select.ok()) return db_->failure("read");
+    select.bind(1, id);
+    const int rc = select.step();
+    if (rc == SQLITE_ROW) return std::optional<std::string>(columnText(select.get(), 0));
+    if (rc != SQLITE_DONE) return db_->failure("read");
+    return std::optional<std::string>();
+}
+
 Result<void> SqlitePresetStorage::insertFirst(const StoredPreset& preset) {
     return db_->transaction([&]() -> Result<void> {
         Statement insert(db_->handle,
@@ -179,32 +190,61 @@ Result<void> SqlitePresetStorage::remove(const std::string& id) {
     });
 }
 
-Result<void> SqlitePresetStorage::replaceAll(const std::vector<StoredPreset>& presets,
-                                             const std::vector<std::string>& keep) {
-    return db_->transaction([&]() -> Result<void> {
-        if (keep.empty()) {
-            if (auto cleared = db_->exec("DELETE FROM presets"); !cleared) return cleared;
-        } else {
-            std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
-            for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
-            sql += ")";
-            Statement clear(db_->handle, sql.c_str());
-            if (!clear.ok()) return db_->failure("replace");
-            for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
-            if (clear.step() != SQLITE_DONE) return db_->failure("replace");
-        }
-        Statement insert(db_->handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)");
-        if (!insert.ok()) return db_->failure("replace");
-        sqlite3_int64 position = 0;
-        for (const StoredPreset& preset : presets) {
-            insert.bind(1, preset.id);
-            insert.bind(2, position++);
-            insert.bind(3, preset.text);
-            if (insert.step() != SQLITE_DONE) return db_->failure("replace");
-            insert.reset();
-        }
+namespace {
+
+class SqliteReplacement final : public StorageReplacement {
+public:
+    explicit SqliteReplacement(SqlitePresetStorage::Db& db)
+        : db_(db), insert_(db.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
+    ~SqliteReplacement() override {
+        if (open_) db_.exec("ROLLBACK");
+    }
+
+    Result<void> start(const std::vector<std::string>& keep) {
+        if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return begun;
+        open_ = true;
+        if (!insert_.ok()) return db_.failure("replace");
+        if (keep.empty()) return db_.exec("DELETE FROM presets");
+        std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
+        for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
+        sql += ")";
+        Statement clear(db_.handle, sql.c_str());
+        if (!clear.ok()) return db_.failure("replace");
+        for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
+        if (clear.step() != SQLITE_DONE) return db_.failure("replace");
         return {};
-    });
+    }
+
+    Result<void> add(const StoredPreset& preset) override {
+        insert_.bind(1, preset.id);
+        insert_.bind(2, position_++);
+        insert_.bind(3, preset.text);
+        const int rc = insert_.step();
+        insert_.reset();
+        if (rc != SQLITE_DONE) return db_.failure("replace");
+        return {};
+    }
+
+    Result<void> commit() override {
+        insert_.reset();
+        if (auto done = db_.exec("COMMIT"); !done) return done;
+        open_ = false;
+        return {};
+    }
+
+private:
+    SqlitePresetStorage::Db& db_;
+    Statement insert_;
+    sqlite3_int64 position_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<StorageReplacement>> SqlitePresetStorage::beginReplace(const std::vector<std::string>& keep) {
+    auto replacement = std::make_unique<SqliteReplacement>(*db_);
+    if (auto started = replacement->start(keep); !started) return Error{started.error()};
+    return std::unique_ptr<StorageReplacement>(std::move(replacement));
 }
 
 }  // namespace orvane::daemon

@@ -89,6 +89,19 @@ SharedRows rowsOfListBody(const QByteArray& body) {
     return std::make_shared<Result<SummaryRows>>(std::move(*rows));
 }
 
+// Runs on a worker: the full list's presets, each checked as getPreset checks one. An
+// array instead of the object is an older daemon's summaries: nothing, so the caller reads
+// the presets one by one.
+std::shared_ptr<Result<std::optional<Json>>> presetsOfFullListBody(const QByteArray& body) {
+    using Presets = Result<std::optional<Json>>;
+    auto parsed = parseBody(body);
+    if (!parsed) return std::make_shared<Presets>(Error{parsed.error()});
+    if (parsed->is_array()) return std::make_shared<Presets>(std::optional<Json>());
+    auto presets = readFullPresets(std::move(parsed).value());
+    if (!presets) return std::make_shared<Presets>(Error{presets.error()});
+    return std::make_shared<Presets>(std::optional<Json>(std::move(presets).value()));
+}
+
 // Runs on a worker: the offline store's entry read into rows.
 SharedRows rowsOfStoredText(const QString& text) {
     return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
@@ -158,6 +171,13 @@ DaemonStatus DaemonClient::offlineStatus() const {
 
 QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, std::optional<Json> body,
                                                      int stallMs) {
+    std::optional<QByteArray> text;
+    if (body) text = QByteArray::fromStdString(compactJson(*body));
+    co_return co_await sendText(verb, std::move(path), std::move(text), stallMs);
+}
+
+QCoro::Task<DaemonClient::Answer> DaemonClient::sendText(Verb verb, QString path, std::optional<QByteArray> body,
+                                                         int stallMs) {
     std::weak_ptr<int> alive = alive_;
     if (alive.expired()) co_return closedAnswer();
     QNetworkRequest request(QUrl(baseAddress_ + QStringLiteral("/api/v1") + path));
@@ -167,7 +187,7 @@ QCoro::Task<DaemonClient::Answer> DaemonClient::send(Verb verb, QString path, st
     QByteArray data;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        data = QByteArray::fromStdString(compactJson(*body));
+        data = std::move(*body);
     }
     QNetworkReply* reply = nullptr;
     switch (verb) {
@@ -260,8 +280,8 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets, WhenUnreach
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
 
-    const Answer answer =
-        co_await send(Verb::Put, QStringLiteral("/presets"), replaceBody(presets));
+    std::optional<QByteArray> body = QByteArray::fromStdString(replaceBodyText(presets));
+    const Answer answer = co_await sendText(Verb::Put, QStringLiteral("/presets"), std::move(body));
     if (alive.expired()) co_return Error{kClosed};
     if (answer.transport() && unreachable == WhenUnreachable::UseOfflineStore) {
         if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};
@@ -365,6 +385,20 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
         co_await send(Verb::Get, QStringLiteral("/presets/") + idSegment(id), std::nullopt);
     if (answer.transport() && !alive.expired()) co_return offline_.preset(id);
     co_return read(answer, &readPreset);
+}
+
+QCoro::Task<Result<std::optional<Json>>> DaemonClient::getAllPresets() {
+    std::weak_ptr<int> alive = alive_;
+    Answer answer = co_await send(Verb::Get, QStringLiteral("/presets?full=true"), std::nullopt);
+    if (alive.expired()) co_return Error{kClosed};
+    const bool older = answer.kind == Answer::Kind::Http && (answer.status == 400 || answer.status == 404);
+    if (answer.transport() || answer.kind == Answer::Kind::Unusable || older) co_return std::optional<Json>();
+    if (auto error = unreadable(answer)) co_return *error;
+    // Read on a worker: a large library must not stall the UI thread.
+    QFuture<std::shared_ptr<Result<std::optional<Json>>>> work =
+        QtConcurrent::run(&presetsOfFullListBody, std::move(answer.body));
+    auto presets = co_await work;
+    co_return std::move(*presets);
 }
 
 QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content, WhenUnreachable unreachable) {

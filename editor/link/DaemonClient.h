@@ -81,6 +81,11 @@ public:
     QCoro::Task<Result<SummaryRows>> listPresetRows(bool* fromOfflineStore = nullptr);
     QCoro::Task<Result<SwitcherState>> getState();
     QCoro::Task<Result<Json>> getPreset(QString id);
+    // Every stored preset in full, in library order, in one request. Nothing when this
+    // daemon cannot give them so (an older one answers 400 or 404, or its summaries; the
+    // library is too large for one answer): the caller then reads them one by one with
+    // getPreset, which also reads the offline store when the daemon cannot be reached.
+    QCoro::Task<Result<std::optional<Json>>> getAllPresets();
     QCoro::Task<Result<Json>> createPreset(PresetContent content,
                                            WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<Json>> updatePreset(QString id, PresetContent content);
@@ -114,6 +119,8 @@ private:
     enum class Verb { Get, Put, Post, Delete };
     // `stallMs`: give up after this long without a transfer; 0 waits for the answer.
     QCoro::Task<Answer> send(Verb verb, QString path, std::optional<Json> body, int stallMs = 0);
+    // The same with the body already written as JSON text.
+    QCoro::Task<Answer> sendText(Verb verb, QString path, std::optional<QByteArray> body, int stallMs = 0);
     QCoro::Task<Result<Json>> replaceByRebuilding(Json presets);
 
     OfflinePresetStore& offline_;

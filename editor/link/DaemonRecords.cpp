@@ -106,10 +106,8 @@ Json connectBody(const QString& host) {
     return body;
 }
 
-Json replaceBody(const Json& presets) {
-    Json body = Json::object();
-    body["presets"] = presets;
-    return body;
+std::string replaceBodyText(const Json& presets) {
+    return R"({"presets":)" + compactJson(presets) + "}";
 }
 
 Result<PresetContent> presetContentOf(const Json& preset, std::size_t index) {
@@ -289,6 +287,15 @@ std::optional<Error> unnamedPreset(const Json& answer) {
 Result<Json> readPreset(const Json& answer) {
     if (auto error = unnamedPreset(answer)) return *error;
     return answer;
+}
+
+Result<Json> readFullPresets(Json answer) {
+    const auto list = answer.is_object() ? answer.find("presets") : answer.end();
+    if (!answer.is_object() || list == answer.end() || !list->is_array())
+        return unexpected("the presets are not a list of presets");
+    for (const Json& preset : *list)
+        if (auto checked = readPreset(preset); !checked) return Error{checked.error()};
+    return std::move(*list);
 }
 
 // Checked without copying the entry: the list checks thousands of them.

@@ -141,7 +141,8 @@ Json presetContentBody(const PresetContent& content);
 Json captureBody(const CaptureRequest& request);
 Json recallBody(const RecallRequest& request);
 Json connectBody(const QString& host);
-Json replaceBody(const Json& presets);
+// As compact text: a large library is written out once, not copied into a body first.
+std::string replaceBodyText(const Json& presets);
 
 // Answer readers: each checks the form it expects and says what was wrong.
 Result<DaemonStatus> readStatus(const Json& answer);
@@ -157,6 +158,9 @@ Result<RecallEvent> readRecallEvent(const Json& answer);
 Result<RecallResult> readRecallResult(const Json& answer);
 // A full preset: an object with a string id and name.
 Result<Json> readPreset(const Json& answer);
+// The whole library in full, as the list endpoint sends it when asked for full records:
+// an object whose `presets` is an array of full presets. Gives that array.
+Result<Json> readFullPresets(Json answer);
 // An array of summaries as the list endpoint sends them. An entry without a text id or
 // name cannot be listed: it is left out and the rest kept.
 Result<Json> readSummaries(const Json& answer);

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace orvane::show {
 
 namespace {
@@ -52,18 +57,38 @@ void ShowDocument::setShowPath(const QString& path) {
 QCoro::Task<bool> ShowDocument::saveShow() {
     operationError_({});
     QPointer<ShowDocument> self(this);
-    // Every stored preset in list order, a few fetches under way at a time.
+    // Every stored preset in list order: the whole library in one request, and one request
+    // each (a few under way at a time) for what that did not give: everything from a
+    // daemon that cannot answer it, a listed preset the library no longer holds.
     std::vector<QString> ids;
     ids.reserve(std::size_t(link_.presetList().size()));
     for (const auto& row : link_.presetList().rows()) ids.push_back(QString::fromStdString(row.id));
-    std::vector<nlohmann::ordered_json> presets;
-    presets.reserve(ids.size());
+    std::vector<nlohmann::ordered_json> presets(ids.size());
+    Result<std::optional<presets::Json>> library = co_await link_.client().getAllPresets();
+    if (!self) co_return false;
+    if (!library) {
+        operationError_(QString::fromStdString(library.error()));
+        co_return false;
+    }
+    std::vector<std::size_t> unread;
+    if (std::optional<presets::Json>& all = library.value()) {
+        std::unordered_map<std::string, std::size_t> place;
+        for (std::size_t i = 0; i < ids.size(); ++i) place.emplace(ids[i].toStdString(), i);
+        for (auto& preset : *all) {
+            const auto at = place.find(preset.value("id", std::string()));
+            if (at != place.end() && presets[at->second].is_null()) presets[at->second] = std::move(preset);
+        }
+        all.reset();
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (presets[i].is_null()) unread.push_back(i);
     std::optional<std::string> failure;
+    std::size_t taken = 0;
     co_await link::fewAtATime<Result<presets::Json>>(
-        ids.size(), [&](std::size_t i) { return link_.client().getPreset(ids[i]); },
+        unread.size(), [&](std::size_t i) { return link_.client().getPreset(ids[unread[i]]); },
         [&](Result<presets::Json> preset) {
             if (!preset) failure = preset.error();
-            else presets.push_back(std::move(*preset));
+            else presets[unread[taken++]] = std::move(*preset);
             return self && !failure;
         });
     if (!self) co_return false;
@@ -87,7 +112,7 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     }
     const auto& connection = link_.connection();
     const std::string text = writeShow({connection.animationRate(), connection.switcherAddress().trimmed().toStdString()},
-                                       presets);
+                                       std::move(presets));
     const QString fileName = QString::fromUtf8(kDefaultShowFileName);
     QString savedPath;
     if (bridge_) {

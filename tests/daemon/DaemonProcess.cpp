@@ -27,6 +27,20 @@ std::string lowered(std::string text) {
     return text;
 }
 
+// A chunked body's data; what follows a cut-off chunk is dropped.
+std::string unchunked(const std::string& body) {
+    std::string data;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t lineEnd = body.find("\r\n", at);
+        if (lineEnd == std::string::npos) return data;
+        const std::size_t size = std::stoul(body.substr(at, lineEnd - at), nullptr, 16);
+        if (size == 0 || lineEnd + 2 + size > body.size()) return data;
+        data.append(body, lineEnd + 2, size);
+        at = lineEnd + 2 + size + 2;
+    }
+}
+
 pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
             const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1) {
     const pid_t pid = fork();
@@ -198,6 +212,10 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
         lineStart = lineEnd + 2;
     }
     reply.body = in.substr(headEnd + 4);
+    const bool chunked = std::any_of(reply.headers.begin(), reply.headers.end(), [](const auto& h) {
+        return h.first == "transfer-encoding" && lowered(h.second) == "chunked";
+    });
+    if (chunked) reply.body = unchunked(reply.body);
     return reply;
 }
 

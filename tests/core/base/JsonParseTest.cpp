@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -93,6 +94,62 @@ TEST(ParseJson, NestingBeyondTheBoundIsRefusedWithAMessage) {
         }
     }
     EXPECT_EQ(jsonTooDeepMessage(256), "The JSON is nested deeper than 256 levels");
+}
+
+// A large list is handed over element by element: each arrives whole, in order, and the
+// document holds an empty array in its place; nothing else is taken.
+TEST(ParseJsonTakingElements, HandsOverEachElementOfTheTopLevelMember) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> taken;  // compact text of each element taken
+        const char* document;            // compact text of what remains
+    };
+    const Case cases[] = {
+        {"elements with nested arrays", R"({"a":1,"presets":[{"b":[1,[2]]},[3],4,{"c":{"presets":[5]}}],"z":[6]})",
+         {R"({"b":[1,[2]]})", "[3]", "4", R"({"c":{"presets":[5]}})"}, R"({"a":1,"presets":[],"z":[6]})"},
+        {"an empty list", R"({"presets":[]})", {}, R"({"presets":[]})"},
+        {"the member is not an array", R"({"presets":{"x":[1]}})", {}, R"({"presets":{"x":[1]}})"},
+        {"only at the top level", R"({"inner":{"presets":[1,2]}})", {}, R"({"inner":{"presets":[1,2]}})"},
+        {"not an object at the top", R"([{"presets":[1]}])", {}, R"([{"presets":[1]}])"},
+        {"a repeated member is kept in the document", R"({"presets":[1],"presets":[2]})", {"1"}, R"({"presets":[2]})"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> taken;
+        std::vector<std::size_t> positions;
+        const ElementTaker take = [&](std::size_t position, Json&& element) -> Result<void> {
+            positions.push_back(position);
+            taken.push_back(element.dump());
+            return {};
+        };
+        const auto parsed = parseJsonTakingElements(c.text, "presets", take);
+        ASSERT_TRUE(parsed.ok()) << c.name << ": " << parsed.error();
+        EXPECT_EQ(taken, c.taken) << c.name;
+        for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(positions[i], i) << c.name;
+        EXPECT_EQ(parsed->dump(), c.document) << c.name;
+    }
+}
+
+TEST(ParseJsonTakingElements, StopsAtTheFirstFaultWithWhatWasTakenBeforeIt) {
+    std::vector<std::string> taken;
+    const ElementTaker take = [&](std::size_t position, Json&& element) -> Result<void> {
+        if (!element.is_object()) return Error{"element " + std::to_string(position) + " is not an object"};
+        taken.push_back(element.dump());
+        return {};
+    };
+    const auto refused = parseJsonTakingElements(R"({"presets":[{"a":1},7,{"b":2}]})", "presets", take);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "element 1 is not an object");
+    EXPECT_EQ(taken, std::vector<std::string>{R"({"a":1})"});
+
+    taken.clear();
+    const auto cut = parseJsonTakingElements(R"({"presets":[{"a":1},{"b":)", "presets", take);
+    ASSERT_FALSE(cut.ok());
+    EXPECT_EQ(taken, std::vector<std::string>{R"({"a":1})"}) << "the text's fault comes after the first element";
+
+    const auto deep = parseJsonTakingElements(R"({"presets":[[[[1]]]]})", "presets", take, 4);
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(), jsonTooDeepMessage(4));
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ TEST(Show, WhatIsWrittenReadsBackWithEqualContentAndOrder) {
     EXPECT_EQ(read->document().dump(), expected.dump());
     EXPECT_EQ(read->settings(), expected["settings"]);
     EXPECT_EQ(read->presets(), expected["presets"]);
+
+    // Taking the presets over writes the same text.
+    std::vector<Json> given = presets;
+    given[0]["cutPoint"] = 2.0;
+    const std::string copied = writeShow(settings, given);
+    EXPECT_EQ(writeShow(settings, std::move(given)), copied);
 }
 
 TEST(Show, TheTextIsIndentedByTwoSpacesWithWholeNumbersAndNoTrailingLineBreak) {

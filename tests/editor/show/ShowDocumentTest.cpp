@@ -234,5 +234,80 @@ TEST(ShowOpenRequests, TheShowsSettingsGoToTheDaemonAsRead) {
     EXPECT_EQ(link.connection().switcherAddress(), QStringLiteral("10.0.0.9"));
 }
 
+// What a save asks of the daemon: the whole library in one request, and each preset on its
+// own from a daemon that cannot give it so, or for what the one request did not hold.
+TEST(ShowSaveRequests, TheWholeLibraryInOneRequestOrPresetByPresetFromAnOlderDaemon) {
+    const std::vector<ordered_json> stored = {
+        {{"schemaVersion", 1}, {"id", "a"}, {"name", "One"}, {"superSource", link::testing::superSourceBlock()}},
+        {{"schemaVersion", 1}, {"id", "b"}, {"name", "Two"}, {"custom", {{"kept", true}}}},
+        {{"schemaVersion", 1}, {"id", "c"}, {"name", "Three"}, {"superSource", link::testing::superSourceBlock(100)}},
+    };
+    ordered_json summaries = ordered_json::array();
+    for (const auto& preset : stored) summaries.push_back({{"id", preset["id"]}, {"name", preset["name"]}});
+    const auto fullAnswer = [&](std::vector<std::size_t> which) {
+        ordered_json presets = ordered_json::array();
+        for (std::size_t i : which) presets.push_back(stored[i]);
+        return link::testing::json(200, QByteArray::fromStdString(ordered_json{{"presets", presets}}.dump()));
+    };
+    struct Case {
+        const char* name;
+        link::testing::StubResponse full;  // the answer to the whole library in full
+        int presetReads;                  // requests for one preset each
+    };
+    const Case cases[] = {
+        {"a daemon that gives the whole library", fullAnswer({0, 1, 2}), 0},
+        {"a daemon without it: 404", link::testing::json(404, R"({"error":"Not found"})"), 3},
+        {"a daemon without it: 400", link::testing::json(400, ""), 3},
+        {"a daemon that ignores the query: its summaries", link::testing::json(200, QByteArray::fromStdString(summaries.dump())), 3},
+        {"a listed preset missing from the answer", fullAnswer({2, 0}), 1},
+    };
+    for (const Case& c : cases) {
+        link::testing::StubServer daemon([&](const link::testing::StubRequest& request) {
+            if (request.path == "/api/v1/presets?full=true") return c.full;
+            for (const auto& preset : stored)
+                if (request.path == "/api/v1/presets/" + QByteArray::fromStdString(preset["id"].get<std::string>()))
+                    return link::testing::json(200, QByteArray::fromStdString(preset.dump()));
+            return link::testing::json(404, R"({"error":"Not found"})");
+        });
+        platform::fakes::FakeServices services;
+        testing::FakeBridge bridge;
+        presets::EditorModel model;
+        link::DaemonLink link(services.services(), daemon.address());
+        link.setPresetList(summaries);
+        QString error;
+        ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });
+
+        services.fileDialogs.answers.push_back(QStringLiteral("/shows/saved.orvane"));
+        ASSERT_TRUE(run(document.saveShow())) << c.name << ": " << error.toStdString();
+        const auto saved = readShow(services.textFiles.files.value(QStringLiteral("/shows/saved.orvane")).toStdString());
+        ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error();
+        EXPECT_EQ(saved->presets(), ordered_json(stored)) << c.name << ": every preset, whole and in list order";
+        int reads = 0;
+        for (const auto& request : daemon.requests()) reads += request.path.startsWith("/api/v1/presets/") ? 1 : 0;
+        EXPECT_EQ(reads, c.presetReads) << c.name;
+    }
+}
+
+TEST(ShowSaveRequests, AFailedLibraryReadWritesNothing) {
+    link::testing::StubServer daemon([](const link::testing::StubRequest&) {
+        return link::testing::json(500, R"({"error":"Library storage failed"})");
+    });
+    platform::fakes::FakeServices services;
+    testing::FakeBridge bridge;
+    presets::EditorModel model;
+    link::DaemonLink link(services.services(), daemon.address());
+    link.setPresetList(ordered_json::parse(R"([{"id": "a", "name": "One"}])"));
+    model.setLibraryModified(true);
+    QString error;
+    ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });
+
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/saved.orvane"));
+    EXPECT_FALSE(run(document.saveShow()));
+    EXPECT_EQ(error, QStringLiteral("Daemon returned 500"));
+    EXPECT_TRUE(services.textFiles.files.isEmpty());
+    EXPECT_TRUE(model.libraryModified());
+    EXPECT_EQ(daemon.requests().size(), 1) << "no preset is read one by one after the daemon failed";
+}
+
 }  // namespace
 }  // namespace orvane::show

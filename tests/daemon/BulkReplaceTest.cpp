@@ -1,0 +1,105 @@
+// The bulk replace against the real process and its SQLite library: it is stored as it is
+// read, and a fault anywhere in the body, the last preset included, changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "DaemonProcess.h"
+#include "Layouts.h"
+
+namespace {
+
+using namespace orvane::daemon::testing;
+
+constexpr int kGiven = 300;
+
+std::string presetText(int n) {
+    Json layout = startLayout();
+    layout["boxes"][0]["x"] = n;
+    return Json{{"schemaVersion", 1},
+                {"id", "bulk-" + std::to_string(n)},
+                {"name", "Given " + std::to_string(n)},
+                {"superSource", layout},
+                {"motion", {{"masterDurationMs", 1000}, {"boxes", Json::array()}}}}
+        .dump();
+}
+
+// The list of kGiven presets, without its closing bracket.
+std::string givenList() {
+    std::string text = R"({"presets":[)";
+    for (int n = 0; n < kGiven; ++n) text += (n ? "," : "") + presetText(n);
+    return text;
+}
+
+class BulkReplace : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(daemon.start()) << "the daemon did not print its port"; }
+
+    Reply put(const std::string& body) const {
+        return httpRequest(daemon.port(), "PUT", "/api/v1/presets", standardHeaders(daemon.port(), true), body);
+    }
+
+    // The list and every preset in full, as the daemon gives them.
+    std::vector<std::string> library() const {
+        const Reply list = daemon.get("/api/v1/presets");
+        std::vector<std::string> out{list.body};
+        for (const Json& summary : list.json()) out.push_back(daemon.get("/api/v1/presets/" + summary["id"].get<std::string>()).body);
+        return out;
+    }
+
+    TempFolder folder;
+    DaemonProcess daemon{folder.path() / "presets", folder.path() / "settings.json"};
+};
+
+TEST_F(BulkReplace, AFaultAtTheEndOfTheBodyChangesNothing) {
+    for (const char* name : {"Old one", "Old two"}) {
+        ASSERT_EQ(daemon.send("POST", "/api/v1/presets", {{"name", name}, {"superSource", startLayout()}}).status, 201);
+    }
+    const std::vector<std::string> before = library();
+    ASSERT_EQ(before.size(), 3u);
+
+    std::string deep = R"({"name":"Deep","extra":)";
+    for (int i = 0; i < 70; ++i) deep += '[';
+    for (int i = 0; i < 70; ++i) deep += ']';
+    deep += '}';
+    struct Case {
+        const char* name;
+        std::string tail;  // after the given presets
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the last preset is not an object", ",7]}", "presets[" + std::to_string(kGiven) + "] must be an object"},
+        {"the last preset is nested too deeply", "," + deep + "]}", "Request body is nested too deeply"},
+        {"the body ends inside the last preset", R"(,{"name":"Cut","superSource":{"id":0,)",
+         "Request body is not valid JSON"},
+        {"text after the body", "]} x", "Request body is not valid JSON"},
+        {"a second list", R"(],"presets":[{"name":"Again"}]})", "presets must be given once"},
+    };
+    for (const Case& c : cases) {
+        const Reply r = put(givenList() + c.tail);
+        EXPECT_EQ(r.status, 400) << c.name << ": " << r.body;
+        EXPECT_EQ(r.error(), c.error) << c.name;
+        EXPECT_EQ(library(), before) << c.name;
+    }
+
+    // Nothing of the refused presets reached the database either.
+    EXPECT_EQ(daemon.stop(SIGTERM), 0);
+    ASSERT_TRUE(daemon.start());
+    EXPECT_EQ(library(), before);
+
+    // The same presets, whole, replace the library in their order.
+    const Reply done = put(givenList() + "]}");
+    ASSERT_EQ(done.status, 200) << done.body;
+    const Json list = done.json();
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(kGiven));
+    for (int n = 0; n < kGiven; n += 37) {
+        EXPECT_EQ(list[n]["id"], "bulk-" + std::to_string(n));
+        EXPECT_EQ(daemon.get("/api/v1/presets/bulk-" + std::to_string(n)).body, presetText(n));
+    }
+}
+
+}  // namespace
