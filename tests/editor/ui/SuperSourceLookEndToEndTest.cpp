@@ -29,6 +29,7 @@ using geometry::BorderBevel;
 using geometry::SuperSourceArt;
 using geometry::SuperSourceBorder;
 using link::testing::waitUntil;
+using testing::findAccessible;
 
 // The numbers after the stamp of the simulator's last log line of that kind for that
 // SuperSource ("layout" lines carry SuperSource 0, "layout2" lines SuperSource 1).
