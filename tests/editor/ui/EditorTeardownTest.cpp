@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     shown.editor->model().setEditorModified(true);
                     bridge.raise(platform::event::menuSaveShow);
                 },
-                "GET /api/v1/presets/p1"},
+                // The save reads the whole library in one request first.
+                "GET /api/v1/presets?full=true"},
         Waiting{"OpeningARecentShow",
                 [](testing::EditorWindow& shown, show::testing::FakeBridge& bridge) {
                     const QString path = QStringLiteral("/shows/evening.orvane");

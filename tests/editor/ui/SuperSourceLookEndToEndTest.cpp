@@ -6,6 +6,7 @@
 #include "editor/ui/Editor.h"
 #include "editor/widgets/ErrorSlots.h"
 
+#include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/ui/EditorOnSimulator.h"
 #include "tests/support/Accessibility.h"
 
@@ -181,24 +182,29 @@ TEST(SuperSourceLookEndToEnd, APresetWithoutArtOrBorderLeavesTheSimulatorsOwn) {
 TEST(SuperSourceLookEndToEnd, WithTwoSuperSourcesApplyMovesOnlyTheChosenOnesBoxes) {
     LookRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.connect({QStringLiteral("--supersources"), QStringLiteral("2")}));
-    QAccessibleInterface* chooser = nullptr;
+    // A drop-down tells assistive technology its current choice as its name: found by the
+    // name the program gives it.
+    QComboBox* choices = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        chooser = findAccessible(&rig.window(), QAccessible::ComboBox, QStringLiteral("SuperSource"));
-        return chooser && qobject_cast<QWidget*>(chooser->object())->isVisible() &&
-               qobject_cast<QComboBox*>(chooser->object())->count() == 2;
+        choices = link::testing::findByAccessibleName<QComboBox>(&rig.window(), QStringLiteral("SuperSource"));
+        return choices && choices->isVisible() && choices->count() == 2;
     }, 20000));
-    auto* choices = qobject_cast<QComboBox*>(chooser->object());
     EXPECT_FALSE(choices->toolTip().isEmpty());
     choices->setFocus();
     QTest::keyClick(choices, Qt::Key_Down);
     ASSERT_EQ(choices->currentText(), QStringLiteral("2"));
 
-    const auto firstBefore = lastLogged(rig.log, QStringLiteral("layout"), 0);
-    ASSERT_TRUE(firstBefore.has_value());
+    // The simulator's first SuperSource as it starts: four boxes of 500 in the corners.
+    std::vector<int> firstAsStarted;
+    const int corners[4][2] = {{-800, 450}, {800, 450}, {-800, -450}, {800, -450}};
+    for (int i = 0; i < 4; ++i) {
+        const std::array<int, 9> box{1, i + 1, corners[i][0], corners[i][1], 500, 0, 0, 0, 0};
+        firstAsStarted.insert(firstAsStarted.end(), box.begin(), box.end());
+    }
     rig.layoutUnderPreset({});
     ASSERT_NO_FATAL_FAILURE(rig.applyLive());
     EXPECT_EQ(lastLogged(rig.log, QStringLiteral("layout"), 1), layoutNumbers(rig.editor().model().state().poses));
-    EXPECT_EQ(lastLogged(rig.log, QStringLiteral("layout"), 0), firstBefore);
+    EXPECT_EQ(lastLogged(rig.log, QStringLiteral("layout"), 0), firstAsStarted);
 }
 
 }  // namespace
