@@ -66,6 +66,10 @@ ArtSection::ArtSection(presets::EditorModel& model, QWidget* parent)
         const auto option = static_cast<ArtOption>(option_->itemData(index).toInt());
         art_.edit([option](SuperSourceArt& a) { a.option = option; });
     });
+    // A drop-down is named to assistive technology by its label.
+    QLabel* placement = labelText(QStringLiteral("Placement"), keying);
+    placement->setBuddy(option_);
+    keying->layout()->addWidget(placement);
     keying->layout()->addWidget(option_);
     preMultiplied_ = art_.checkBox(&SuperSourceArt::preMultiplied, QStringLiteral("Pre-multiplied"),
                                    QStringLiteral("Art key pre-multiplied"),
