@@ -23,10 +23,12 @@ import json
 import os
 import socket
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from slow_clients import start_daemon  # noqa: E402
 
 
 def option(name, default):
@@ -51,14 +53,6 @@ def full_preset(n):
             "widescreenGridSubdivisions": 12, "squareGridSubdivisions": 8, "squareGrid": False,
             "superSource": {"id": 0, "boxes": boxes},
             "motion": {"masterDurationMs": 1000, "boxes": motion}}
-
-
-def start_daemon(binary, folder):
-    env = dict(os.environ, ORVANE_DATA_DIR=os.path.join(folder, "presets"),
-               ORVANE_SETTINGS_PATH=os.path.join(folder, "settings.json"))
-    process = subprocess.Popen([binary, "--port", "0"], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
-    return process, int(process.stdout.readline())
 
 
 def request(port, method, path, payload=None):
