@@ -69,7 +69,7 @@ Result<EditorState> presetContentState(const Json* superSource, const Json* moti
     motion.masterDurationMs = kDefaultTransitionDurationMs;
     if (motionJson && !motionJson->is_null()) {
         // A stored member of the wrong type takes its default; it never refuses the preset.
-        motion = motion::readMotionSettings(*motionJson, motion::Mistyped::AsAbsent).value();
+        motion = motion::readMotionSettings(*motionJson, Mistyped::AsAbsent).value();
     }
 
     EditorState state;

@@ -19,76 +19,19 @@ std::optional<std::string_view> shownOf(const std::array<MotionChoice, N>& choic
     return std::nullopt;
 }
 
-bool absent(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null();
-}
-
-std::string named(std::string_view where, std::string_view member) {
-    std::string out(where);
-    if (!out.empty()) out += '.';
-    out += member;
-    return out;
-}
-
-Result<void> readInt(const Json& object, const char* key, std::string_view where, bool required, int& out,
-                     Mistyped mistyped) {
-    if (absent(object, key)) {
-        if (required) return Error{named(where, key) + " is missing"};
-        return {};
-    }
-    const auto value = wholeNumber(object.at(key));
-    if (!value && mistyped == Mistyped::AsAbsent) return {};
-    if (!value) return Error{named(where, key) + " must be a whole number"};
-    out = *value;
-    return {};
-}
-
 // A box value in switcher units. Any number is taken, however far out of range: only what
 // goes to the switcher is brought into range. The box holds whole units, so a fraction
 // rounds and a number beyond int stops at its limit.
 Result<void> readUnits(const Json& object, const char* key, std::string_view where, bool required, int& out,
                        Mistyped mistyped) {
-    if (absent(object, key)) {
-        if (required) return Error{named(where, key) + " is missing"};
+    const Json* value = presentMember(object, key);
+    if (!value) {
+        if (required) return Error{memberName(where, key) + " is missing"};
         return {};
     }
-    const Json& value = object.at(key);
-    if (!value.is_number() && mistyped == Mistyped::AsAbsent) return {};
-    if (!value.is_number()) return Error{named(where, key) + " must be a number"};
-    out = geometry::roundHalfUp(value.get<double>());
-    return {};
-}
-
-Result<void> readBool(const Json& object, const char* key, std::string_view where, bool required, bool& out,
-                      Mistyped mistyped) {
-    if (absent(object, key)) {
-        if (required) return Error{named(where, key) + " is missing"};
-        return {};
-    }
-    const Json& value = object.at(key);
-    if (!value.is_boolean() && mistyped == Mistyped::AsAbsent) return {};
-    if (!value.is_boolean()) return Error{named(where, key) + " must be true or false"};
-    out = value.get<bool>();
-    return {};
-}
-
-Result<void> readNumber(const Json& object, const char* key, std::string_view where, double& out, Mistyped mistyped) {
-    if (absent(object, key)) return {};
-    const Json& value = object.at(key);
-    if (!value.is_number() && mistyped == Mistyped::AsAbsent) return {};
-    if (!value.is_number()) return Error{named(where, key) + " must be a number"};
-    out = value.get<double>();
-    return {};
-}
-
-Result<void> readString(const Json& object, const char* key, std::string_view where, std::string& out,
-                        Mistyped mistyped) {
-    if (absent(object, key)) return {};
-    const Json& value = object.at(key);
-    if (!value.is_string() && mistyped == Mistyped::AsAbsent) return {};
-    if (!value.is_string()) return Error{named(where, key) + " must be a string"};
-    out = value.get<std::string>();
+    if (!value->is_number() && mistyped == Mistyped::AsAbsent) return {};
+    if (!value->is_number()) return Error{memberName(where, key) + " must be a number"};
+    out = geometry::roundHalfUp(value->get<double>());
     return {};
 }
 
@@ -116,16 +59,16 @@ Result<SuperSourceBox> readSuperSourceBox(const Json& json, std::string_view whe
     if (!json.is_object() && mistyped == Mistyped::AsAbsent) return box;
     if (!json.is_object()) return Error{std::string(where) + " must be an object"};
     const Mistyped m = mistyped;
-    ORVANE_TRY(readInt(json, "id", where, requireAll, box.id, m));
-    ORVANE_TRY(readBool(json, "enabled", where, requireAll, box.enabled, m));
+    ORVANE_TRY(readWholeMember(json, "id", where, requireAll, box.id, m));
+    ORVANE_TRY(readFlagMember(json, "enabled", where, requireAll, box.enabled, m));
     ORVANE_TRY(readUnits(json, "source", where, requireAll, box.source, m));
     ORVANE_TRY(readUnits(json, "x", where, requireAll, box.x, m));
     ORVANE_TRY(readUnits(json, "y", where, requireAll, box.y, m));
     ORVANE_TRY(readUnits(json, "size", where, requireAll, box.size, m));
-    const bool nestedCrop = !absent(json, "crop") && (json.at("crop").is_object() || m == Mistyped::Refuse);
+    const bool nestedCrop = presentMember(json, "crop") && (json.at("crop").is_object() || m == Mistyped::Refuse);
     if (nestedCrop) {
         const Json& crop = json.at("crop");
-        const std::string cropWhere = named(where, "crop");
+        const std::string cropWhere = memberName(where, "crop");
         if (!crop.is_object()) return Error{cropWhere + " must be an object"};
         ORVANE_TRY(readUnits(crop, "top", cropWhere, requireAll, box.cropTop, m));
         ORVANE_TRY(readUnits(crop, "right", cropWhere, requireAll, box.cropRight, m));
@@ -166,51 +109,51 @@ Result<std::optional<BoxMotion>> readBoxMotion(const Json& json, const std::stri
         return Error{where + " must be an object"};
     }
     BoxMotion box;
-    if (absent(json, "live") || (lenient && !json.at("live").is_object())) {
+    if (!presentMember(json, "live") || (lenient && !json.at("live").is_object())) {
         if (lenient) return std::optional<BoxMotion>{};
-        return Error{named(where, "live") + " is missing: it names the box"};
+        return Error{memberName(where, "live") + " is missing: it names the box"};
     }
     {
-        auto live = readSuperSourceBox(json.at("live"), named(where, "live"), false, m);
+        auto live = readSuperSourceBox(json.at("live"), memberName(where, "live"), false, m);
         if (!live) return Error{live.error()};
         box.live = live.value();
     }
     box.entry = box.live;
     box.exit = box.live;
-    if (!absent(json, "entry") && (!lenient || json.at("entry").is_object())) {
-        auto entry = readSuperSourceBox(json.at("entry"), named(where, "entry"), false, m);
+    if (presentMember(json, "entry") && (!lenient || json.at("entry").is_object())) {
+        auto entry = readSuperSourceBox(json.at("entry"), memberName(where, "entry"), false, m);
         if (!entry) return Error{entry.error()};
         box.entry = entry.value();
     }
-    if (!absent(json, "exit") && (!lenient || json.at("exit").is_object())) {
-        auto exit = readSuperSourceBox(json.at("exit"), named(where, "exit"), false, m);
+    if (presentMember(json, "exit") && (!lenient || json.at("exit").is_object())) {
+        auto exit = readSuperSourceBox(json.at("exit"), memberName(where, "exit"), false, m);
         if (!exit) return Error{exit.error()};
         box.exit = exit.value();
     }
-    ORVANE_TRY(readNumber(json, "delayMs", where, box.delayMs, m));
-    if (!absent(json, "durationMs") && (!lenient || json.at("durationMs").is_number())) {
+    ORVANE_TRY(readNumberMember(json, "delayMs", where, box.delayMs, m));
+    if (presentMember(json, "durationMs") && (!lenient || json.at("durationMs").is_number())) {
         double duration = 0;
-        ORVANE_TRY(readNumber(json, "durationMs", where, duration, m));
+        ORVANE_TRY(readNumberMember(json, "durationMs", where, duration, m));
         box.durationMs = duration;
     }
-    ORVANE_TRY(readString(json, "easing", where, box.easing, m));
-    ORVANE_TRY(readString(json, "sourceTransition", where, box.sourceTransition, m));
-    ORVANE_TRY(readNumber(json, "cutPoint", where, box.cutPoint, m));
-    ORVANE_TRY(readString(json, "entryBehavior", where, box.entryBehavior, m));
-    ORVANE_TRY(readString(json, "exitBehavior", where, box.exitBehavior, m));
-    ORVANE_TRY(readBool(json, "entryScaleFromZero", where, false, box.entryScaleFromZero, m));
-    ORVANE_TRY(readBool(json, "exitScaleToZero", where, false, box.exitScaleToZero, m));
-    if (!absent(json, "cropAspect") && (!lenient || json.at("cropAspect").is_object())) {
+    ORVANE_TRY(readStringMember(json, "easing", where, box.easing, m));
+    ORVANE_TRY(readStringMember(json, "sourceTransition", where, box.sourceTransition, m));
+    ORVANE_TRY(readNumberMember(json, "cutPoint", where, box.cutPoint, m));
+    ORVANE_TRY(readStringMember(json, "entryBehavior", where, box.entryBehavior, m));
+    ORVANE_TRY(readStringMember(json, "exitBehavior", where, box.exitBehavior, m));
+    ORVANE_TRY(readFlagMember(json, "entryScaleFromZero", where, false, box.entryScaleFromZero, m));
+    ORVANE_TRY(readFlagMember(json, "exitScaleToZero", where, false, box.exitScaleToZero, m));
+    if (presentMember(json, "cropAspect") && (!lenient || json.at("cropAspect").is_object())) {
         const Json& aspect = json.at("cropAspect");
-        const std::string aspectWhere = named(where, "cropAspect");
+        const std::string aspectWhere = memberName(where, "cropAspect");
         if (!aspect.is_object()) return Error{aspectWhere + " must be an object"};
-        if (!absent(aspect, "width") && (!lenient || aspect.at("width").is_number())) {
+        if (presentMember(aspect, "width") && (!lenient || aspect.at("width").is_number())) {
             double width = 0;
-            ORVANE_TRY(readNumber(aspect, "width", aspectWhere, width, m));
+            ORVANE_TRY(readNumberMember(aspect, "width", aspectWhere, width, m));
             box.cropAspect.width = width;
         }
-        ORVANE_TRY(readNumber(aspect, "height", aspectWhere, box.cropAspect.height, m));
-        ORVANE_TRY(readBool(aspect, "linked", aspectWhere, false, box.cropAspect.linked, m));
+        ORVANE_TRY(readNumberMember(aspect, "height", aspectWhere, box.cropAspect.height, m));
+        ORVANE_TRY(readFlagMember(aspect, "linked", aspectWhere, false, box.cropAspect.linked, m));
     }
     return std::optional<BoxMotion>{std::move(box)};
 }
@@ -222,8 +165,8 @@ Result<MotionSettings> readMotionSettings(const Json& json, Mistyped mistyped) {
     MotionSettings settings;
     if (!json.is_object() && lenient) return settings;
     if (!json.is_object()) return Error{"motion must be an object"};
-    ORVANE_TRY(readNumber(json, "masterDurationMs", "motion", settings.masterDurationMs, mistyped));
-    if (absent(json, "boxes")) return settings;
+    ORVANE_TRY(readNumberMember(json, "masterDurationMs", "motion", settings.masterDurationMs, mistyped));
+    if (!presentMember(json, "boxes")) return settings;
     const Json& boxes = json.at("boxes");
     if (!boxes.is_array() && lenient) return settings;
     if (!boxes.is_array()) return Error{"motion.boxes must be an array"};

@@ -12,8 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/geometry/BoxModel.h"
+#include "core/base/JsonReaders.h"
 #include "core/base/Result.h"
+#include "core/geometry/BoxModel.h"
 
 namespace orvane::motion {
 
@@ -106,11 +107,6 @@ struct MotionSettings {
     const BoxMotion* forBox(int boxId) const;
     friend bool operator==(const MotionSettings&, const MotionSettings&) = default;
 };
-
-// What a reader does with a member of the wrong type: a request is refused with a message
-// naming it; what was stored is read with the member as absent (its default), so that a
-// stored preset is always usable.
-enum class Mistyped { Refuse, AsAbsent };
 
 // A stored box, flat (cropTop, ...) or with a nested crop record. Missing members take the
 // default box's values (x 0, y 0, size 400, no crop, disabled, source 0, id 0) unless

@@ -64,26 +64,20 @@ public:
         : object_(object), where_(std::move(where)), strict_(strict) {}
 
     Result<void> whole(const char* key, int& out) const {
-        const Json* value = find(key);
-        if (!value) return missing(key);
-        const auto number = wholeNumber(*value);
-        if (number) out = *number;
-        else if (strict_) return Error{where_ + "." + key + " must be a whole number"};
-        return {};
+        return readWholeMember(object_, key, where_, strict_, out, mistyped());
     }
 
     Result<void> flag(const char* key, bool& out) const {
-        const Json* value = find(key);
-        if (!value) return missing(key);
-        if (value->is_boolean()) out = value->get<bool>();
-        else if (strict_) return Error{where_ + "." + key + " must be true or false"};
-        return {};
+        return readFlagMember(object_, key, where_, strict_, out, mistyped());
     }
 
     template <typename E, std::size_t N>
     Result<void> choice(const char* key, const std::array<std::pair<std::string_view, E>, N>& choices, E& out) const {
-        const Json* value = find(key);
-        if (!value) return missing(key);
+        const Json* value = presentMember(object_, key);
+        if (!value) {
+            if (strict_) return Error{memberName(where_, key) + " is missing"};
+            return {};
+        }
         if (value->is_string()) {
             const std::string text = value->get<std::string>();
             for (const auto& [name, e] : choices) {
@@ -96,18 +90,11 @@ public:
         if (!strict_) return {};
         std::string names;
         for (const auto& [name, e] : choices) names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-        return Error{where_ + "." + key + " must be one of " + names};
+        return Error{memberName(where_, key) + " must be one of " + names};
     }
 
 private:
-    const Json* find(const char* key) const {
-        const auto it = object_.find(key);
-        return it == object_.end() || it->is_null() ? nullptr : &*it;
-    }
-    Result<void> missing(const char* key) const {
-        if (strict_) return Error{where_ + "." + key + " is missing"};
-        return {};
-    }
+    Mistyped mistyped() const { return strict_ ? Mistyped::Refuse : Mistyped::AsAbsent; }
 
     const Json& object_;
     std::string where_;

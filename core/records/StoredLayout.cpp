@@ -12,7 +12,7 @@ Result<StoredLayout> readStoredLayout(const nlohmann::ordered_json& superSource,
     const auto boxes = superSource.find("boxes");
     if (boxes == superSource.end() || !boxes->is_array()) return Error{"superSource.boxes must be an array"};
     if (boxes->size() != 4) return Error{"superSource.boxes must hold four boxes, ids 0 to 3"};
-    const motion::Mistyped mistyped = strict ? motion::Mistyped::Refuse : motion::Mistyped::AsAbsent;
+    const Mistyped mistyped = strict ? Mistyped::Refuse : Mistyped::AsAbsent;
     StoredLayout layout{};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string where = "superSource.boxes[" + std::to_string(i) + "]";

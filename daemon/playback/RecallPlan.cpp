@@ -86,7 +86,7 @@ Result<RecallRequest> storedRecall(const Json& record, std::string presetId, boo
     request.target = inSwitcherRange(layout.value());
     request.look = inSwitcherRange(records::readSuperSourceLook(*ss).value());
     if (auto it = record.find("motion"); it != record.end() && !it->is_null()) {
-        request.motion = motion::readMotionSettings(*it, motion::Mistyped::AsAbsent).value();
+        request.motion = motion::readMotionSettings(*it, Mistyped::AsAbsent).value();
     }
     return request;
 }
