@@ -102,12 +102,12 @@ int runShell(int argc, char** argv) {
     if (!options->noShell)
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
+    ui::applyThemeLook(app);
     platform::QtServices services;
     // Made once the data folder is known; outlives the editor, which may ask it again.
     std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
-    ui::applyTheme(app, &window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;
@@ -147,6 +147,8 @@ int runShell(int argc, char** argv) {
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
+    // Once every panel is in place: each widget is polished under the sheet once.
+    ui::applyThemeSheet(window);
     show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
     return app.exec();
 }
