@@ -91,7 +91,6 @@ int runShell(int argc, char** argv) {
     // Names the installed desktop entry, so the desktop matches the window to it.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kBundleIdentifier));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    QApplication::setWindowIcon(applicationIcon());
 
     const auto options = parseLaunchOptions(QApplication::arguments());
     if (!options) return failStartup(options.error());
@@ -144,6 +143,10 @@ int runShell(int argc, char** argv) {
         });
     }
     QObject::connect(&window, &MainWindow::firstPainted, &editor, &ui::Editor::checkForUpdatesAtStart);
+    // Decoding the icon's three sizes would hold up the first frame; the window takes it a
+    // moment later.
+    QObject::connect(&window, &MainWindow::firstPainted, &app, [] { QApplication::setWindowIcon(applicationIcon()); },
+                     Qt::QueuedConnection);
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
