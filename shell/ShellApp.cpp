@@ -91,7 +91,6 @@ int runShell(int argc, char** argv) {
     // Names the installed desktop entry, so the desktop matches the window to it.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kBundleIdentifier));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));
-    QApplication::setWindowIcon(applicationIcon());
 
     const auto options = parseLaunchOptions(QApplication::arguments());
     if (!options) return failStartup(options.error());
@@ -102,12 +101,12 @@ int runShell(int argc, char** argv) {
     if (!options->noShell)
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
+    ui::applyThemeLook(app);
     platform::QtServices services;
     // Made once the data folder is known; outlives the editor, which may ask it again.
     std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
-    ui::applyTheme(app, &window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;
@@ -144,9 +143,15 @@ int runShell(int argc, char** argv) {
         });
     }
     QObject::connect(&window, &MainWindow::firstPainted, &editor, &ui::Editor::checkForUpdatesAtStart);
+    // Decoding the icon's three sizes would hold up the first frame; the window takes it a
+    // moment later.
+    QObject::connect(&window, &MainWindow::firstPainted, &app, [] { QApplication::setWindowIcon(applicationIcon()); },
+                     Qt::QueuedConnection);
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
+    // Once every panel is in place: each widget is polished under the sheet once.
+    ui::applyThemeSheet(window);
     show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
     return app.exec();
 }

@@ -4,7 +4,12 @@
 #include "editor/link/DaemonRecords.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace orvane::link {
@@ -262,9 +267,305 @@ private:
     ValueBuilder builder_;
 };
 
+
+// The usual answer read straight from its text, without the parser's events: texts are taken
+// as they stand, a box's plain members go into one reused value, and a source record that
+// repeats the last one's text reuses its compact form. At the first thing it cannot be sure
+// to read exactly as the full parser would (an escape in a text, a number out of range, a box
+// member that is itself a record), it gives up and the full reader reads the whole answer.
+class QuickListReader {
+public:
+    explicit QuickListReader(std::string_view text) : text_(text) {}
+
+    std::optional<Rows> read() {
+        space();
+        if (!take('[')) return std::nullopt;
+        space();
+        if (!take(']')) {
+            do {
+                space();
+                if (!entry()) return std::nullopt;
+                space();
+            } while (take(','));
+            if (!take(']')) return std::nullopt;
+        }
+        space();
+        if (at_ != text_.size()) return std::nullopt;
+        return std::move(rows_);
+    }
+
+private:
+    // Deeper than this and the full reader decides.
+    static constexpr int kMaxDepth = 64;
+
+    bool more() const { return at_ < text_.size(); }
+    char peek() const { return more() ? text_[at_] : '\0'; }
+    bool take(char c) {
+        if (peek() != c) return false;
+        ++at_;
+        return true;
+    }
+    void space() {
+        while (more() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) ++at_;
+    }
+    bool word(std::string_view w) {
+        if (text_.substr(at_, w.size()) != w) return false;
+        at_ += w.size();
+        return true;
+    }
+
+    // One well-formed UTF-8 sequence starting at a byte of 0x80 or more.
+    bool utf8() {
+        const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+        const unsigned char lead = byte(at_);
+        int trail = 0;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) trail = 1;
+        else if (lead == 0xe0) trail = 2, low = 0xa0;
+        else if (lead == 0xed) trail = 2, high = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef) trail = 2;
+        else if (lead == 0xf0) trail = 3, low = 0x90;
+        else if (lead == 0xf4) trail = 3, high = 0x8f;
+        else if (lead >= 0xf1 && lead <= 0xf3) trail = 3;
+        else return false;
+        if (at_ + std::size_t(trail) >= text_.size()) return false;
+        for (int k = 1; k <= trail; ++k) {
+            const unsigned char b = byte(at_ + std::size_t(k));
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return false;
+        }
+        at_ += std::size_t(trail) + 1;
+        return true;
+    }
+
+    // A text without escapes, as it stands between its quotes.
+    std::optional<std::string_view> plainText() {
+        if (!take('"')) return std::nullopt;
+        const std::size_t start = at_;
+        while (more()) {
+            const auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"') return text_.substr(start, at_++ - start);
+            if (c == '\\' || c < 0x20) return std::nullopt;
+            if (c < 0x80) ++at_;
+            else if (!utf8()) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    void digits() {
+        while (more() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    }
+
+    // A number as the full parser stores it: a whole number without sign unsigned, with a
+    // sign signed, anything else a double.
+    std::optional<Json> number() {
+        const std::size_t start = at_;
+        const bool negative = take('-');
+        if (peek() == '0') ++at_;
+        else if (peek() >= '1' && peek() <= '9') digits();
+        else return std::nullopt;
+        bool whole = true;
+        if (take('.')) {
+            whole = false;
+            if (!(peek() >= '0' && peek() <= '9')) return std::nullopt;
+            digits();
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            whole = false;
+            ++at_;
+            if (peek() == '+' || peek() == '-') ++at_;
+            if (!(peek() >= '0' && peek() <= '9')) return std::nullopt;
+            digits();
+        }
+        const std::string_view token = text_.substr(start, at_ - start);
+        if (whole) {
+            std::uint64_t magnitude = 0;
+            for (char c : token.substr(negative ? 1 : 0)) {
+                const auto digit = std::uint64_t(c - '0');
+                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+                magnitude = magnitude * 10 + digit;
+            }
+            if (!negative) return Json(Json::number_unsigned_t(magnitude));
+            if (magnitude > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+            return Json(-Json::number_integer_t(magnitude));
+        }
+        const std::string copy(token);
+        char* end = nullptr;
+        const double value = std::strtod(copy.c_str(), &end);
+        if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+        return Json(value);
+    }
+
+    // A value that holds no other: a text, number, true, false or null.
+    std::optional<Json> scalar() {
+        switch (peek()) {
+            case '"': {
+                const auto text = plainText();
+                if (!text) return std::nullopt;
+                return Json(std::string(*text));
+            }
+            case 't': return word("true") ? std::optional<Json>(Json(true)) : std::nullopt;
+            case 'f': return word("false") ? std::optional<Json>(Json(false)) : std::nullopt;
+            case 'n': return word("null") ? std::optional<Json>(Json(nullptr)) : std::nullopt;
+            default: return number();
+        }
+    }
+
+    // Steps over any value, checking its form.
+    bool skip(int depth = 0) {
+        const char open = peek();
+        if (open != '[' && open != '{') return scalar().has_value();
+        if (depth == kMaxDepth) return false;
+        ++at_;
+        const char close = open == '[' ? ']' : '}';
+        space();
+        if (take(close)) return true;
+        do {
+            space();
+            if (open == '{') {
+                if (!plainText()) return false;
+                space();
+                if (!take(':')) return false;
+                space();
+            }
+            if (!skip(depth + 1)) return false;
+            space();
+        } while (take(','));
+        return take(close);
+    }
+
+    // The value at the reading point, read whole by the full parser.
+    std::optional<Json> whole() {
+        const std::size_t start = at_;
+        if (!skip(1)) return std::nullopt;
+        return parseJson(text_.substr(start, at_ - start));
+    }
+
+    bool entry() {
+        if (peek() != '{') return skip();
+        ++at_;
+        records::SummaryRow row;
+        bool hasId = false, hasName = false;
+        space();
+        if (!take('}')) {
+            do {
+                space();
+                const auto key = plainText();
+                if (!key) return false;
+                space();
+                if (!take(':')) return false;
+                space();
+                if (!member(*key, row, hasId, hasName)) return false;
+                space();
+            } while (take(','));
+            if (!take('}')) return false;
+        }
+        if (hasId && hasName) rows_.push_back(std::move(row));
+        return true;
+    }
+
+    // A member's text, or empty and not there when the member is some other value.
+    bool text(std::string& into, bool& present) {
+        if (peek() == '"') {
+            const auto value = plainText();
+            if (!value) return false;
+            into.assign(*value);
+            present = true;
+            return true;
+        }
+        into.clear();
+        present = false;
+        return skip(1);
+    }
+
+    bool member(std::string_view key, records::SummaryRow& row, bool& hasId, bool& hasName) {
+        bool present = false;
+        if (key == "id") return text(row.id, hasId);
+        if (key == "name") return text(row.name, hasName);
+        if (key == "createdAt") return text(row.createdAt, present);
+        if (key == "source") return source(row);
+        if (key == "boxes") return boxes(row);
+        return skip(1);
+    }
+
+    bool source(records::SummaryRow& row) {
+        const std::size_t start = at_;
+        if (!skip(1)) return false;
+        const std::string_view raw = text_.substr(start, at_ - start);
+        if (raw != lastSourceText_) {
+            const std::optional<Json> value = parseJson(raw);
+            if (!value) return false;
+            lastSourceText_ = raw;
+            lastSource_ = compactJson(*value);
+        }
+        row.source = lastSource_;
+        return true;
+    }
+
+    bool boxes(records::SummaryRow& row) {
+        std::fill(std::begin(row.boxes), std::end(row.boxes), geometry::SuperSourceBox{});
+        row.boxCount = 0;
+        if (peek() != '[') return skip(1);
+        ++at_;
+        space();
+        if (take(']')) return true;
+        do {
+            space();
+            if (!box(row)) return false;
+            space();
+        } while (take(','));
+        return take(']');
+    }
+
+    // One box: a record of plain members read into the reused value, anything else whole.
+    bool box(records::SummaryRow& row) {
+        const std::size_t start = at_;
+        if (!flatBox()) {
+            at_ = start;
+            std::optional<Json> value = whole();
+            if (!value) return false;
+            box_ = std::move(*value);
+        }
+        if (row.boxCount == records::SummaryRow::kMaxBoxes) return true;
+        if (auto read = motion::readSuperSourceBox(box_, "summary box")) row.boxes[row.boxCount++] = *read;
+        return true;
+    }
+
+    bool flatBox() {
+        if (!take('{')) return false;
+        if (!box_.is_object()) box_ = Json::object();
+        auto& members = box_.get_ref<Json::object_t&>();
+        members.clear();
+        space();
+        if (take('}')) return true;
+        do {
+            space();
+            const auto key = plainText();
+            if (!key) return false;
+            space();
+            if (!take(':')) return false;
+            space();
+            std::optional<Json> value = scalar();
+            if (!value) return false;
+            key_.assign(*key);
+            box_[key_] = std::move(*value);  // a repeated member: the last one counts
+            space();
+        } while (take(','));
+        return take('}');
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Rows rows_;
+    Json box_;
+    std::string key_;
+    std::string_view lastSourceText_;
+    std::string lastSource_;
+};
+
 }  // namespace
 
 std::optional<Result<Rows>> readListAnswer(std::string_view body) {
+    if (std::optional<Rows> rows = QuickListReader(body).read()) return Result<Rows>{std::move(*rows)};
     ListReader reader;
     if (Json::sax_parse(body.begin(), body.end(), &reader)) return Result<Rows>{std::move(reader.rows)};
     if (!reader.notArray) return std::nullopt;

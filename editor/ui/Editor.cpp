@@ -7,6 +7,7 @@
 #include "editor/ui/UpdateNotice.h"
 #include "editor/ui/MessageArea.h"
 #include "editor/ui/ConnectionBar.h"
+#include "editor/ui/FirstFrame.h"
 #include "editor/link/DaemonLink.h"
 #include "editor/ui/KeyHandler.h"
 #include "editor/ui/MainFrame.h"
@@ -85,7 +86,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
     if (bridge) createUpdateChecker(*bridge);
     model_.selectBox(0);
     createCanvas();
-    createInspector();
+    createInspector(window);
     createPresetPanel();
     new KeyHandler(
         window, KeyTargets{[this] { return model_.hasSelection(); }, [this] { model_.undo(); },
@@ -167,8 +168,14 @@ void Editor::createCanvas() {
     });
 }
 
-void Editor::createInspector() {
-    auto* inspector = new inspector::Inspector(model_);
+void Editor::createInspector(QWidget* window) {
+    using inspector::Inspector;
+    auto* inspector = new Inspector(model_, nullptr, window ? Inspector::ArtAndBorder::Later : Inspector::ArtAndBorder::Now);
+    if (window)
+        runAfterFirstFrame(*window, *inspector, [this, inspector] {
+            inspector->buildArtAndBorder();
+            frame_->orderTabs();
+        });
     auto& connection = daemonLink_->connection();
     inspector->setSources(connection.sourceList());
     connect(&connection, &link::ConnectionController::inputsChanged, inspector,

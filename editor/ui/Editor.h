@@ -78,7 +78,8 @@ private:
     void createClosePrompt(QWidget* window);
     void createUpdateChecker(platform::ShellBridge& bridge);
     void createCanvas();
-    void createInspector();
+    // Below the first screen, the art and border come once the window has shown.
+    void createInspector(QWidget* window);
     void createPresetPanel();
 
     platform::Services services_;

@@ -59,6 +59,14 @@ public:
 }  // namespace
 
 void applyTheme(QApplication& app, QWidget* window) {
+    applyThemeLook(app);
+    if (window)
+        applyThemeSheet(*window);
+    else
+        app.setStyleSheet(themeStyleSheet());
+}
+
+void applyThemeLook(QApplication& app) {
     // One look on every platform; the style sheet refines it.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(new OrvaneStyle(fusion));
     QFont font = app.font();
@@ -77,13 +85,10 @@ void applyTheme(QApplication& app, QWidget* window) {
     palette.setColor(QPalette::ToolTipBase, QColor(0x10, 0x1b, 0x25));
     palette.setColor(QPalette::ToolTipText, QColor(0xe5, 0xed, 0xf5));
     app.setPalette(palette);
-
-    if (window)
-        window->setStyleSheet(themeStyleSheet());
-    else
-        app.setStyleSheet(themeStyleSheet());
     FocusRing::install(app);
 }
+
+void applyThemeSheet(QWidget& window) { window.setStyleSheet(themeStyleSheet()); }
 
 QString themeStyleSheet() {
     QFile sheet(QStringLiteral(":/orvane/theme.qss"));

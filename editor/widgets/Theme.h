@@ -13,6 +13,12 @@ namespace orvane::ui {
 // goes on the whole application (tests of a single panel). All are built into the program.
 void applyTheme(QApplication& app, QWidget* window = nullptr);
 
+// applyTheme in two steps, for a window whose widgets are built in between: the type and
+// colours before any widget measures its text, the sheet once every widget is in place, so
+// each is polished once rather than again at every widget added under the sheet.
+void applyThemeLook(QApplication& app);
+void applyThemeSheet(QWidget& window);
+
 // The program's style sheet, as applyTheme sets it.
 QString themeStyleSheet();
 

@@ -17,7 +17,7 @@
 
 namespace orvane::ui::inspector {
 
-Inspector::Inspector(presets::EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+Inspector::Inspector(presets::EditorModel& model, QWidget* parent, ArtAndBorder art) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("boxInspector"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,10 +35,7 @@ Inspector::Inspector(presets::EditorModel& model, QWidget* parent) : QWidget(par
     layout->addWidget(transition_);
     scaleCrop_ = new ScaleCropSection(model_, this);
     layout->addWidget(scaleCrop_);
-    art_ = new ArtSection(model_, this);
-    layout->addWidget(art_);
-    border_ = new BorderSection(model_, this);
-    layout->addWidget(border_);
+    if (art == ArtAndBorder::Now) buildArtAndBorder();
 
     subscription_ = model_.subscribe([this](unsigned changes) {
         if (changes & (presets::ContentChanged | presets::SelectionChanged)) sync();
@@ -47,6 +44,17 @@ Inspector::Inspector(presets::EditorModel& model, QWidget* parent) : QWidget(par
 }
 
 Inspector::~Inspector() { model_.unsubscribe(subscription_); }
+
+void Inspector::buildArtAndBorder() {
+    if (art_) return;
+    art_ = new ArtSection(model_, this);
+    layout()->addWidget(art_);
+    border_ = new BorderSection(model_, this);
+    layout()->addWidget(border_);
+    art_->setSources(sources_);
+    art_->sync();
+    border_->sync();
+}
 
 QWidget* Inspector::buildHeading() {
     auto* row = new QWidget(this);
@@ -75,7 +83,8 @@ QWidget* Inspector::buildHeading() {
 
 void Inspector::setSources(const std::vector<link::SourceEntry>& sources) {
     source_->setSources(sources);
-    art_->setSources(sources);
+    sources_ = sources;
+    if (art_) art_->setSources(sources);
 }
 
 void Inspector::sync() {
@@ -98,8 +107,10 @@ void Inspector::sync() {
     source_->sync();
     transition_->sync();
     scaleCrop_->sync();
-    art_->sync();
-    border_->sync();
+    if (art_) {
+        art_->sync();
+        border_->sync();
+    }
 }
 
 }  // namespace orvane::ui::inspector

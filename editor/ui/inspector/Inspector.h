@@ -26,8 +26,14 @@ class TransitionSection;
 
 class Inspector : public QWidget {
 public:
-    explicit Inspector(presets::EditorModel& model, QWidget* parent = nullptr);
+    // The art and border sections sit below the first screen: the window can show without them.
+    enum class ArtAndBorder { Now, Later };
+
+    explicit Inspector(presets::EditorModel& model, QWidget* parent = nullptr, ArtAndBorder art = ArtAndBorder::Now);
     ~Inspector() override;
+
+    // Builds the art and border sections when they were left for later; then nothing.
+    void buildArtAndBorder();
 
     // The choices of the source drop-downs, the box's and the art's: the switcher's inputs.
     void setSources(const std::vector<link::SourceEntry>& sources);
@@ -44,8 +50,10 @@ private:
     SourceGroup* source_;
     TransitionSection* transition_;
     ScaleCropSection* scaleCrop_;
-    ArtSection* art_;
-    BorderSection* border_;
+    ArtSection* art_ = nullptr;
+    BorderSection* border_ = nullptr;
+    // Kept for the art section when it comes later.
+    std::vector<link::SourceEntry> sources_;
 };
 
 }  // namespace orvane::ui::inspector

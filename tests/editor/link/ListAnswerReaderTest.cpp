@@ -60,6 +60,14 @@ TEST(ListAnswerReader, EveryEntryReadsAsTheTreeReadersReadIt) {
          R"({"id":"c","id":4,"name":"n"},{"id":"d","name":3,"name":"n"},{"id":"e","name":"n","source":{"a":1},"source":2})"},
         {"long and escaped texts",
          R"({"id":"3f1c2a9e-5b7d-4e21-9c0a-100000000001","name":"Wide shot \"2\" \\ tab\tnew\nline \u00e9 a much longer name than fits","createdAt":"2025-01-31T14:03:27.512Z"})"},
+        {"texts beyond ASCII as they stand", R"({"id":"ü-1","name":"Caméra → 2 😀","createdAt":"2025-01-31T14:03:27.512Z"})"},
+        {"numbers at the edges of their kinds",
+         R"({"id":"a","name":"n","boxes":[{"id":0,"x":-0,"y":0.0,"size":1E2,"source":18446744073709551615},)"
+         R"({"id":1,"x":9223372036854775808,"y":-1.5e-3,"size":-9223372036854775807,"cropTop":1e-400}]})"},
+        {"whole numbers beyond 64 bits", R"({"id":"a","name":"n","boxes":[{"id":0,"x":-9223372036854775808,"size":18446744073709551616}]})"},
+        {"sources alike and unlike, one after another",
+         R"({"id":"a","name":"n","source":{"m":1}},{"id":"b","name":"n","source":{"m":1}},{"id":"c","name":"n","source":{ "m" : 1 }},)"
+         R"({"id":"d","name":"n"},{"id":"e","name":"n","source":{"m":1}})"},
         {"empty list", ""},
     };
     for (const Case& c : cases) {
@@ -73,7 +81,11 @@ TEST(ListAnswerReader, EveryEntryReadsAsTheTreeReadersReadIt) {
 
 TEST(ListAnswerReader, ATextThatIsNotAListFailsAsTheWholeReadFails) {
     const std::vector<const char*> notJson = {"", "[", "[{", R"([{"id":"a","name":"n"},])", "[1,,2]", "[] []",
-                                              "{", R"({"id":"p1"} x)", "[\"\xff\"]"};
+                                              "{", R"({"id":"p1"} x)", "[\"\xff\"]",
+                                              "[{\"id\":\"\xc3\",\"name\":\"n\"}]", "[{\"id\":\"\xed\xa0\x80\",\"name\":\"n\"}]",
+                                              "[{\"id\":\"a\",\"name\":\"n\",\"boxes\":[{\"x\":01}]}]",
+                                              "[{\"id\":\"a\",\"name\":\"n\",\"boxes\":[{\"x\":1.}]}]",
+                                              "[{\"id\":\"a\",\"name\":\"n\",\"boxes\":[{\"x\":1e400}]}]"};
     for (const char* text : notJson) EXPECT_FALSE(readListAnswer(text).has_value()) << text;
 
     for (const char* text : {R"({"id":"p1","name":"n"})", "5", "\"list\"", "null", " true "}) {

@@ -35,6 +35,14 @@ TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
     editor->start(&window);
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The art and border sections come on the turn after the first frame.
+    const auto artShown = [&] {
+        for (auto* button : editor->frame()->inspectorPanel()->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QStringLiteral("Set border on recall")) return true;
+        return false;
+    };
+    for (int i = 0; i < 50 && !artShown(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(artShown());
 
     // Disabled controls (Undo, Redo, Connect, the active grid aspect, Apply offline) are
     // passed over, as Tab does.
