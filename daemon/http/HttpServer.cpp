@@ -54,6 +54,35 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+// A request body handed to its BodyReader part by part as the parser takes it in.
+struct ReaderBody {
+    using value_type = BodyReader*;
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& target) : target_(target) {}
+
+        void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            std::size_t taken = 0;
+            for (const auto buffer : beast::buffers_range_ref(buffers)) {
+                target_->read(std::string_view(static_cast<const char*>(buffer.data()), buffer.size()));
+                taken += buffer.size();
+            }
+            ec = {};
+            return taken;
+        }
+
+        void finish(beast::error_code& ec) { ec = {}; }
+
+    private:
+        value_type& target_;
+    };
+};
+
 class Session;
 
 }  // namespace
@@ -71,6 +100,7 @@ struct HttpServer::Impl {
     asio::signal_set signals;
     AsioFrameScheduler scheduler;
     Handler handler;
+    BodyReaders bodyReaders;
 
     void accept();
     // Closes the connection that has waited longest for a request; false when none waits.
@@ -103,6 +133,9 @@ public:
     bool idle() const { return idle_ && !closed_; }
     std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
     void closeIdle() { close(); }
+    // At shutdown: a body still being read changes nothing, and its reader, which holds
+    // on to the library, goes before the loop ends.
+    void dropBody() { reader_.reset(); }
 
 private:
     // A new connection gets a short while for its first byte, a kept-alive one its idle
@@ -123,6 +156,7 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerLimit));
         parser_->body_limit(kBulkBodyLimit);
+        bodyLimit_ = kBulkBodyLimit;
         stream_.expires_after(server_.limits.headTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::onHeader, shared_from_this()));
@@ -131,17 +165,25 @@ private:
     void onHeader(beast::error_code ec, std::size_t) {
         if (ec) return onReadError(ec);
         const auto& req = parser_->get();
-        const std::size_t limit = bodyLimitFor(req.method_string(), req.target());
-        if (const auto length = parser_->content_length(); length && *length > limit) {
-            return send(tooLarge(limit), req.version(), false);
+        bodyLimit_ = bodyLimitFor(req.method_string(), req.target());
+        if (const auto length = parser_->content_length(); length && *length > bodyLimit_) {
+            return send(tooLarge(bodyLimit_), req.version(), false);
         }
+        if (server_.bodyReaders) reader_ = server_.bodyReaders(requestHead());
         // A request without a body is whole already: no second read to start.
-        if (parser_->is_done()) return onBody({}, 0);
-        parser_->body_limit(limit);
+        if (parser_->is_done()) return reader_ ? onStreamedBody({}, 0) : onBody({}, 0);
+        if (reader_) {
+            // From here the body goes to the reader as it comes, never held whole.
+            streamed_.emplace(std::move(*parser_), reader_.get());
+            parser_.reset();
+            streamed_->body_limit(bodyLimit_);
+        } else {
+            parser_->body_limit(bodyLimit_);
+        }
         stream_.expires_after(server_.limits.readTimeout);
-        if (beast::iequals(req[http::field::expect], "100-continue")) {
+        if (beast::iequals(head()[http::field::expect], "100-continue")) {
             // Clients that wait for leave to send a large body get it at once.
-            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, head().version());
             return http::async_write(stream_, *interim,
                                      [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
                                          if (ec) return self->close();
@@ -151,7 +193,31 @@ private:
         readBody();
     }
 
+    // The head of the request being read, whichever parser holds it.
+    const http::request_header<>& head() const {
+        if (streamed_) return streamed_->get();
+        return parser_->get();
+    }
+
+    HttpRequest requestHead() const {
+        const auto& req = head();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        request.target = std::string(req.target());
+        for (const auto& field : req) {
+            request.headers.emplace_back(lowerCase(field.name_string()), std::string(field.value()));
+        }
+        const bool chunked = streamed_ ? streamed_->chunked() : parser_->chunked();
+        const auto length = streamed_ ? streamed_->content_length() : parser_->content_length();
+        request.hasBody = chunked || length.value_or(0) > 0;
+        return request;
+    }
+
     void readBody() {
+        if (streamed_) {
+            return http::async_read(stream_, buffer_, *streamed_,
+                                    beast::bind_front_handler(&Session::onStreamedBody, shared_from_this()));
+        }
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::onBody, shared_from_this()));
     }
@@ -160,14 +226,8 @@ private:
         if (ec) return onReadError(ec);
         // The time a live recall takes to play is never limited.
         stream_.expires_never();
+        HttpRequest request = requestHead();
         auto& req = parser_->get();
-        HttpRequest request;
-        request.method = std::string(req.method_string());
-        request.target = std::string(req.target());
-        for (const auto& field : req) {
-            request.headers.emplace_back(lowerCase(field.name_string()), std::string(field.value()));
-        }
-        request.hasBody = parser_->chunked() || parser_->content_length().value_or(0) > 0;
         request.body = std::move(req.body());
         const unsigned version = req.version();
         const bool keepAlive = req.keep_alive();
@@ -177,15 +237,24 @@ private:
         });
     }
 
+    void onStreamedBody(beast::error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        stream_.expires_never();
+        const unsigned version = streamed_ ? streamed_->get().version() : parser_->get().version();
+        const bool keepAlive = streamed_ ? streamed_->get().keep_alive() : parser_->get().keep_alive();
+        HttpResponse answer = reader_->finish();
+        reader_.reset();
+        streamed_.reset();
+        send(std::move(answer), version, keepAlive);
+    }
+
     void onReadError(beast::error_code ec) {
+        reader_.reset();  // a body not read whole changes nothing
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
             return close();
         }
-        if (ec == http::error::body_limit) {
-            const auto& req = parser_->get();
-            return send(tooLarge(bodyLimitFor(req.method_string(), req.target())), 11, false);
-        }
+        if (ec == http::error::body_limit) return send(tooLarge(bodyLimit_), 11, false);
         if (ec == http::error::header_limit) {
             return send(errorResponse(431, "Request header fields too large"), 11, false);
         }
@@ -300,6 +369,7 @@ private:
     }
 
     void close() {
+        reader_.reset();
         if (!closed_) {
             closed_ = true;
             --server_.openConnections;
@@ -393,6 +463,10 @@ private:
     std::chrono::steady_clock::time_point idleSince_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    std::size_t bodyLimit_ = kBulkBodyLimit;
+    // A body read as it arrives: its reader and the parser that feeds it.
+    std::unique_ptr<BodyReader> reader_;
+    std::optional<http::request_parser<ReaderBody>> streamed_;
     bool responding_ = false;
     std::array<char, 1024> discard_{};
     std::shared_ptr<EventStream> events_;
@@ -449,6 +523,7 @@ std::size_t connectionLimitFromDescriptors() {
 }
 
 void HttpServer::Impl::shutdown() {
+    for (Session* session : sessions) session->dropBody();
     beast::error_code ignored;
     acceptor.close(ignored);
     acceptPause.cancel();
@@ -489,8 +564,9 @@ FrameScheduler& HttpServer::frameScheduler() { return impl_->scheduler; }
 
 asio::io_context& HttpServer::ioContext() { return impl_->ioc; }
 
-void HttpServer::run(Handler handler) {
+void HttpServer::run(Handler handler, BodyReaders bodyReaders) {
     impl_->handler = std::move(handler);
+    impl_->bodyReaders = std::move(bodyReaders);
     impl_->signals.async_wait([this](beast::error_code ec, int) {
         if (!ec) impl_->shutdown();
     });
