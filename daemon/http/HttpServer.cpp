@@ -83,6 +83,27 @@ struct ReaderBody {
     };
 };
 
+// Writes the head of an answer with a whole body: status line, the fields every answer carries,
+// the connection's fate where the version needs it said, and the length, in the order and
+// spelling of the library's serializer.
+void writePlainHead(std::string& head, int status, unsigned version, bool keepAlive, bool json, std::size_t length) {
+    head.assign(version >= 11 ? "HTTP/1.1 " : "HTTP/1.0 ");
+    head += std::to_string(status);
+    head += ' ';
+    head += http::obsolete_reason(static_cast<http::status>(status));
+    head += "\r\nServer: orvane-daemon\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (json) head += "Content-Type: application/json\r\n";
+    if (version >= 11 && !keepAlive) head += "Connection: close\r\n";
+    if (version < 11 && keepAlive) head += "Connection: keep-alive\r\n";
+    // No length is given with a 204, which has no body.
+    if (status != 204) {
+        head += "Content-Length: ";
+        head += std::to_string(length);
+        head += "\r\n";
+    }
+    head += "\r\n";
+}
+
 class Session;
 
 }  // namespace
@@ -156,7 +177,6 @@ private:
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headerLimit));
         parser_->body_limit(kBulkBodyLimit);
-        bodyLimit_ = kBulkBodyLimit;
         stream_.expires_after(server_.limits.headTimeout);
         http::async_read_header(stream_, buffer_, *parser_,
                                 beast::bind_front_handler(&Session::onHeader, shared_from_this()));
@@ -165,20 +185,21 @@ private:
     void onHeader(beast::error_code ec, std::size_t) {
         if (ec) return onReadError(ec);
         const auto& req = parser_->get();
-        bodyLimit_ = bodyLimitFor(req.method_string(), req.target());
-        if (const auto length = parser_->content_length(); length && *length > bodyLimit_) {
-            return send(tooLarge(bodyLimit_), req.version(), false);
+        const std::size_t limit = bodyLimitFor(req.method_string(), req.target());
+        if (const auto length = parser_->content_length(); length && *length > limit) {
+            return send(tooLarge(limit), req.version(), false);
         }
-        if (server_.bodyReaders) reader_ = server_.bodyReaders(requestHead());
+        request_ = requestHead();
+        if (server_.bodyReaders) reader_ = server_.bodyReaders(request_);
         // A request without a body is whole already: no second read to start.
         if (parser_->is_done()) return reader_ ? onStreamedBody({}, 0) : onBody({}, 0);
         if (reader_) {
             // From here the body goes to the reader as it comes, never held whole.
             streamed_.emplace(std::move(*parser_), reader_.get());
             parser_.reset();
-            streamed_->body_limit(bodyLimit_);
+            streamed_->body_limit(limit);
         } else {
-            parser_->body_limit(bodyLimit_);
+            parser_->body_limit(limit);
         }
         stream_.expires_after(server_.limits.readTimeout);
         if (beast::iequals(head()[http::field::expect], "100-continue")) {
@@ -226,7 +247,7 @@ private:
         if (ec) return onReadError(ec);
         // The time a live recall takes to play is never limited.
         stream_.expires_never();
-        HttpRequest request = requestHead();
+        HttpRequest request = std::move(request_);
         auto& req = parser_->get();
         request.body = std::move(req.body());
         const unsigned version = req.version();
@@ -254,7 +275,10 @@ private:
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
             return close();
         }
-        if (ec == http::error::body_limit) return send(tooLarge(bodyLimit_), 11, false);
+        if (ec == http::error::body_limit) {
+            // Possibly from the head's length, before onHeader has set the request's own limit.
+            return send(tooLarge(bodyLimitFor(head().method_string(), head().target())), 11, false);
+        }
         if (ec == http::error::header_limit) {
             return send(errorResponse(431, "Request header fields too large"), 11, false);
         }
@@ -279,24 +303,19 @@ private:
             while (response.pieces(response.body)) {
             }
         }
-        auto res = std::make_shared<http::response<http::string_body>>();
-        res->version(version);
-        res->result(static_cast<unsigned>(response.status));
-        res->set(http::field::server, "orvane-daemon");
-        res->set(http::field::cache_control, "no-store");
-        res->set("X-Content-Type-Options", "nosniff");
-        if (!response.body.empty()) res->set(http::field::content_type, "application/json");
-        res->body() = std::move(response.body);
-        res->keep_alive(keepAlive);
-        res->prepare_payload();
+        // The head written straight out: the same bytes the library's serializer writes for
+        // these fields, without building them one by one for every answer.
+        answerBody_ = std::move(response.body);
+        writePlainHead(answerHead_, response.status, version, keepAlive, !answerBody_.empty(), answerBody_.size());
         stream_.expires_after(server_.limits.writeTimeout);
-        http::async_write(stream_, *res,
-                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-                              self->responding_ = false;
-                              if (ec) return self->close();
-                              if (!keepAlive) return self->lingerClose();
-                              self->awaitRequest(false);
-                          });
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(answerHead_), asio::buffer(answerBody_)};
+        asio::async_write(stream_, buffers, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+            self->responding_ = false;
+            self->answerBody_.clear();
+            if (ec) return self->close();
+            if (!keepAlive) return self->lingerClose();
+            self->awaitRequest(false);
+        });
     }
 
     // A body made piece by piece: the head, then each piece as one chunk once the one
@@ -463,7 +482,9 @@ private:
     std::chrono::steady_clock::time_point idleSince_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::size_t bodyLimit_ = kBulkBodyLimit;
+    HttpRequest request_;  // the head of the request being read
+    std::string answerHead_;
+    std::string answerBody_;
     // A body read as it arrives: its reader and the parser that feeds it.
     std::unique_ptr<BodyReader> reader_;
     std::optional<http::request_parser<ReaderBody>> streamed_;

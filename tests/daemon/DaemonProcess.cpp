@@ -182,8 +182,7 @@ void sendAll(int fd, std::string_view out) {
     }
 }
 
-Reply readReply(int fd, std::chrono::milliseconds timeout) {
-    Reply reply;
+std::string readToEnd(int fd, std::chrono::milliseconds timeout) {
     std::string in;
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
@@ -194,6 +193,12 @@ Reply readReply(int fd, std::chrono::milliseconds timeout) {
         if (n <= 0) break;
         in.append(buffer, static_cast<std::size_t>(n));
     }
+    return in;
+}
+
+Reply readReply(int fd, std::chrono::milliseconds timeout) {
+    Reply reply;
+    const std::string in = readToEnd(fd, timeout);
     const auto headEnd = in.find("\r\n\r\n");
     if (in.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) return reply;
     reply.status = std::atoi(in.c_str() + 9);
@@ -250,6 +255,13 @@ Reply RequestInParts::reply(std::chrono::milliseconds timeout) {
     Reply answer = readReply(fd_, timeout);
     drop();
     return answer;
+}
+
+std::string RequestInParts::received(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return {};
+    std::string in = readToEnd(fd_, timeout);
+    drop();
+    return in;
 }
 
 void RequestInParts::drop() {

@@ -82,6 +82,8 @@ public:
 
     void send(std::string_view text);
     Reply reply(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Every byte that comes back, to the end of the connection.
+    std::string received(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Closes the connection.
     void drop();
 
