@@ -311,7 +311,7 @@ private:
         const std::array<asio::const_buffer, 2> buffers{asio::buffer(answerHead_), asio::buffer(answerBody_)};
         asio::async_write(stream_, buffers, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
             self->responding_ = false;
-            self->answerBody_.clear();
+            self->answerBody_ = std::string();  // a large answer is not kept while the connection idles
             if (ec) return self->close();
             if (!keepAlive) return self->lingerClose();
             self->awaitRequest(false);
