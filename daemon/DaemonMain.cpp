@@ -124,9 +124,8 @@ int daemonMain(int argc, char** argv) {
                   server.port());
 
     std::cout << server.port() << std::endl;
-    server.run([&api](const HttpRequest& request, Responder respond) {
-        api.handle(request, std::move(respond));
-    });
+    server.run([&api](const HttpRequest& request, Responder respond) { api.handle(request, std::move(respond)); },
+               [&api](const HttpRequest& head) { return api.bodyReader(head); });
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "core/base/JsonReaders.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
+#include "daemon/api/StreamedElements.h"
 #include "daemon/api/SwitcherViews.h"
 
 namespace orvane::daemon {
@@ -90,6 +91,101 @@ HttpResponse recallResponse(const RecallEnd& end) {
     return errorResponse(500, end.message);
 }
 
+// Far smaller than a large library, large enough that a piece is not a write per preset.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+// A JSON array of one text per library entry (between open and close), written out piece
+// by piece. The order is the library's as the request finds it; each entry's text is made
+// when its piece is, and one removed in the meantime is left out. A text that cannot be
+// made cuts the body short, so that the reader fails rather than miss an entry.
+HttpResponse libraryInPieces(const PresetLibrary& library, std::string open, std::string close,
+                             std::function<bool(const LibraryEntry&, std::string& out)> textOf) {
+    HttpResponse answer;
+    answer.pieces = [&library, ids = std::make_shared<std::vector<std::string>>(library.ids()), open = std::move(open),
+                     close = std::move(close), textOf = std::move(textOf), next = std::size_t(0), started = false,
+                     any = false](std::string& out) mutable {
+        if (!started) {
+            out += open;
+            started = true;
+        }
+        const std::size_t end = out.size() + kPieceBytes;
+        while (next < ids->size() && out.size() < end) {
+            const LibraryEntry* entry = library.find((*ids)[next++]);
+            if (entry == nullptr) continue;
+            if (any) out += ',';
+            if (!textOf(*entry, out)) return false;
+            any = true;
+        }
+        if (next < ids->size()) return true;
+        out += close;
+        return false;
+    };
+    return answer;
+}
+
+// A body read and dropped, answered with a refusal known from the head.
+class Refusal final : public BodyReader {
+public:
+    explicit Refusal(HttpResponse answer) : answer_(std::move(answer)) {}
+    void read(std::string_view) override {}
+    HttpResponse finish() override { return std::move(answer_); }
+
+private:
+    HttpResponse answer_;
+};
+
+// The bulk replace: each record is checked and stored as it is read, so the body is never
+// one document; the first refusal ends the reading and the replacement is dropped unstored.
+class ReplacementReader final : public BodyReader {
+public:
+    ReplacementReader(LibraryReplacement replacement, std::function<std::string()> newId,
+                      const std::vector<std::string>& setAside, std::function<HttpResponse()> replaced)
+        : replacement_(std::move(replacement)),
+          ids_(std::move(newId), setAside),
+          elements_("presets", [this](std::size_t position, Json&& record) { return take(position, record); },
+                    kMaxRequestDepth),
+          replaced_(std::move(replaced)) {}
+
+    void read(std::string_view part) override {
+        if (part.empty()) return;
+        given_ = true;
+        elements_.read(part);
+    }
+
+    HttpResponse finish() override {
+        if (!given_) return errorResponse(400, kMissingBody);
+        const auto document = elements_.finish();
+        if (refusal_) return std::move(*refusal_);
+        if (!document) return unreadableBody(document.error());
+        if (!document->is_object()) return errorResponse(400, kNotAnObject);
+        const auto list = document->find("presets");
+        if (list == document->end() || !list->is_array()) return errorResponse(400, "presets must be an array");
+        if (!list->empty()) return errorResponse(400, "presets must be given once");
+        if (auto stored = replacement_.commit(); !stored) return storageFailure(stored.error());
+        return replaced_();
+    }
+
+private:
+    Result<void> take(std::size_t position, Json& record) {
+        if (auto admitted = ids_.admit(position, record); !admitted) {
+            refusal_ = errorResponse(400, admitted.error());
+            return admitted;
+        }
+        if (auto stored = replacement_.add(record); !stored) {
+            refusal_ = storageFailure(stored.error());
+            return stored;
+        }
+        return {};
+    }
+
+    LibraryReplacement replacement_;
+    ReplacementIds ids_;
+    StreamedElements elements_;
+    std::function<HttpResponse()> replaced_;
+    std::optional<HttpResponse> refusal_;
+    bool given_ = false;
+};
+
 }  // namespace
 
 DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
@@ -117,6 +213,14 @@ void DaemonApi::handle(const HttpRequest& request, Responder respond) {
     std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
     if (path.substr(0, kPrefix.size()) != kPrefix) return respond(errorResponse(404, "Not found"));
     route(request, path.substr(kPrefix.size()), respond);
+}
+
+std::unique_ptr<BodyReader> DaemonApi::bodyReader(const HttpRequest& head) {
+    const std::string_view path = std::string_view(head.target).substr(0, head.target.find('?'));
+    if (head.method != "PUT" || path != "/api/v1/presets") return nullptr;
+    // Refused without holding the body.
+    if (auto refusal = guardRequest(head, port_)) return std::make_unique<Refusal>(std::move(*refusal));
+    return replaceLibrary();
 }
 
 void DaemonApi::route(const HttpRequest& request, std::string_view path, Responder& respond) {
@@ -178,8 +282,9 @@ void DaemonApi::route(const HttpRequest& request, std::string_view path, Respond
         }
         if (method == "POST") return withBody([&](const Json& b) { return createPreset(b); });
         if (method == "PUT") {
-            if (request.body.empty()) return respond(errorResponse(400, kMissingBody));
-            return respond(replaceLibrary(request.body));
+            auto reader = replaceLibrary();
+            reader->read(request.body);
+            return respond(reader->finish());
         }
         return respond(methodNotAllowed());
     }
@@ -289,6 +394,7 @@ RecordStamp DaemonApi::stampNew() const {
 }
 
 HttpResponse DaemonApi::createPreset(const Json& body) {
+    if (auto busy = libraryBusy()) return std::move(*busy);
     auto record = createdPreset(body, stampNew());
     if (!record) return errorResponse(400, record.error());
     if (auto stored = parts_.library->addFirst(record.value()); !stored) return storageFailure(stored.error());
@@ -296,64 +402,35 @@ HttpResponse DaemonApi::createPreset(const Json& body) {
     return jsonResponse(201, record.value());
 }
 
-HttpResponse DaemonApi::replaceLibrary(std::string_view body) {
+std::optional<HttpResponse> DaemonApi::libraryBusy() const {
+    if (parts_.library->replacing()) return errorResponse(409, kLibraryBeingReplaced);
+    return std::nullopt;
+}
+
+std::unique_ptr<BodyReader> DaemonApi::replaceLibrary() {
+    if (auto busy = libraryBusy()) return std::make_unique<Refusal>(std::move(*busy));
     auto replacement = parts_.library->beginReplace();
-    if (!replacement) return storageFailure(replacement.error());
-    // Each record is checked and stored as it is read, so the body is never one document;
-    // the first refusal ends the reading and the replacement is dropped unstored.
-    ReplacementIds ids(parts_.stamps.newId, parts_.library->setAsideIds());
-    std::optional<HttpResponse> refusal;
-    const ElementTaker take = [&](std::size_t position, Json&& record) -> Result<void> {
-        if (auto admitted = ids.admit(position, record); !admitted) {
-            refusal = errorResponse(400, admitted.error());
-            return admitted;
-        }
-        if (auto stored = replacement.value().add(record); !stored) {
-            refusal = storageFailure(stored.error());
-            return stored;
-        }
-        return {};
-    };
-    const auto document = parseJsonTakingElements(body, "presets", take, kMaxRequestDepth);
-    if (refusal) return std::move(*refusal);
-    if (!document) return unreadableBody(document.error());
-    if (!document->is_object()) return errorResponse(400, kNotAnObject);
-    const auto list = document->find("presets");
-    if (list == document->end() || !list->is_array()) return errorResponse(400, "presets must be an array");
-    if (!list->empty()) return errorResponse(400, "presets must be given once");
-    if (auto stored = replacement.value().commit(); !stored) return storageFailure(stored.error());
-    feed_.libraryChanged();
-    return {200, parts_.library->summariesText()};
+    if (!replacement) return std::make_unique<Refusal>(storageFailure(replacement.error()));
+    return std::make_unique<ReplacementReader>(std::move(replacement).value(), parts_.stamps.newId,
+                                               parts_.library->setAsideIds(), [this] {
+                                                   feed_.libraryChanged();
+                                                   // Not the list's cached text: that would hold it twice.
+                                                   return libraryInPieces(*parts_.library, "[", "]",
+                                                                          [](const LibraryEntry& entry, std::string& out) {
+                                                                              out += entry.summaryText;
+                                                                              return true;
+                                                                          });
+                                               });
 }
 
 HttpResponse DaemonApi::fullLibrary() const {
-    // Far smaller than a large library, large enough that a piece is not a write per preset.
-    constexpr std::size_t kPieceBytes = 256 * 1024;
-    // The order is the library's as the request finds it; each record is read when its
-    // piece is made, and one removed in the meantime is left out.
-    HttpResponse answer;
-    answer.pieces = [library = parts_.library, ids = std::make_shared<std::vector<std::string>>(parts_.library->ids()),
-                     next = std::size_t(0), started = false, any = false](std::string& out) mutable {
-        if (!started) {
-            out += R"({"presets":[)";
-            started = true;
-        }
-        const std::size_t end = out.size() + kPieceBytes;
-        while (next < ids->size() && out.size() < end) {
-            const LibraryEntry* entry = library->find((*ids)[next++]);
-            if (entry == nullptr) continue;
-            auto text = library->text(*entry);
-            // Cut short, the body is not JSON: the reader fails rather than miss a preset.
-            if (!text) return false;
-            if (any) out += ',';
-            out += text.value();
-            any = true;
-        }
-        if (next < ids->size()) return true;
-        out += "]}";
-        return false;
-    };
-    return answer;
+    return libraryInPieces(*parts_.library, R"({"presets":[)", "]}",
+                           [library = parts_.library](const LibraryEntry& entry, std::string& out) {
+                               auto text = library->text(entry);
+                               if (!text) return false;
+                               out += text.value();
+                               return true;
+                           });
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {
@@ -365,6 +442,7 @@ HttpResponse DaemonApi::getPreset(const std::string& id) const {
 }
 
 HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
+    if (auto busy = libraryBusy()) return std::move(*busy);
     const LibraryEntry* entry = parts_.library->find(id);
     if (entry == nullptr) return errorResponse(404, "Preset not found");
     auto text = parts_.library->text(*entry);
@@ -379,6 +457,7 @@ HttpResponse DaemonApi::updatePreset(const std::string& id, const Json& body) {
 }
 
 HttpResponse DaemonApi::deletePreset(const std::string& id) {
+    if (auto busy = libraryBusy()) return std::move(*busy);
     if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
     if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
     feed_.libraryChanged();
@@ -386,6 +465,7 @@ HttpResponse DaemonApi::deletePreset(const std::string& id) {
 }
 
 HttpResponse DaemonApi::capture(const Json& body) {
+    if (auto busy = libraryBusy()) return std::move(*busy);
     const SwitcherLink& link = parts_.switchers->link();
     if (!link.connected()) return errorResponse(409, "No switcher is connected: nothing to capture");
     auto named = readSuperSourceId(body);

@@ -4,6 +4,7 @@
 // injected parts only, so the whole path runs in memory in tests and under the fuzzer.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ public:
 
     // Answers through respond, at once or, for a live recall, when the move has ended.
     void handle(const HttpRequest& request, Responder respond);
+    // For a request whose body is read as it arrives (the bulk replace), given its head:
+    // the reader that takes the body and gives the answer. Null for every other request,
+    // which comes to handle() with its body whole.
+    std::unique_ptr<BodyReader> bodyReader(const HttpRequest& head);
 
 private:
     void route(const HttpRequest& request, std::string_view path, Responder& respond);
@@ -53,7 +58,10 @@ private:
     HttpResponse state() const;
     HttpResponse events();
     HttpResponse createPreset(const Json& body);
-    HttpResponse replaceLibrary(std::string_view body);
+    // PUT /presets: each record is checked and stored as the body is read.
+    std::unique_ptr<BodyReader> replaceLibrary();
+    // The answer to a change while the library is being replaced.
+    std::optional<HttpResponse> libraryBusy() const;
     // GET /presets?full=true: {"presets": [...]}, every record in full in library order,
     // the shape the bulk replace takes, written out piece by piece.
     HttpResponse fullLibrary() const;

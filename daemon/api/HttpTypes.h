@@ -45,6 +45,17 @@ struct HttpResponse {
 
 using Responder = std::function<void(HttpResponse)>;
 
+// A request body taken part by part as it arrives, for a body too large to hold whole.
+// Dropped before finish (the body was cut short, too large or too slow), it has changed
+// nothing.
+class BodyReader {
+public:
+    virtual ~BodyReader() = default;
+    virtual void read(std::string_view part) = 0;
+    // The whole body has been read: the answer.
+    virtual HttpResponse finish() = 0;
+};
+
 HttpResponse jsonResponse(int status, const nlohmann::ordered_json& body);
 HttpResponse errorResponse(int status, std::string_view message);
 

@@ -54,6 +54,56 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+// A request body handed to its BodyReader part by part as the parser takes it in.
+struct ReaderBody {
+    using value_type = BodyReader*;
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& target) : target_(target) {}
+
+        void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            std::size_t taken = 0;
+            for (const auto buffer : beast::buffers_range_ref(buffers)) {
+                target_->read(std::string_view(static_cast<const char*>(buffer.data()), buffer.size()));
+                taken += buffer.size();
+            }
+            ec = {};
+            return taken;
+        }
+
+        void finish(beast::error_code& ec) { ec = {}; }
+
+    private:
+        value_type& target_;
+    };
+};
+
+// Writes the head of an answer with a whole body: status line, the fields every answer carries,
+// the connection's fate where the version needs it said, and the length, in the order and
+// spelling of the library's serializer.
+void writePlainHead(std::string& head, int status, unsigned version, bool keepAlive, bool json, std::size_t length) {
+    head.assign(version >= 11 ? "HTTP/1.1 " : "HTTP/1.0 ");
+    head += std::to_string(status);
+    head += ' ';
+    head += http::obsolete_reason(static_cast<http::status>(status));
+    head += "\r\nServer: orvane-daemon\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (json) head += "Content-Type: application/json\r\n";
+    if (version >= 11 && !keepAlive) head += "Connection: close\r\n";
+    if (version < 11 && keepAlive) head += "Connection: keep-alive\r\n";
+    // No length is given with a 204, which has no body.
+    if (status != 204) {
+        head += "Content-Length: ";
+        head += std::to_string(length);
+        head += "\r\n";
+    }
+    head += "\r\n";
+}
+
 class Session;
 
 }  // namespace
@@ -71,6 +121,7 @@ struct HttpServer::Impl {
     asio::signal_set signals;
     AsioFrameScheduler scheduler;
     Handler handler;
+    BodyReaders bodyReaders;
 
     void accept();
     // Closes the connection that has waited longest for a request; false when none waits.
@@ -103,6 +154,9 @@ public:
     bool idle() const { return idle_ && !closed_; }
     std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
     void closeIdle() { close(); }
+    // At shutdown: a body still being read changes nothing, and its reader, which holds
+    // on to the library, goes before the loop ends.
+    void dropBody() { reader_.reset(); }
 
 private:
     // A new connection gets a short while for its first byte, a kept-alive one its idle
@@ -135,13 +189,22 @@ private:
         if (const auto length = parser_->content_length(); length && *length > limit) {
             return send(tooLarge(limit), req.version(), false);
         }
+        request_ = requestHead();
+        if (server_.bodyReaders) reader_ = server_.bodyReaders(request_);
         // A request without a body is whole already: no second read to start.
-        if (parser_->is_done()) return onBody({}, 0);
-        parser_->body_limit(limit);
+        if (parser_->is_done()) return reader_ ? onStreamedBody({}, 0) : onBody({}, 0);
+        if (reader_) {
+            // From here the body goes to the reader as it comes, never held whole.
+            streamed_.emplace(std::move(*parser_), reader_.get());
+            parser_.reset();
+            streamed_->body_limit(limit);
+        } else {
+            parser_->body_limit(limit);
+        }
         stream_.expires_after(server_.limits.readTimeout);
-        if (beast::iequals(req[http::field::expect], "100-continue")) {
+        if (beast::iequals(head()[http::field::expect], "100-continue")) {
             // Clients that wait for leave to send a large body get it at once.
-            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, head().version());
             return http::async_write(stream_, *interim,
                                      [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
                                          if (ec) return self->close();
@@ -151,7 +214,31 @@ private:
         readBody();
     }
 
+    // The head of the request being read, whichever parser holds it.
+    const http::request_header<>& head() const {
+        if (streamed_) return streamed_->get();
+        return parser_->get();
+    }
+
+    HttpRequest requestHead() const {
+        const auto& req = head();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        request.target = std::string(req.target());
+        for (const auto& field : req) {
+            request.headers.emplace_back(lowerCase(field.name_string()), std::string(field.value()));
+        }
+        const bool chunked = streamed_ ? streamed_->chunked() : parser_->chunked();
+        const auto length = streamed_ ? streamed_->content_length() : parser_->content_length();
+        request.hasBody = chunked || length.value_or(0) > 0;
+        return request;
+    }
+
     void readBody() {
+        if (streamed_) {
+            return http::async_read(stream_, buffer_, *streamed_,
+                                    beast::bind_front_handler(&Session::onStreamedBody, shared_from_this()));
+        }
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::onBody, shared_from_this()));
     }
@@ -160,14 +247,8 @@ private:
         if (ec) return onReadError(ec);
         // The time a live recall takes to play is never limited.
         stream_.expires_never();
+        HttpRequest request = std::move(request_);
         auto& req = parser_->get();
-        HttpRequest request;
-        request.method = std::string(req.method_string());
-        request.target = std::string(req.target());
-        for (const auto& field : req) {
-            request.headers.emplace_back(lowerCase(field.name_string()), std::string(field.value()));
-        }
-        request.hasBody = parser_->chunked() || parser_->content_length().value_or(0) > 0;
         request.body = std::move(req.body());
         const unsigned version = req.version();
         const bool keepAlive = req.keep_alive();
@@ -177,14 +258,26 @@ private:
         });
     }
 
+    void onStreamedBody(beast::error_code ec, std::size_t) {
+        if (ec) return onReadError(ec);
+        stream_.expires_never();
+        const unsigned version = streamed_ ? streamed_->get().version() : parser_->get().version();
+        const bool keepAlive = streamed_ ? streamed_->get().keep_alive() : parser_->get().keep_alive();
+        HttpResponse answer = reader_->finish();
+        reader_.reset();
+        streamed_.reset();
+        send(std::move(answer), version, keepAlive);
+    }
+
     void onReadError(beast::error_code ec) {
+        reader_.reset();  // a body not read whole changes nothing
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset) {
             return close();
         }
         if (ec == http::error::body_limit) {
-            const auto& req = parser_->get();
-            return send(tooLarge(bodyLimitFor(req.method_string(), req.target())), 11, false);
+            // Possibly from the head's length, before onHeader has set the request's own limit.
+            return send(tooLarge(bodyLimitFor(head().method_string(), head().target())), 11, false);
         }
         if (ec == http::error::header_limit) {
             return send(errorResponse(431, "Request header fields too large"), 11, false);
@@ -210,24 +303,19 @@ private:
             while (response.pieces(response.body)) {
             }
         }
-        auto res = std::make_shared<http::response<http::string_body>>();
-        res->version(version);
-        res->result(static_cast<unsigned>(response.status));
-        res->set(http::field::server, "orvane-daemon");
-        res->set(http::field::cache_control, "no-store");
-        res->set("X-Content-Type-Options", "nosniff");
-        if (!response.body.empty()) res->set(http::field::content_type, "application/json");
-        res->body() = std::move(response.body);
-        res->keep_alive(keepAlive);
-        res->prepare_payload();
+        // The head written straight out: the same bytes the library's serializer writes for
+        // these fields, without building them one by one for every answer.
+        answerBody_ = std::move(response.body);
+        writePlainHead(answerHead_, response.status, version, keepAlive, !answerBody_.empty(), answerBody_.size());
         stream_.expires_after(server_.limits.writeTimeout);
-        http::async_write(stream_, *res,
-                          [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-                              self->responding_ = false;
-                              if (ec) return self->close();
-                              if (!keepAlive) return self->lingerClose();
-                              self->awaitRequest(false);
-                          });
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(answerHead_), asio::buffer(answerBody_)};
+        asio::async_write(stream_, buffers, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+            self->responding_ = false;
+            self->answerBody_ = std::string();  // a large answer is not kept while the connection idles
+            if (ec) return self->close();
+            if (!keepAlive) return self->lingerClose();
+            self->awaitRequest(false);
+        });
     }
 
     // A body made piece by piece: the head, then each piece as one chunk once the one
@@ -300,6 +388,7 @@ private:
     }
 
     void close() {
+        reader_.reset();
         if (!closed_) {
             closed_ = true;
             --server_.openConnections;
@@ -393,6 +482,12 @@ private:
     std::chrono::steady_clock::time_point idleSince_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    HttpRequest request_;  // the head of the request being read
+    std::string answerHead_;
+    std::string answerBody_;
+    // A body read as it arrives: its reader and the parser that feeds it.
+    std::unique_ptr<BodyReader> reader_;
+    std::optional<http::request_parser<ReaderBody>> streamed_;
     bool responding_ = false;
     std::array<char, 1024> discard_{};
     std::shared_ptr<EventStream> events_;
@@ -449,6 +544,7 @@ std::size_t connectionLimitFromDescriptors() {
 }
 
 void HttpServer::Impl::shutdown() {
+    for (Session* session : sessions) session->dropBody();
     beast::error_code ignored;
     acceptor.close(ignored);
     acceptPause.cancel();
@@ -489,8 +585,9 @@ FrameScheduler& HttpServer::frameScheduler() { return impl_->scheduler; }
 
 asio::io_context& HttpServer::ioContext() { return impl_->ioc; }
 
-void HttpServer::run(Handler handler) {
+void HttpServer::run(Handler handler, BodyReaders bodyReaders) {
     impl_->handler = std::move(handler);
+    impl_->bodyReaders = std::move(bodyReaders);
     impl_->signals.async_wait([this](beast::error_code ec, int) {
         if (!ec) impl_->shutdown();
     });

@@ -48,6 +48,9 @@ struct BindOutcome {
 class HttpServer {
 public:
     using Handler = std::function<void(const HttpRequest&, Responder)>;
+    // Given a request's head, the reader of a body to be taken as it arrives; null when
+    // the body is to come whole to the handler.
+    using BodyReaders = std::function<std::unique_ptr<BodyReader>(const HttpRequest& head)>;
 
     explicit HttpServer(ServerLimits limits = {});
     ~HttpServer();
@@ -65,8 +68,8 @@ public:
     boost::asio::io_context& ioContext();
 
     // Serves with handler until SIGINT or SIGTERM arrives or stop() is called; handlers
-    // run on this thread. Returns once the loop has ended.
-    void run(Handler handler);
+    // run on this thread. Returns once the loop has ended, every body reader dropped.
+    void run(Handler handler, BodyReaders bodyReaders = nullptr);
     // Safe from any thread.
     void stop();
 

@@ -107,6 +107,7 @@ const std::string& PresetLibrary::summariesText() {
 }
 
 Result<void> PresetLibrary::addFirst(const Json& record) {
+    if (replacing_) return Error{kLibraryBeingReplaced};
     LibraryEntry entry = entryOf(record);
     if (auto stored = storage_.insertFirst({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_front(std::move(entry));
@@ -116,6 +117,7 @@ Result<void> PresetLibrary::addFirst(const Json& record) {
 }
 
 Result<void> PresetLibrary::replace(const Json& record) {
+    if (replacing_) return Error{kLibraryBeingReplaced};
     const auto it = byId_.find(record.at("id").get<std::string>());
     if (it == byId_.end()) return Error{"Preset not found"};
     LibraryEntry entry = entryOf(record);
@@ -126,6 +128,7 @@ Result<void> PresetLibrary::replace(const Json& record) {
 }
 
 Result<void> PresetLibrary::remove(const std::string& id) {
+    if (replacing_) return Error{kLibraryBeingReplaced};
     const auto it = byId_.find(id);
     if (it == byId_.end()) return Error{"Preset not found"};
     if (auto stored = storage_.remove(id); !stored) return stored;
@@ -136,9 +139,21 @@ Result<void> PresetLibrary::remove(const std::string& id) {
 }
 
 Result<LibraryReplacement> PresetLibrary::beginReplace() {
+    if (replacing_) return Error{kLibraryBeingReplaced};
     auto storage = storage_.beginReplace(setAside_);
     if (!storage) return Error{storage.error()};
+    replacing_ = true;
     return LibraryReplacement(*this, std::move(storage).value());
+}
+
+LibraryReplacement::LibraryReplacement(LibraryReplacement&& other) noexcept
+    : library_(std::exchange(other.library_, nullptr)),
+      storage_(std::move(other.storage_)),
+      entries_(std::move(other.entries_)) {}
+
+LibraryReplacement::~LibraryReplacement() {
+    // Dropped unstored: the storage's own replacement rolls back as it goes.
+    if (library_ != nullptr) library_->replacing_ = false;
 }
 
 Result<void> LibraryReplacement::add(const Json& record) {
@@ -150,7 +165,9 @@ Result<void> LibraryReplacement::add(const Json& record) {
 
 Result<void> LibraryReplacement::commit() {
     if (auto stored = storage_->commit(); !stored) return stored;
-    library_.rebuild(std::move(entries_));
+    library_->replacing_ = false;
+    library_->rebuild(std::move(entries_));
+    library_ = nullptr;
     return {};
 }
 

@@ -37,21 +37,31 @@ std::string compactText(const Json& json);
 
 class PresetLibrary;
 
+// Why a change is refused while a replacement is under way.
+inline constexpr const char* kLibraryBeingReplaced =
+    "The library is being replaced: try again when the replacement has finished";
+
 // A replacement of the whole library, record by record: each goes to storage as it comes,
 // inside one transaction, and only a commit puts the new library in place. Dropped
-// without commit, storage and library stay as they were.
+// without commit, storage and library stay as they were. While it lasts, the library
+// serves what it held before and refuses every change.
 class LibraryReplacement {
 public:
+    LibraryReplacement(LibraryReplacement&& other) noexcept;
+    LibraryReplacement& operator=(LibraryReplacement&&) = delete;
+    ~LibraryReplacement();
+
     // Each record must carry a string id, not one of the rows set aside.
     Result<void> add(const Json& record);
+    // Once only.
     Result<void> commit();
 
 private:
     friend class PresetLibrary;
     LibraryReplacement(PresetLibrary& library, std::unique_ptr<StorageReplacement> storage)
-        : library_(library), storage_(std::move(storage)) {}
+        : library_(&library), storage_(std::move(storage)) {}
 
-    PresetLibrary& library_;
+    PresetLibrary* library_;  // null once committed or moved from
     std::unique_ptr<StorageReplacement> storage_;
     std::vector<LibraryEntry> entries_;
 };
@@ -82,8 +92,10 @@ public:
     Result<void> addFirst(const Json& record);
     Result<void> replace(const Json& record);
     Result<void> remove(const std::string& id);
-    // Nothing else may change the library while the replacement is under way.
+    // One at a time; until it is committed or dropped, every change is refused with
+    // kLibraryBeingReplaced.
     Result<LibraryReplacement> beginReplace();
+    bool replacing() const { return replacing_; }
 
     // Ids of the presets whose four boxes equal boxes, in library order.
     std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
@@ -99,6 +111,7 @@ private:
     std::optional<std::string> summaries_;
     std::vector<std::string> setAside_;
     std::string warning_;
+    bool replacing_ = false;
 };
 
 }  // namespace orvane::daemon

@@ -57,8 +57,8 @@ public:
     bool failing();
 };
 
-// SQLite in WAL mode with synchronous=FULL, one connection, BEGIN IMMEDIATE for every
-// change. Opening creates the folder and the database when missing and runs the
+// SQLite in WAL mode with synchronous=FULL, one connection (and one more for a
+// replacement while it lasts), BEGIN IMMEDIATE for every change. Opening creates the folder and the database when missing and runs the
 // integrity check; a database that fails it is not opened.
 class SqlitePresetStorage final : public PresetStorage {
 public:

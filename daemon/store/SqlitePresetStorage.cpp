@@ -43,7 +43,11 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 
 struct SqlitePresetStorage::Db {
     sqlite3* handle = nullptr;
+    std::string path;
     ~Db() { sqlite3_close_v2(handle); }
+
+    // A connection to the database at path, made when missing.
+    static Result<std::unique_ptr<Db>> connect(const std::string& path);
 
     Error failure(const std::string& what) const {
         return Error{"Library storage failed (" + what + "): " + sqlite3_errmsg(handle)};
@@ -86,13 +90,9 @@ std::string sqliteIntegrityCheck(const std::string& path) {
     return result;
 }
 
-Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Error{"Cannot create the library folder " + folder + ": " + ec.message()};
-    const std::string path = (std::filesystem::path(folder) / kFileName).string();
-
+Result<std::unique_ptr<SqlitePresetStorage::Db>> SqlitePresetStorage::Db::connect(const std::string& path) {
     auto db = std::make_unique<Db>();
+    db->path = path;
     if (sqlite3_open_v2(path.c_str(), &db->handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         return Error{"Cannot open the library " + path + ": " +
@@ -106,6 +106,18 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-8192"}) {
         if (auto done = db->exec(pragma); !done) return Error{done.error()};
     }
+    return db;
+}
+
+Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Error{"Cannot create the library folder " + folder + ": " + ec.message()};
+    const std::string path = (std::filesystem::path(folder) / kFileName).string();
+
+    auto connected = Db::connect(path);
+    if (!connected) return Error{connected.error()};
+    std::unique_ptr<Db> db = std::move(connected).value();
     {
         Statement check(db->handle, "PRAGMA integrity_check");
         std::string report;
@@ -192,10 +204,12 @@ Result<void> SqlitePresetStorage::remove(const std::string& id) {
 
 namespace {
 
+// On a connection of its own: the body of a large replace arrives over a while, and in
+// the meantime the library's connection reads the rows as they were (the log keeps them).
 class SqliteReplacement final : public StorageReplacement {
 public:
-    explicit SqliteReplacement(SqlitePresetStorage::Db& db)
-        : db_(db), insert_(db.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
+    explicit SqliteReplacement(std::unique_ptr<SqlitePresetStorage::Db> db)
+        : own_(std::move(db)), db_(*own_), insert_(db_.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
     ~SqliteReplacement() override {
         if (open_) db_.exec("ROLLBACK");
     }
@@ -233,6 +247,7 @@ public:
     }
 
 private:
+    std::unique_ptr<SqlitePresetStorage::Db> own_;
     SqlitePresetStorage::Db& db_;
     Statement insert_;
     sqlite3_int64 position_ = 0;
@@ -242,7 +257,11 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<StorageReplacement>> SqlitePresetStorage::beginReplace(const std::vector<std::string>& keep) {
-    auto replacement = std::make_unique<SqliteReplacement>(*db_);
+    auto connection = Db::connect(db_->path);
+    if (!connection) return Error{connection.error()};
+    // Rows go in in order and each page is written once: a small cache spills as it fills.
+    if (auto sized = connection.value()->exec("PRAGMA cache_size=-2048"); !sized) return Error{sized.error()};
+    auto replacement = std::make_unique<SqliteReplacement>(std::move(connection).value());
     if (auto started = replacement->start(keep); !started) return Error{started.error()};
     return std::unique_ptr<StorageReplacement>(std::move(replacement));
 }

@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -100,6 +102,90 @@ TEST_F(BulkReplace, AFaultAtTheEndOfTheBodyChangesNothing) {
         EXPECT_EQ(list[n]["id"], "bulk-" + std::to_string(n));
         EXPECT_EQ(daemon.get("/api/v1/presets/bulk-" + std::to_string(n)).body, presetText(n));
     }
+}
+
+// The head of a bulk replace sent in parts.
+std::string replaceHead(int port, const std::string& framing) {
+    return "PUT /api/v1/presets HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nContent-Type: application/json\r\n" + framing + "Connection: close\r\n\r\n";
+}
+
+std::string chunk(const std::string& text) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", text.size());
+    return size + text + "\r\n";
+}
+
+TEST_F(BulkReplace, ABodyNotReadWholeChangesNothingAndLeavesTheLibraryFree) {
+    ASSERT_EQ(daemon.send("POST", "/api/v1/presets", {{"name", "Old"}, {"superSource", startLayout()}}).status, 201);
+    const std::vector<std::string> before = library();
+    // A change of a preset that is not there: refused while a replacement holds the
+    // library, not found once it is free.
+    const auto changeAnswer = [&] {
+        return httpRequest(daemon.port(), "DELETE", "/api/v1/presets/none", standardHeaders(daemon.port(), false), "")
+            .status;
+    };
+    const std::string body = givenList() + "]}";
+
+    // The client goes away halfway through the body.
+    {
+        RequestInParts cut(daemon.port());
+        cut.send(replaceHead(daemon.port(), "Content-Length: " + std::to_string(body.size()) + "\r\n"));
+        cut.send(body.substr(0, body.size() / 2));
+        ASSERT_TRUE(waitFor([&] { return changeAnswer() == 409; }, std::chrono::seconds(10)));
+        cut.drop();
+    }
+    EXPECT_TRUE(waitFor([&] { return changeAnswer() == 404; }, std::chrono::seconds(10)));
+    EXPECT_EQ(library(), before);
+
+    // A chunk beyond the size limit, after presets that were read and stored.
+    {
+        RequestInParts large(daemon.port());
+        large.send(replaceHead(daemon.port(), "Transfer-Encoding: chunked\r\n"));
+        large.send(chunk(body.substr(0, body.size() / 2)));
+        large.send("5000000\r\n");
+        const Reply refused = large.reply();
+        EXPECT_EQ(refused.status, 413);
+        EXPECT_EQ(refused.error(), "Request body too large: at most 67108864 bytes are accepted");
+    }
+    EXPECT_EQ(changeAnswer(), 404);
+    EXPECT_EQ(library(), before);
+
+    // Nothing of either reached the database.
+    EXPECT_EQ(daemon.stop(SIGTERM), 0);
+    ASSERT_TRUE(daemon.start());
+    EXPECT_EQ(library(), before);
+}
+
+TEST_F(BulkReplace, WhileTheBodyArrivesTheLibraryServesWhatItHeldAndRefusesChanges) {
+    ASSERT_EQ(daemon.send("POST", "/api/v1/presets", {{"name", "Old"}, {"superSource", startLayout()}}).status, 201);
+    const std::vector<std::string> before = library();
+    const std::string oldId = Json::parse(before[0])[0]["id"].get<std::string>();
+    const std::string body = givenList() + "]}";
+
+    RequestInParts replace(daemon.port());
+    replace.send(replaceHead(daemon.port(), "Content-Length: " + std::to_string(body.size()) + "\r\n"));
+    replace.send(body.substr(0, body.size() / 2));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return httpRequest(daemon.port(), "DELETE", "/api/v1/presets/" + oldId, standardHeaders(daemon.port(), false), "")
+                       .status == 409;
+        },
+        std::chrono::seconds(10)));
+
+    EXPECT_EQ(library(), before);
+    const Reply created = daemon.send("POST", "/api/v1/presets", {{"name", "New"}, {"superSource", startLayout()}});
+    EXPECT_EQ(created.status, 409);
+    EXPECT_EQ(created.error(), "The library is being replaced: try again when the replacement has finished");
+    EXPECT_EQ(put(body).status, 409);
+    EXPECT_EQ(library(), before);
+
+    replace.send(body.substr(body.size() / 2));
+    const Reply done = replace.reply();
+    ASSERT_EQ(done.status, 200) << done.body;
+    EXPECT_EQ(done.json().size(), static_cast<std::size_t>(kGiven));
+    EXPECT_EQ(daemon.get("/api/v1/presets/" + oldId).status, 404);
+    EXPECT_EQ(daemon.get("/api/v1/presets/bulk-7").body, presetText(7));
 }
 
 }  // namespace

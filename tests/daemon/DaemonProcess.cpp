@@ -157,34 +157,32 @@ Reply DaemonProcess::send(const std::string& method, const std::string& path, co
     return httpRequest(port_, method, path, standardHeaders(port_, true), body.dump());
 }
 
-Reply httpRequest(int port, const std::string& method, const std::string& path, const Headers& headers,
-                  const std::string& body, std::chrono::milliseconds timeout) {
-    Reply reply;
+namespace {
+
+int connectTo(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return reply;
+    if (fd < 0) return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
-        return reply;
+        return -1;
     }
-    std::string head = method + " " + path + " HTTP/1.1\r\n";
-    for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
-    const bool lengthGiven = std::any_of(headers.begin(), headers.end(),
-                                         [](const auto& h) { return lowered(h.first) == "content-length"; });
-    if (!lengthGiven && (!body.empty() || method == "POST" || method == "PUT")) {
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    }
-    head += "Connection: close\r\n\r\n";
-    const std::string out = head + body;
+    return fd;
+}
+
+void sendAll(int fd, std::string_view out) {
     std::size_t sent = 0;
     while (sent < out.size()) {
         const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;  // the server may answer and close before reading everything
         sent += static_cast<std::size_t>(n);
     }
+}
+
+std::string readToEnd(int fd, std::chrono::milliseconds timeout) {
     std::string in;
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
@@ -195,7 +193,12 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
         if (n <= 0) break;
         in.append(buffer, static_cast<std::size_t>(n));
     }
-    close(fd);
+    return in;
+}
+
+Reply readReply(int fd, std::chrono::milliseconds timeout) {
+    Reply reply;
+    const std::string in = readToEnd(fd, timeout);
     const auto headEnd = in.find("\r\n\r\n");
     if (in.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) return reply;
     reply.status = std::atoi(in.c_str() + 9);
@@ -217,6 +220,53 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
     });
     if (chunked) reply.body = unchunked(reply.body);
     return reply;
+}
+
+}  // namespace
+
+Reply httpRequest(int port, const std::string& method, const std::string& path, const Headers& headers,
+                  const std::string& body, std::chrono::milliseconds timeout) {
+    const int fd = connectTo(port);
+    if (fd < 0) return {};
+    std::string head = method + " " + path + " HTTP/1.1\r\n";
+    for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
+    const bool lengthGiven = std::any_of(headers.begin(), headers.end(),
+                                         [](const auto& h) { return lowered(h.first) == "content-length"; });
+    if (!lengthGiven && (!body.empty() || method == "POST" || method == "PUT")) {
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    sendAll(fd, head + body);
+    Reply reply = readReply(fd, timeout);
+    close(fd);
+    return reply;
+}
+
+RequestInParts::RequestInParts(int port) : fd_(connectTo(port)) {}
+
+RequestInParts::~RequestInParts() { drop(); }
+
+void RequestInParts::send(std::string_view text) {
+    if (fd_ >= 0) sendAll(fd_, text);
+}
+
+Reply RequestInParts::reply(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return {};
+    Reply answer = readReply(fd_, timeout);
+    drop();
+    return answer;
+}
+
+std::string RequestInParts::received(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return {};
+    std::string in = readToEnd(fd_, timeout);
+    drop();
+    return in;
+}
+
+void RequestInParts::drop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
 }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {

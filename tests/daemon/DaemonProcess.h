@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,26 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
                   const std::string& body, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 Headers standardHeaders(int port, bool withJsonBody);
+
+// A request sent in parts over its own connection, whose answer is read (to the end of
+// the connection) when asked for, or which is dropped unfinished.
+class RequestInParts {
+public:
+    explicit RequestInParts(int port);
+    ~RequestInParts();
+    RequestInParts(const RequestInParts&) = delete;
+    RequestInParts& operator=(const RequestInParts&) = delete;
+
+    void send(std::string_view text);
+    Reply reply(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Every byte that comes back, to the end of the connection.
+    std::string received(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+    // Closes the connection.
+    void drop();
+
+private:
+    int fd_ = -1;
+};
 
 // Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);

@@ -462,6 +462,42 @@ TEST_F(DaemonService, LocalhostHostAndHeaderLimits) {
     EXPECT_FALSE(big.error().empty());
 }
 
+// The answers' bytes, head and body, for each way a connection ends and for an answer
+// without a body, exactly as clients have always had them.
+TEST_F(DaemonService, AnswersKeepTheirExactBytes) {
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(daemon.port()) + "\r\n";
+    const std::string common = "Server: orvane-daemon\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    const std::string notFound = R"({"error":"Not found"})";
+    const std::string notFoundFields = common + "Content-Type: application/json\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 kept alive, then closed",
+         "GET /api/v1/none HTTP/1.1\r\n" + host + "\r\nGET /api/v1/none HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n",
+         "HTTP/1.1 404 Not Found\r\n" + notFoundFields + "Content-Length: 21\r\n\r\n" + notFound +
+             "HTTP/1.1 404 Not Found\r\n" + notFoundFields + "Connection: close\r\nContent-Length: 21\r\n\r\n" + notFound},
+        {"HTTP/1.0 kept alive, then closed",
+         "GET /api/v1/none HTTP/1.0\r\n" + host + "Connection: keep-alive\r\n\r\nGET /api/v1/none HTTP/1.0\r\n" + host + "\r\n",
+         "HTTP/1.0 404 Not Found\r\n" + notFoundFields + "Connection: keep-alive\r\nContent-Length: 21\r\n\r\n" + notFound +
+             "HTTP/1.0 404 Not Found\r\n" + notFoundFields + "Content-Length: 21\r\n\r\n" + notFound},
+        {"too large", "PUT /api/v1/settings HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 99999999\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large\r\n" + notFoundFields +
+             "Connection: close\r\nContent-Length: 70\r\n\r\n{\"error\":\"Request body too large: at most 1048576 bytes are accepted\"}"},
+    };
+    for (const Case& c : cases) {
+        RequestInParts request(daemon.port());
+        request.send(c.request);
+        EXPECT_EQ(request.received(), c.answer) << c.name;
+    }
+    const std::string id = create({{"name", "A"}, {"superSource", {{"boxes", Json::array()}}}})["id"].get<std::string>();
+    RequestInParts removal(daemon.port());
+    removal.send("DELETE /api/v1/presets/" + id + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
+    EXPECT_EQ(removal.received(), "HTTP/1.1 204 No Content\r\n" + common + "Connection: close\r\n\r\n");
+}
+
 // Two thousand connections that each sent one byte of a head (far beyond the old fixed
 // limit of 64) leave the status answering; the daemon sizes its limit from its descriptors.
 TEST_F(DaemonService, StatusAnswersWhileTwoThousandSlowConnectionsAreHeld) {
