@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +19,6 @@ using Json = nlohmann::ordered_json;
 class DocumentBuilder {
 public:
     explicit DocumentBuilder(std::size_t maxDepth) : maxDepth_(maxDepth) {}
-    // The elements of the top-level object's array member name go to take as each is
-    // complete; the document keeps an empty array in their place.
-    DocumentBuilder(std::size_t maxDepth, std::string_view name, const ElementTaker& take)
-        : maxDepth_(maxDepth), streamedName_(name), take_(&take) {}
 
     bool null() { return put(Json(nullptr)); }
     bool boolean(bool value) { return put(Json(value)); }
@@ -55,16 +50,8 @@ public:
         return put(std::move(object));
     }
 
-    bool start_array(std::size_t) {
-        // Only the first such member: a repeated one is built and then wins, as any repeat does.
-        const bool streamed = take_ != nullptr && depth_ == 1 && levels_[0].object && !streamedOnce_ &&
-                              levels_[0].pendingKey == streamedName_;
-        if (!open(false)) return false;
-        if (streamed) streaming_ = streamedOnce_ = true;
-        return true;
-    }
+    bool start_array(std::size_t) { return open(false); }
     bool end_array() {
-        if (streaming_ && depth_ == 2) streaming_ = false;
         Level& level = levels_[--depth_];
         Json array(Json::value_t::array);
         auto& items = array.get_ref<Json::array_t&>();
@@ -81,7 +68,6 @@ public:
 
     Json takeDocument() { return std::move(document_); }
     const std::string& message() const { return message_; }
-    const std::optional<std::string>& takerError() const { return takerError_; }
 
 private:
     struct Level {
@@ -102,11 +88,6 @@ private:
     }
 
     bool put(Json&& value) {
-        if (streaming_ && depth_ == 2) {
-            auto taken = (*take_)(streamedCount_++, std::move(value));
-            if (!taken) takerError_ = taken.error();
-            return taken.ok();
-        }
         if (depth_ == 0) {
             document_ = std::move(value);
         } else if (Level& level = levels_[depth_ - 1]; level.object) {
@@ -118,12 +99,6 @@ private:
     }
 
     std::size_t maxDepth_;
-    std::string_view streamedName_;
-    const ElementTaker* take_ = nullptr;
-    bool streaming_ = false;
-    bool streamedOnce_ = false;
-    std::optional<std::string> takerError_;
-    std::size_t streamedCount_ = 0;
     std::vector<Level> levels_;
     std::size_t depth_ = 0;
     Json document_;
@@ -154,7 +129,6 @@ Result<Json> parseWith(DocumentBuilder& builder, std::string_view text) {
         if (const auto nul = text.find('\0'); nul != std::string_view::npos) return Error{nulAfterValueMessage(text, nul)};
         return builder.takeDocument();
     }
-    if (builder.takerError()) return Error{*builder.takerError()};
     // Drop the library's "[json.exception.parse_error.101] " tag; the rest is for people.
     std::string message = builder.message();
     if (const auto tag = message.find("] "); message.starts_with("[json.exception.") && tag != std::string::npos) {
@@ -168,12 +142,6 @@ Result<Json> parseWith(DocumentBuilder& builder, std::string_view text) {
 
 Result<nlohmann::ordered_json> parseJson(std::string_view text, std::size_t maxDepth) {
     DocumentBuilder builder(maxDepth);
-    return parseWith(builder, text);
-}
-
-Result<nlohmann::ordered_json> parseJsonTakingElements(std::string_view text, std::string_view name,
-                                                       const ElementTaker& take, std::size_t maxDepth) {
-    DocumentBuilder builder(maxDepth, name, take);
     return parseWith(builder, text);
 }
 

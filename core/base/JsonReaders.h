@@ -3,7 +3,6 @@
 // Readers of single JSON values that every record reader shares.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,16 +49,5 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 Result<nlohmann::ordered_json> parseJson(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
 
 std::string jsonTooDeepMessage(std::size_t maxDepth);
-
-// Takes one array element (its position, the value); an error stops the reading with it.
-using ElementTaker = std::function<Result<void>(std::size_t, nlohmann::ordered_json&&)>;
-
-// parseJson for a large list inside an object: when the top-level value is an object, the
-// elements of its array member name are handed to take one by one as each is read, so only
-// one of them is held at a time, and the document gives that member as an empty array.
-// The elements taken before a fault in the text or in take stay taken.
-Result<nlohmann::ordered_json> parseJsonTakingElements(std::string_view text, std::string_view name,
-                                                       const ElementTaker& take,
-                                                       std::size_t maxDepth = kMaxJsonDepth);
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 // read is held, never the whole text.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,13 @@
 
 namespace orvane::daemon {
 
+// Takes one array element (its position, the value); an error stops the reading with it.
+using ElementTaker = std::function<Result<void>(std::size_t, nlohmann::ordered_json&&)>;
+
 class StreamedElements {
 public:
-    // As parseJsonTakingElements: the elements of the first member name, when it is an
-    // array, go to take in order; the document keeps an empty array in their place.
+    // The elements of the first member name of the top-level object, when it is an array,
+    // go to take in order; the document keeps an empty array in their place.
     StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth);
 
     // Reads the next part of the text; false once the reading has stopped at a fault,
