@@ -50,6 +50,13 @@ TEST(ShowText, TheWrittenFileIsTheLibrarysTextOfTheDocument) {
     }
 }
 
+TEST(ShowText, EveryExponentIsWrittenWithoutLeadingZeros) {
+    const std::vector<Json> presets{Json{{"a", 1e-7}, {"b", 2e-8}}, Json{{"c", 3e-9}, {"d", 4e-10}}};
+    const std::string text = writeShow({50, ""}, presets);
+    EXPECT_EQ(text.find("e-0"), std::string::npos) << text;
+    for (const char* shortest : {"1e-7", "2e-8", "3e-9", "4e-10"}) EXPECT_NE(text.find(shortest), std::string::npos) << shortest;
+}
+
 TEST(ShowText, AFailingSinkStopsTheWriting) {
     int pieces = 0;
     const bool written = writeShowText({50, ""}, {presetText(awkwardPresets()[0]), presetText(awkwardPresets()[1])},
