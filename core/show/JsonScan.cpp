@@ -3,6 +3,7 @@
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,13 @@ namespace orvane::show::scan {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes that stand for themselves inside a string: printable ASCII but the quote and backslash.
+constexpr auto kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -36,7 +44,7 @@ void appendNumber(std::string& out, T value) {
 char JsonScanner::peek() {
     while (at_ < text_.size()) {
         const char c = text_[at_];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
+        if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
         ++at_;
     }
     return 0;
@@ -100,8 +108,13 @@ bool JsonScanner::utf8() {
 bool JsonScanner::string(std::string_view* raw) {
     if (!take('"')) return false;
     const std::size_t start = at_;
+    lastStringEscaped_ = false;
     while (at_ < text_.size()) {
         const auto c = static_cast<unsigned char>(text_[at_]);
+        if (kPlainInString[c]) {
+            ++at_;
+            continue;
+        }
         if (c == '"') {
             if (raw) *raw = text_.substr(start, at_ - start);
             ++at_;
@@ -109,13 +122,12 @@ bool JsonScanner::string(std::string_view* raw) {
         }
         if (c == '\\') {
             ++at_;
+            lastStringEscaped_ = true;
             if (!escape()) return false;
         } else if (c < 0x20) {
             return false;
-        } else if (c >= 0x80) {
-            if (!utf8()) return false;
-        } else {
-            ++at_;
+        } else if (!utf8()) {
+            return false;
         }
     }
     return false;
@@ -192,13 +204,22 @@ bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent,
         if (object) {
             std::string_view key;
             if (peek() != '"' || !string(&key)) return false;
-            if (indented) appendString(*out, key);
+            if (indented) appendString(*out, key, lastStringEscaped_);
             else if (out) out->append("\"").append(key).append("\"");
             if (!take(':')) return false;
             if (indented) out->append(": ");
             else if (out) out->push_back(':');
+            if (watch_ && depth == watchDepth_) {
+                peek();
+                const std::size_t start = at_;
+                if (!value(out, layout, indent + 2, depth + 1) || !watch_(key, text_.substr(start, at_ - start)))
+                    return false;
+            } else if (!value(out, layout, indent + 2, depth + 1)) {
+                return false;
+            }
+        } else if (!value(out, layout, indent + 2, depth + 1)) {
+            return false;
         }
-        if (!value(out, layout, indent + 2, depth + 1)) return false;
         const char next = peek();
         if (next == ',' && at_ < text_.size()) {
             ++at_;
@@ -224,7 +245,7 @@ bool JsonScanner::value(std::string* out, Layout layout, std::size_t indent, std
     case '"': {
         std::string_view raw;
         if (!string(&raw)) return false;
-        if (out && layout == Layout::Indented) appendString(*out, raw);
+        if (out && layout == Layout::Indented) appendString(*out, raw, lastStringEscaped_);
         else if (out) out->append("\"").append(raw).append("\"");
         return true;
     }
@@ -235,10 +256,10 @@ bool JsonScanner::value(std::string* out, Layout layout, std::size_t indent, std
     }
 }
 
-void appendString(std::string& out, std::string_view raw) {
+void appendString(std::string& out, std::string_view raw, bool escaped) {
     // Without an escape the text is written as it is read; with one, as the library writes
     // the string it stands for.
-    if (raw.find('\\') == std::string_view::npos) {
+    if (!escaped) {
         out.push_back('"');
         out.append(raw);
         out.push_back('"');

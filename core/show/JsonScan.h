@@ -8,6 +8,7 @@
 // library stays the judge of what is JSON and of the messages.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ public:
     bool value(std::string* out, Layout layout, std::size_t indent, std::size_t depth);
     std::size_t position() const { return at_; }
 
+    // Hears each member of every object read at `depth`: its name as written and its value's
+    // text; false refuses the text. Lets a caller pick members out without a second pass.
+    using MemberSeen = std::function<bool(std::string_view name, std::string_view value)>;
+    void watchMembers(std::size_t depth, MemberSeen seen) {
+        watchDepth_ = depth;
+        watch_ = std::move(seen);
+    }
+
 private:
     bool number(std::string* out, Layout layout);
     bool literal(std::string_view word, std::string* out);
@@ -40,9 +49,13 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    bool lastStringEscaped_ = false;
+    std::size_t watchDepth_ = 0;
+    MemberSeen watch_;
 };
 
-// A string token's text (between the quotes) as the show file writes it, quotes included.
-void appendString(std::string& out, std::string_view raw);
+// A string token's text (between the quotes) as the show file writes it, quotes included;
+// `escaped` tells whether the text holds an escape.
+void appendString(std::string& out, std::string_view raw, bool escaped);
 
 }  // namespace orvane::show::scan

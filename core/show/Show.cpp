@@ -204,8 +204,27 @@ Result<ShowToLoad> readShowToLoad(std::string_view text) {
 
 std::optional<PresetTexts> readFullListAsShowTexts(std::string_view answer) {
     scan::JsonScanner scanner(answer);
+    // Each record's id and name are picked out as its members go by: written plainly, once.
+    std::optional<std::string_view> id;
+    bool named = false;
+    scanner.watchMembers(2, [&id, &named](std::string_view name, std::string_view value) {
+        if (name.find('\\') != std::string_view::npos) return false;
+        const bool isId = name == "id";
+        if (!isId && name != "name") return true;
+        if ((isId ? id.has_value() : named) || value.size() < 2 || value.front() != '"') return false;
+        if (!isId) {
+            named = true;
+            return true;
+        }
+        // An id is kept as written, so it must need no decoding.
+        const std::string_view text = value.substr(1, value.size() - 2);
+        if (text.find('\\') != std::string_view::npos) return false;
+        id = text;
+        return true;
+    });
     if (!scanner.take('{')) return std::nullopt;
     std::optional<PresetTexts> read;
+    std::size_t lastSize = 0;
     do {
         std::string_view key;
         if (!scanner.string(&key) || !scanner.take(':')) return std::nullopt;
@@ -217,33 +236,13 @@ std::optional<PresetTexts> readFullListAsShowTexts(std::string_view answer) {
         read.emplace();
         if (scanner.take(']')) continue;
         do {
-            // Each record's id and name are found by a second scan of its own text: its
-            // members one level in, written plainly.
             if (scanner.peek() != '{') return std::nullopt;
-            const std::size_t start = scanner.position();
             std::string text;
-            if (!scanner.value(&text, scan::Layout::Indented, kPresetIndent, 2)) return std::nullopt;
-            scan::JsonScanner record(answer.substr(start, scanner.position() - start));
-            record.take('{');
-            std::optional<std::string_view> id;
-            bool named = false;
-            do {
-                std::string_view name;
-                if (!record.string(&name) || name.find('\\') != std::string_view::npos || !record.take(':'))
-                    return std::nullopt;
-                std::string_view member;
-                const bool textual = record.peek() == '"';
-                if (textual ? !record.string(&member) : !record.value(nullptr, scan::Layout::Compact, 0, 3))
-                    return std::nullopt;
-                if (name == "id" || name == "name") {
-                    // An id is kept as written, so it must need no decoding.
-                    if (!textual || (name == "id" ? id.has_value() || member.find('\\') != std::string_view::npos : named))
-                        return std::nullopt;
-                    if (name == "id") id = member;
-                    else named = true;
-                }
-            } while (record.take(','));
-            if (!id || !named) return std::nullopt;
+            text.reserve(lastSize + lastSize / 8);
+            id.reset();
+            named = false;
+            if (!scanner.value(&text, scan::Layout::Indented, kPresetIndent, 2) || !id || !named) return std::nullopt;
+            lastSize = text.size();
             read->ids.emplace_back(*id);
             read->texts.push_back(std::move(text));
         } while (scanner.take(','));
