@@ -19,7 +19,9 @@ namespace {
 std::string withShortExponents(std::string text) {
     std::size_t out = 0;
     bool inString = false;
-    for (std::size_t in = 0; in < text.size(); ++in) {
+    // The byte read before c: once a byte has been dropped, text[in - 1] may hold output.
+    char previous = 0;
+    for (std::size_t in = 0; in < text.size(); previous = text[in], ++in) {
         const char c = text[in];
         text[out++] = c;
         if (inString) {
@@ -27,7 +29,7 @@ std::string withShortExponents(std::string text) {
             else if (c == '"') inString = false;
         } else if (c == '"') {
             inString = true;
-        } else if ((c == 'e' || c == 'E') && in > 0 && std::isdigit(static_cast<unsigned char>(text[in - 1]))) {
+        } else if ((c == 'e' || c == 'E') && std::isdigit(static_cast<unsigned char>(previous))) {
             if (in + 1 < text.size() && (text[in + 1] == '-' || text[in + 1] == '+')) text[out++] = text[++in];
             while (in + 2 < text.size() && text[in + 1] == '0' && std::isdigit(static_cast<unsigned char>(text[in + 2]))) {
                 ++in;

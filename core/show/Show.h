@@ -3,6 +3,9 @@
 // The show document: the production's settings and every preset of the library in one
 // JSON text, written with two-space indentation and checked when read back.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,5 +60,37 @@ std::string writeShow(const ShowSettings& settings, std::vector<nlohmann::ordere
 // The show in text, or the message of the first check it fails: the parser's own for
 // text that is not JSON, otherwise one of the four messages above.
 Result<Show> readShow(std::string_view text);
+
+// A show read to be loaded: its settings as read, and its presets as one compact JSON
+// array, not built into values (a large show is passed on, not held twice).
+struct ShowToLoad {
+    nlohmann::ordered_json settings;
+    std::string presets;  // the array's text
+    std::size_t presetCount = 0;
+    std::optional<std::size_t> firstArrayPreset;  // an element that is a list, not a record
+};
+// readShow's checks and messages, the presets left as text.
+Result<ShowToLoad> readShowToLoad(std::string_view text);
+
+// Writing a show piece by piece: `put` takes each piece in order and answers false when it
+// could not keep it, which stops the writing.
+using TextSink = std::function<bool(std::string_view piece)>;
+
+// One preset as the show file holds it in the presets list: indented for its place, whole
+// numbers as integers, without the indentation of its first line.
+std::string presetText(nlohmann::ordered_json preset);
+// The document text of writeShow, the presets given as presetText made them. False when
+// `put` refused a piece.
+bool writeShowText(const ShowSettings& settings, const std::vector<std::string>& presetTexts, const TextSink& put);
+
+// The presets of the daemon's full list answer (an object whose `presets` member lists
+// them), each as presetText writes it, with its id. Nothing when the answer is anything
+// but such a list of records with text ids and names in plain JSON: the caller then reads
+// it the JSON library's way.
+struct PresetTexts {
+    std::vector<std::string> ids;
+    std::vector<std::string> texts;
+};
+std::optional<PresetTexts> readFullListAsShowTexts(std::string_view answer);
 
 }  // namespace orvane::show

@@ -89,19 +89,6 @@ SharedRows rowsOfListBody(const QByteArray& body) {
     return std::make_shared<Result<SummaryRows>>(std::move(*rows));
 }
 
-// Runs on a worker: the full list's presets, each checked as getPreset checks one. An
-// array instead of the object is an older daemon's summaries: nothing, so the caller reads
-// the presets one by one.
-std::shared_ptr<Result<std::optional<Json>>> presetsOfFullListBody(const QByteArray& body) {
-    using Presets = Result<std::optional<Json>>;
-    auto parsed = parseBody(body);
-    if (!parsed) return std::make_shared<Presets>(Error{parsed.error()});
-    if (parsed->is_array()) return std::make_shared<Presets>(std::optional<Json>());
-    auto presets = readFullPresets(std::move(parsed).value());
-    if (!presets) return std::make_shared<Presets>(Error{presets.error()});
-    return std::make_shared<Presets>(std::optional<Json>(std::move(presets).value()));
-}
-
 // Runs on a worker: the offline store's entry read into rows.
 SharedRows rowsOfStoredText(const QString& text) {
     return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
@@ -133,6 +120,15 @@ std::optional<Error> unaddressable(const QString& id) {
 }  // namespace
 
 bool isUnreachableMessage(const QString& message) { return message.startsWith(QLatin1String(kUnreachable)); }
+
+Result<std::optional<Json>> readAllPresets(const QByteArray& answer) {
+    auto parsed = parseBody(answer);
+    if (!parsed) return Error{parsed.error()};
+    if (parsed->is_array()) return std::optional<Json>();
+    auto presets = readFullPresets(std::move(parsed).value());
+    if (!presets) return Error{presets.error()};
+    return std::optional<Json>(std::move(presets).value());
+}
 
 DaemonClient::DaemonClient(OfflinePresetStore& offline, QString baseAddress, DaemonLimits limits,
                            QNetworkAccessManager* network)
@@ -275,21 +271,30 @@ QCoro::Task<Result<DaemonSettings>> DaemonClient::putSettingsObject(Json setting
 }
 
 QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets, WhenUnreachable unreachable) {
-    std::weak_ptr<int> alive = alive_;
     if (!presets.is_array()) co_return Error{"The presets to load are not a list"};
     for (std::size_t i = 0; i < presets.size(); ++i)
-        if (!presets[i].is_object()) co_return Error{"Preset " + std::to_string(i + 1) + " is not a record"};
+        if (!presets[i].is_object()) co_return notARecord(i);
+    co_return co_await replacePresetsText(compactJson(presets), unreachable);
+}
 
-    std::optional<QByteArray> body = QByteArray::fromStdString(replaceBodyText(presets));
+QCoro::Task<Result<Json>> DaemonClient::replacePresetsText(std::string presetsArray, WhenUnreachable unreachable) {
+    std::weak_ptr<int> alive = alive_;
+    std::optional<QByteArray> body = replaceBody(presetsArray);
     const Answer answer = co_await sendText(Verb::Put, QStringLiteral("/presets"), std::move(body));
     if (alive.expired()) co_return Error{kClosed};
-    if (answer.transport() && unreachable == WhenUnreachable::UseOfflineStore) {
-        if (auto stored = offline_.replaceAll(presets); !stored) co_return Error{stored.error()};
+    const bool offline = answer.transport() && unreachable == WhenUnreachable::UseOfflineStore;
+    const bool older = answer.kind == Answer::Kind::Http && answer.status == 404;
+    if (offline || older) {
+        // Only these ways need the presets as values.
+        Result<Json> presets = orvane::parseJson(presetsArray);
+        presetsArray = std::string();
+        if (!presets || !presets->is_array()) co_return Error{"The presets to load are not a list"};
+        if (older) co_return co_await replaceByRebuilding(std::move(presets).value());
+        if (auto stored = offline_.replaceAll(*presets); !stored) co_return Error{stored.error()};
         Json summaries = Json::array();
-        for (const Json& preset : presets) summaries.push_back(summarizePreset(preset));
+        for (const Json& preset : *presets) summaries.push_back(summarizePreset(preset));
         co_return summaries;
     }
-    if (answer.kind == Answer::Kind::Http && answer.status == 404) co_return co_await replaceByRebuilding(presets);
     if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
     co_return read(answer, &readPresetsAsSummaries);
 }
@@ -387,18 +392,14 @@ QCoro::Task<Result<Json>> DaemonClient::getPreset(QString id) {
     co_return read(answer, &readPreset);
 }
 
-QCoro::Task<Result<std::optional<Json>>> DaemonClient::getAllPresets() {
+QCoro::Task<Result<std::optional<QByteArray>>> DaemonClient::getAllPresets() {
     std::weak_ptr<int> alive = alive_;
     Answer answer = co_await send(Verb::Get, QStringLiteral("/presets?full=true"), std::nullopt);
     if (alive.expired()) co_return Error{kClosed};
     const bool older = answer.kind == Answer::Kind::Http && (answer.status == 400 || answer.status == 404);
-    if (answer.transport() || answer.kind == Answer::Kind::Unusable || older) co_return std::optional<Json>();
+    if (answer.transport() || answer.kind == Answer::Kind::Unusable || older) co_return std::optional<QByteArray>();
     if (auto error = unreadable(answer)) co_return *error;
-    // Read on a worker: a large library must not stall the UI thread.
-    QFuture<std::shared_ptr<Result<std::optional<Json>>>> work =
-        QtConcurrent::run(&presetsOfFullListBody, std::move(answer.body));
-    auto presets = co_await work;
-    co_return std::move(*presets);
+    co_return std::optional<QByteArray>(std::move(answer.body));
 }
 
 QCoro::Task<Result<Json>> DaemonClient::createPreset(PresetContent content, WhenUnreachable unreachable) {

@@ -33,6 +33,10 @@ inline const QString kDefaultDaemonAddress = QStringLiteral("http://127.0.0.1:80
 inline constexpr const char* kUnreachable = "Cannot reach the daemon";
 bool isUnreachableMessage(const QString& message);
 
+// The presets of getAllPresets' answer, each checked as getPreset checks one. Nothing when
+// it holds an older daemon's summaries instead: the caller reads the presets one by one.
+Result<std::optional<Json>> readAllPresets(const QByteArray& answer);
+
 struct DaemonLimits {
     // A daemon that has not taken the whole request within this long cannot be reached.
     // Once it has, its answer is awaited however long it takes: a live recall answers when
@@ -72,6 +76,10 @@ public:
     // Summaries of the library now in force, in the order of the presets given.
     QCoro::Task<Result<Json>> replacePresets(Json presets,
                                              WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
+    // The same with the presets as one compact JSON array of records, sent as it is: a
+    // large library read from a file goes out without being built into values.
+    QCoro::Task<Result<Json>> replacePresetsText(std::string presetsArray,
+                                                 WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<DaemonStatus>> connectSwitcher(QString host);
     QCoro::Task<Result<Json>> listPresets(WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     // The same list as small rows. Reading the answer, or the offline store's entry, into
@@ -81,11 +89,12 @@ public:
     QCoro::Task<Result<SummaryRows>> listPresetRows(bool* fromOfflineStore = nullptr);
     QCoro::Task<Result<SwitcherState>> getState();
     QCoro::Task<Result<Json>> getPreset(QString id);
-    // Every stored preset in full, in library order, in one request. Nothing when this
-    // daemon cannot give them so (an older one answers 400 or 404, or its summaries; the
-    // library is too large for one answer): the caller then reads them one by one with
-    // getPreset, which also reads the offline store when the daemon cannot be reached.
-    QCoro::Task<Result<std::optional<Json>>> getAllPresets();
+    // Every stored preset in full, in library order, in one request: the answer's body as
+    // it came, for readAllPresets or a faster reader of the caller's. Nothing when this
+    // daemon cannot give them so (an older one answers 400 or 404; the library is too
+    // large for one answer): the caller then reads them one by one with getPreset, which
+    // also reads the offline store when the daemon cannot be reached.
+    QCoro::Task<Result<std::optional<QByteArray>>> getAllPresets();
     QCoro::Task<Result<Json>> createPreset(PresetContent content,
                                            WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<Json>> updatePreset(QString id, PresetContent content);

@@ -106,13 +106,21 @@ Json connectBody(const QString& host) {
     return body;
 }
 
-std::string replaceBodyText(const Json& presets) {
-    return R"({"presets":)" + compactJson(presets) + "}";
+QByteArray replaceBody(std::string_view presetsArray) {
+    constexpr std::string_view head = R"({"presets":)";
+    QByteArray body;
+    body.reserve(qsizetype(head.size() + presetsArray.size() + 1));
+    body.append(head.data(), qsizetype(head.size()));
+    body.append(presetsArray.data(), qsizetype(presetsArray.size()));
+    body.append('}');
+    return body;
 }
+
+Error notARecord(std::size_t index) { return Error{"Preset " + std::to_string(index + 1) + " is not a record"}; }
 
 Result<PresetContent> presetContentOf(const Json& preset, std::size_t index) {
     const std::string which = "Preset " + std::to_string(index + 1) + " ";
-    if (!preset.is_object()) return Error{which + "is not a record"};
+    if (!preset.is_object()) return notARecord(index);
     PresetContent content;
     const auto name = preset.find("name");
     if (name == preset.end() || !name->is_string()) return Error{which + "has no text name"};

@@ -8,6 +8,7 @@
 #include "core/geometry/ArtAndBorder.h"
 #include "core/records/PresetSummary.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -141,8 +142,10 @@ Json presetContentBody(const PresetContent& content);
 Json captureBody(const CaptureRequest& request);
 Json recallBody(const RecallRequest& request);
 Json connectBody(const QString& host);
-// As compact text: a large library is written out once, not copied into a body first.
-std::string replaceBodyText(const Json& presets);
+// The bulk replace's body around the presets' compact array text, copied once.
+QByteArray replaceBody(std::string_view presetsArray);
+// Why the preset at this index (from 0) of a list to store cannot be stored.
+Error notARecord(std::size_t index);
 
 // Answer readers: each checks the form it expects and says what was wrong.
 Result<DaemonStatus> readStatus(const Json& answer);

@@ -70,27 +70,68 @@ QString SystemClock::localTimeText(const QString& iso) const {
 
 QString SystemUuidSource::uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-Result<QString> DiskTextFiles::readText(const QString& path) {
+namespace {
+
+Result<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Error{file.errorString().toStdString()};
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return Error{file.errorString().toStdString()};
+    return bytes;
+}
+
+Error notUtf8(const QString& path) { return Error{QFileInfo(path).fileName().toStdString() + " is not UTF-8 text"}; }
+
+}  // namespace
+
+Result<QString> DiskTextFiles::readText(const QString& path) {
+    Result<QByteArray> bytes = readBytes(path);
+    if (!bytes) return Error{bytes.error()};
     // Decoded strictly: a file in another encoding is refused, not read with its bytes replaced.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) return Error{QFileInfo(path).fileName().toStdString() + " is not UTF-8 text"};
+    QString text = utf8(*bytes);
+    if (utf8.hasError()) return notUtf8(path);
+    return text;
+}
+
+Result<QByteArray> DiskTextFiles::readUtf8(const QString& path) {
+    Result<QByteArray> bytes = readBytes(path);
+    if (!bytes) return Error{bytes.error()};
+    QByteArray text = std::move(bytes).value();
+    if (!QByteArrayView(text).isValidUtf8()) return notUtf8(path);
+    // As the decoder of readText does, a byte order mark is not part of the text.
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
     return text;
 }
 
 Result<void> DiskTextFiles::writeText(const QString& path, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return writeProduced(path, [&bytes](const auto& put) { return put(std::string_view(bytes.constData(), std::size_t(bytes.size()))); });
+}
+
+Result<void> DiskTextFiles::writeProduced(const QString& path, const Producer& produce) {
     // QSaveFile writes beside the target and renames, so a failed write leaves the old file.
     QSaveFile file(path);
     // Unbuffered, so a short write (a full disk) shows in write()'s count: through the
-    // buffer, the part that fitted would be committed as if it were the whole text.
+    // buffer, the part that fitted would be committed as if it were the whole text. The
+    // pieces are gathered here instead, and written a block at a time.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Error{file.errorString().toStdString()};
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Error{file.errorString().toStdString()};
+    constexpr qsizetype kBlock = 1 << 20;
+    QByteArray block;
+    block.reserve(kBlock);
+    bool written = true;
+    const auto flush = [&] {
+        written = written && file.write(block) == block.size();
+        block.clear();
+        return written;
+    };
+    const bool produced = produce([&](std::string_view piece) {
+        block.append(piece.data(), qsizetype(piece.size()));
+        return block.size() < kBlock || flush();
+    });
+    // Left uncommitted, the temporary file goes and the old file stays.
+    if (!produced && written) return Error{"The text to write could not be made"};
+    if (!flush() || !file.commit()) return Error{file.errorString().toStdString()};
     return {};
 }
 

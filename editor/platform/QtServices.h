@@ -47,6 +47,8 @@ class DiskTextFiles final : public TextFiles {
 public:
     Result<QString> readText(const QString& path) override;
     Result<void> writeText(const QString& path, const QString& text) override;
+    Result<QByteArray> readUtf8(const QString& path) override;
+    Result<void> writeProduced(const QString& path, const Producer& produce) override;
 };
 
 // The platform's dialogs where it has them, Qt's own in its plain look elsewhere: never the

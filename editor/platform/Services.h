@@ -6,11 +6,13 @@
 
 #include "core/base/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include <QCoro/QCoroTask>
 
@@ -43,10 +45,30 @@ public:
 
 class TextFiles {
 public:
+    // Hands a text out piece by piece to `put`, in order; false when it stopped early,
+    // because `put` answered false or for a reason of its own.
+    using Producer = std::function<bool(const std::function<bool(std::string_view piece)>& put)>;
+
     virtual ~TextFiles() = default;
     virtual Result<QString> readText(const QString& path) = 0;
     // Whole-file write: the old content stays intact when the write fails.
     virtual Result<void> writeText(const QString& path, const QString& text) = 0;
+    // readText's bytes: the file's UTF-8 text, refused as readText refuses it.
+    virtual Result<QByteArray> readUtf8(const QString& path) {
+        Result<QString> text = readText(path);
+        if (!text) return Error{text.error()};
+        return text->toUtf8();
+    }
+    // writeText of the text `produce` hands out; a producer that stops early writes nothing.
+    virtual Result<void> writeProduced(const QString& path, const Producer& produce) {
+        QByteArray text;
+        if (!produce([&text](std::string_view piece) {
+                text.append(piece.data(), qsizetype(piece.size()));
+                return true;
+            }))
+            return Error{"The text to write could not be made"};
+        return writeText(path, QString::fromUtf8(text));
+    }
 };
 
 struct FileFilter {

@@ -7,10 +7,15 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 namespace orvane::show {
 
@@ -18,6 +23,33 @@ namespace {
 
 platform::FileFilter showFilter(QStringList extensions) {
     return {QString::fromUtf8(kShowFilterName), std::move(extensions)};
+}
+
+// Work for a worker thread, handed back through a shared pointer so awaiting copies nothing.
+template <typename T>
+using Shared = std::shared_ptr<Result<T>>;
+
+// The daemon's full list as the show file's preset texts: in one pass when it is plainly
+// written, else read as JSON and written preset by preset. Nothing for an older daemon's
+// summaries.
+Shared<std::optional<PresetTexts>> presetTextsOfAnswer(const QByteArray& answer) {
+    using Texts = Result<std::optional<PresetTexts>>;
+    if (auto texts = readFullListAsShowTexts(std::string_view(answer.constData(), std::size_t(answer.size()))))
+        return std::make_shared<Texts>(std::move(texts));
+    Result<std::optional<presets::Json>> presets = link::readAllPresets(answer);
+    if (!presets) return std::make_shared<Texts>(Error{presets.error()});
+    if (!presets->has_value()) return std::make_shared<Texts>(std::optional<PresetTexts>());
+    PresetTexts texts;
+    for (presets::Json& preset : *presets.value()) {
+        texts.ids.push_back(preset.at("id").get<std::string>());
+        texts.texts.push_back(presetText(std::move(preset)));
+    }
+    return std::make_shared<Texts>(std::move(texts));
+}
+
+Shared<ShowToLoad> showToLoad(const QByteArray& text) {
+    return std::make_shared<Result<ShowToLoad>>(
+        readShowToLoad(std::string_view(text.constData(), std::size_t(text.size()))));
 }
 
 }  // namespace
@@ -57,38 +89,52 @@ void ShowDocument::setShowPath(const QString& path) {
 QCoro::Task<bool> ShowDocument::saveShow() {
     operationError_({});
     QPointer<ShowDocument> self(this);
-    // Every stored preset in list order: the whole library in one request, and one request
-    // each (a few under way at a time) for what that did not give: everything from a
-    // daemon that cannot answer it, a listed preset the library no longer holds.
-    std::vector<QString> ids;
+    // Every stored preset in list order, each as the file holds it: the whole library in
+    // one request, and one request each (a few under way at a time) for what that did not
+    // give: everything from a daemon that cannot answer it, a listed preset the library no
+    // longer holds.
+    std::vector<std::string> ids;
     ids.reserve(std::size_t(link_.presetList().size()));
-    for (const auto& row : link_.presetList().rows()) ids.push_back(QString::fromStdString(row.id));
-    std::vector<nlohmann::ordered_json> presets(ids.size());
-    Result<std::optional<presets::Json>> library = co_await link_.client().getAllPresets();
+    for (const auto& row : link_.presetList().rows()) ids.push_back(row.id);
+    std::vector<std::optional<std::string>> texts(ids.size());
+    Result<std::optional<QByteArray>> library = co_await link_.client().getAllPresets();
     if (!self) co_return false;
     if (!library) {
         operationError_(QString::fromStdString(library.error()));
         co_return false;
     }
-    std::vector<std::size_t> unread;
-    if (std::optional<presets::Json>& all = library.value()) {
-        std::unordered_map<std::string, std::size_t> place;
-        for (std::size_t i = 0; i < ids.size(); ++i) place.emplace(ids[i].toStdString(), i);
-        for (auto& preset : *all) {
-            const auto at = place.find(preset.value("id", std::string()));
-            if (at != place.end() && presets[at->second].is_null()) presets[at->second] = std::move(preset);
+    if (library->has_value()) {
+        // Read on a worker: a large library must not stall the UI thread. The work is made
+        // before it is awaited: a temporary inside the awaited expression would be
+        // destroyed twice by this compiler.
+        QFuture<Shared<std::optional<PresetTexts>>> work = QtConcurrent::run(&presetTextsOfAnswer, std::move(*library.value()));
+        library = std::optional<QByteArray>();
+        const Shared<std::optional<PresetTexts>> read = co_await work;
+        if (!self) co_return false;
+        if (!*read) {
+            operationError_(QString::fromStdString(read->error()));
+            co_return false;
         }
-        all.reset();
+        if (std::optional<PresetTexts>& all = read->value()) {
+            std::unordered_map<std::string_view, std::size_t> place;
+            for (std::size_t i = 0; i < ids.size(); ++i) place.emplace(ids[i], i);
+            for (std::size_t i = 0; i < all->ids.size(); ++i) {
+                const auto at = place.find(all->ids[i]);
+                if (at != place.end() && !texts[at->second]) texts[at->second] = std::move(all->texts[i]);
+            }
+            all.reset();
+        }
     }
+    std::vector<std::size_t> unread;
     for (std::size_t i = 0; i < ids.size(); ++i)
-        if (presets[i].is_null()) unread.push_back(i);
+        if (!texts[i]) unread.push_back(i);
     std::optional<std::string> failure;
     std::size_t taken = 0;
     co_await link::fewAtATime<Result<presets::Json>>(
-        unread.size(), [&](std::size_t i) { return link_.client().getPreset(ids[unread[i]]); },
+        unread.size(), [&](std::size_t i) { return link_.client().getPreset(QString::fromStdString(ids[unread[i]])); },
         [&](Result<presets::Json> preset) {
             if (!preset) failure = preset.error();
-            else presets[unread[taken++]] = std::move(*preset);
+            else texts[unread[taken++]] = presetText(std::move(preset).value());
             return self && !failure;
         });
     if (!self) co_return false;
@@ -106,20 +152,25 @@ QCoro::Task<bool> ShowDocument::saveShow() {
             co_return false;
         }
         const std::string now = services_.clock.isoUtcNow().toStdString();
-        for (auto& preset : presets)
-            if (preset.value("id", std::string()) == *model_.currentPresetId())
-                preset = model_.editedCurrentPreset(*stored, now);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == *model_.currentPresetId()) texts[i] = presetText(model_.editedCurrentPreset(*stored, now));
     }
+    std::vector<std::string> pieces;
+    pieces.reserve(texts.size());
+    for (auto& text : texts) pieces.push_back(std::move(*text));
+    texts.clear();
     const auto& connection = link_.connection();
-    const std::string text = writeShow({connection.animationRate(), connection.switcherAddress().trimmed().toStdString()},
-                                       std::move(presets));
+    const ShowSettings settings{connection.animationRate(), connection.switcherAddress().trimmed().toStdString()};
     const QString fileName = QString::fromUtf8(kDefaultShowFileName);
     QString savedPath;
     if (bridge_) {
         const auto path = services_.fileDialogs.saveFile(QStringLiteral("Save Show"), fileName,
                                                      showFilter({QString::fromUtf8(kShowExtension)}));
         if (!path) co_return false;
-        if (const auto written = services_.textFiles.writeText(*path, QString::fromStdString(text)); !written) {
+        // Written as it is made: the document is never held whole.
+        const auto written = services_.textFiles.writeProduced(
+            *path, [&](const auto& put) { return writeShowText(settings, pieces, put); });
+        if (!written) {
             operationError_(QString::fromStdString(written.error()));
             co_return false;
         }
@@ -129,11 +180,17 @@ QCoro::Task<bool> ShowDocument::saveShow() {
         }
         savedPath = *path;
         setShowPath(savedPath);
-    } else if (const auto downloaded = services_.downloads.download(fileName, QString::fromStdString(text));
-               !downloaded) {
-        operationError_(QString::fromStdString(downloaded.error()));
-        co_return false;
     } else {
+        QByteArray text;
+        writeShowText(settings, pieces, [&text](std::string_view piece) {
+            text.append(piece.data(), qsizetype(piece.size()));
+            return true;
+        });
+        const auto downloaded = services_.downloads.download(fileName, QString::fromUtf8(text));
+        if (!downloaded) {
+            operationError_(QString::fromStdString(downloaded.error()));
+            co_return false;
+        }
         savedPath = *downloaded;
     }
     model_.setEditorModified(false);
@@ -143,15 +200,26 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     co_return true;
 }
 
-QCoro::Task<bool> ShowDocument::openShowText(QString text) {
+QCoro::Task<bool> ShowDocument::openShowText(QString text) { co_return co_await openShowUtf8(text.toUtf8()); }
+
+QCoro::Task<bool> ShowDocument::openShowUtf8(QByteArray text) {
     operationError_({});
     QPointer<ShowDocument> self(this);
-    const Result<Show> show = readShow(text.toStdString());
-    if (!show) {
-        operationError_(QString::fromStdString(show.error()));
+    // Read on a worker, as the save reads: a large show must not stall the UI thread.
+    QFuture<Shared<ShowToLoad>> work = QtConcurrent::run(&showToLoad, std::move(text));
+    text = QByteArray();
+    const Shared<ShowToLoad> show = co_await work;
+    if (!self) co_return false;
+    if (!*show) {
+        operationError_(QString::fromStdString(show->error()));
         co_return false;
     }
-    Result<presets::Json> library = co_await link_.client().replacePresets(show->presets());
+    ShowToLoad& read = show->value();
+    if (read.firstArrayPreset) {
+        operationError_(QString::fromStdString(link::notARecord(*read.firstArrayPreset).message));
+        co_return false;
+    }
+    Result<presets::Json> library = co_await link_.client().replacePresetsText(std::move(read.presets));
     if (!self) co_return false;
     if (!library) {
         operationError_(QString::fromStdString(library.error()));
@@ -159,7 +227,7 @@ QCoro::Task<bool> ShowDocument::openShowText(QString text) {
     }
     link_.setPresetList(*library);
     // As read, members this program does not know included: the daemon decides what it keeps.
-    Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(show->settings());
+    Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(std::move(read.settings));
     if (!self) co_return false;
     if (!applied) {
         operationError_(QString::fromStdString(applied.error()));
@@ -186,13 +254,13 @@ QCoro::Task<> ShowDocument::openShowDialog() {
 }
 
 QCoro::Task<> ShowDocument::openShowFile(QString path, bool quiet) {
-    const Result<QString> text = services_.textFiles.readText(path);
+    Result<QByteArray> text = services_.textFiles.readUtf8(path);
     if (!text) {
         if (!quiet) operationError_(QString::fromStdString(text.error()));
         co_return;
     }
     QPointer<ShowDocument> self(this);
-    const bool opened = co_await openShowText(*text);
+    const bool opened = co_await openShowUtf8(std::move(text).value());
     if (!self || !opened) co_return;
     setShowPath(path);
     if (!bridge_) co_return;

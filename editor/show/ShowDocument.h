@@ -10,6 +10,7 @@
 #include "editor/platform/Services.h"
 #include "editor/platform/ShellBridge.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -50,6 +51,7 @@ signals:
 
 private:
     void setShowPath(const QString& path);
+    QCoro::Task<bool> openShowUtf8(QByteArray text);
 
     Result<void> recordRecentFile(const QString& path);
 

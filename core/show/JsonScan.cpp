@@ -1,0 +1,274 @@
+#include "core/show/JsonScan.h"
+
+#include "core/base/JsonReaders.h"
+#include "core/base/JsonWriters.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace orvane::show::scan {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes that stand for themselves inside a string: printable ASCII but the quote and backslash.
+constexpr auto kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void spaces(std::string& out, std::size_t count) { out.append(count, ' '); }
+
+template <typename T>
+void appendNumber(std::string& out, T value) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, written.ptr);
+}
+
+}  // namespace
+
+char JsonScanner::peek() {
+    while (at_ < text_.size()) {
+        const char c = text_[at_];
+        if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
+        ++at_;
+    }
+    return 0;
+}
+
+bool JsonScanner::take(char c) {
+    if (peek() != c || at_ == text_.size()) return false;
+    ++at_;
+    return true;
+}
+
+// At the byte after a backslash.
+bool JsonScanner::escape() {
+    if (at_ >= text_.size()) return false;
+    const char c = text_[at_++];
+    if (c != 'u') return c == '"' || c == '\\' || c == '/' || c == 'b' || c == 'f' || c == 'n' || c == 'r' || c == 't';
+    const auto unit = [this]() -> int {
+        if (at_ + 4 > text_.size()) return -1;
+        int value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexValue(text_[at_++]);
+            if (digit < 0) return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    const int first = unit();
+    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+    if (first < 0xD800 || first > 0xDBFF) return true;
+    // A high surrogate stands only before a low one.
+    if (at_ + 2 > text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u') return false;
+    at_ += 2;
+    const int second = unit();
+    return second >= 0xDC00 && second <= 0xDFFF;
+}
+
+// At a byte of 0x80 or more: one well-formed UTF-8 sequence, as RFC 3629 draws them.
+bool JsonScanner::utf8() {
+    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+    const unsigned char lead = byte(at_);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead == 0xE0) length = 3, low = 0xA0;
+    else if (lead == 0xED) length = 3, high = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+    else if (lead == 0xF0) length = 4, low = 0x90;
+    else if (lead == 0xF4) length = 4, high = 0x8F;
+    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+    else return false;
+    if (at_ + length > text_.size()) return false;
+    const unsigned char second = byte(at_ + 1);
+    if (second < low || second > high) return false;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(at_ + i) < 0x80 || byte(at_ + i) > 0xBF) return false;
+    at_ += length;
+    return true;
+}
+
+bool JsonScanner::string(std::string_view* raw) {
+    if (!take('"')) return false;
+    const std::size_t start = at_;
+    lastStringEscaped_ = false;
+    while (at_ < text_.size()) {
+        const auto c = static_cast<unsigned char>(text_[at_]);
+        if (kPlainInString[c]) {
+            ++at_;
+            continue;
+        }
+        if (c == '"') {
+            if (raw) *raw = text_.substr(start, at_ - start);
+            ++at_;
+            return true;
+        }
+        if (c == '\\') {
+            ++at_;
+            lastStringEscaped_ = true;
+            if (!escape()) return false;
+        } else if (c < 0x20) {
+            return false;
+        } else if (!utf8()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool JsonScanner::literal(std::string_view word, std::string* out) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    if (out) out->append(word);
+    return true;
+}
+
+bool JsonScanner::number(std::string* out, Layout layout) {
+    const std::size_t start = at_;
+    const auto digits = [this] {
+        const std::size_t from = at_;
+        while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
+        return at_ > from;
+    };
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') ++at_;
+    else if (!digits()) return false;
+    bool whole = true;
+    if (at_ < text_.size() && text_[at_] == '.') {
+        ++at_;
+        if (!digits()) return false;
+        whole = false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+        ++at_;
+        if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+        if (!digits()) return false;
+        whole = false;
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + at_;
+    // Read as the library reads them; a number it would take another way is left to it.
+    if (whole) {
+        std::int64_t value = 0;
+        if (std::from_chars(first, last, value).ec == std::errc()) {
+            if (out && layout == Layout::Indented) appendNumber(*out, value);
+        } else {
+            std::uint64_t positive = 0;
+            if (*first == '-' || std::from_chars(first, last, positive).ec != std::errc()) return false;
+            if (out && layout == Layout::Indented) appendNumber(*out, positive);
+        }
+    } else {
+        double value = 0;
+        if (std::from_chars(first, last, value).ec != std::errc() || !std::isfinite(value)) return false;
+        if (out && layout == Layout::Indented) out->append(jsonText(numberJson(value)));
+    }
+    if (out && layout == Layout::Compact) out->append(first, last);
+    return true;
+}
+
+bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent, std::size_t depth, bool object) {
+    // One level short of the library's limit: the library decides at the limit.
+    if (depth + 1 >= kMaxJsonDepth) return false;
+    const char close = object ? '}' : ']';
+    ++at_;
+    if (peek() == close) {
+        ++at_;
+        if (out) out->append(object ? "{}" : "[]");
+        return true;
+    }
+    const bool indented = out && layout == Layout::Indented;
+    if (out) out->push_back(object ? '{' : '[');
+    for (bool first = true;; first = false) {
+        if (out && !first) out->push_back(',');
+        if (indented) {
+            out->push_back('\n');
+            spaces(*out, indent + 2);
+        }
+        if (object) {
+            std::string_view key;
+            if (peek() != '"' || !string(&key)) return false;
+            if (indented) appendString(*out, key, lastStringEscaped_);
+            else if (out) out->append("\"").append(key).append("\"");
+            if (!take(':')) return false;
+            if (indented) out->append(": ");
+            else if (out) out->push_back(':');
+            if (watch_ && depth == watchDepth_) {
+                peek();
+                const std::size_t start = at_;
+                if (!value(out, layout, indent + 2, depth + 1) || !watch_(key, text_.substr(start, at_ - start)))
+                    return false;
+            } else if (!value(out, layout, indent + 2, depth + 1)) {
+                return false;
+            }
+        } else if (!value(out, layout, indent + 2, depth + 1)) {
+            return false;
+        }
+        const char next = peek();
+        if (next == ',' && at_ < text_.size()) {
+            ++at_;
+            continue;
+        }
+        if (next != close) return false;
+        ++at_;
+        if (indented) {
+            out->push_back('\n');
+            spaces(*out, indent);
+        }
+        if (out) out->push_back(close);
+        return true;
+    }
+}
+
+bool JsonScanner::value(std::string* out, Layout layout, std::size_t indent, std::size_t depth) {
+    const char c = peek();
+    if (at_ == text_.size()) return false;
+    switch (c) {
+    case '{': return container(out, layout, indent, depth, true);
+    case '[': return container(out, layout, indent, depth, false);
+    case '"': {
+        std::string_view raw;
+        if (!string(&raw)) return false;
+        if (out && layout == Layout::Indented) appendString(*out, raw, lastStringEscaped_);
+        else if (out) out->append("\"").append(raw).append("\"");
+        return true;
+    }
+    case 't': return literal("true", out);
+    case 'f': return literal("false", out);
+    case 'n': return literal("null", out);
+    default: return (c == '-' || isDigit(c)) && number(out, layout);
+    }
+}
+
+void appendString(std::string& out, std::string_view raw, bool escaped) {
+    // Without an escape the text is written as it is read; with one, as the library writes
+    // the string it stands for.
+    if (!escaped) {
+        out.push_back('"');
+        out.append(raw);
+        out.push_back('"');
+        return;
+    }
+    std::string quoted;
+    quoted.reserve(raw.size() + 2);
+    quoted.append("\"").append(raw).append("\"");
+    out.append(jsonText(nlohmann::ordered_json::parse(quoted)));
+}
+
+}  // namespace orvane::show::scan

@@ -1,0 +1,61 @@
+#pragma once
+
+// A fast single pass over JSON text for the show's large lists, without building values:
+// it checks the text and copies each value out either compact (whitespace dropped, tokens
+// as written) or indented as the show file holds it. It refuses anything it is not sure
+// to read exactly as the JSON library would (a byte order mark, duplicate-prone escaped
+// keys, numbers beyond range); the caller then takes the library's slower way, so the
+// library stays the judge of what is JSON and of the messages.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::show::scan {
+
+enum class Layout { Compact, Indented };
+
+class JsonScanner {
+public:
+    explicit JsonScanner(std::string_view text) : text_(text) {}
+
+    // Skips white space; the next byte, or 0 at the end.
+    char peek();
+    bool atEnd() { return peek() == 0 && at_ == text_.size(); }
+    bool take(char c);
+    // A string token; `raw` gets its text between the quotes, escapes as written.
+    bool string(std::string_view* raw = nullptr);
+    // One value at `depth` (0 for the top level), copied to `out` in `layout` when given;
+    // indented values start at `indent` spaces. False when the text is refused.
+    bool value(std::string* out, Layout layout, std::size_t indent, std::size_t depth);
+    std::size_t position() const { return at_; }
+
+    // Hears each member of every object read at `depth`: its name as written and its value's
+    // text; false refuses the text. Lets a caller pick members out without a second pass.
+    using MemberSeen = std::function<bool(std::string_view name, std::string_view value)>;
+    void watchMembers(std::size_t depth, MemberSeen seen) {
+        watchDepth_ = depth;
+        watch_ = std::move(seen);
+    }
+
+private:
+    bool number(std::string* out, Layout layout);
+    bool literal(std::string_view word, std::string* out);
+    bool container(std::string* out, Layout layout, std::size_t indent, std::size_t depth, bool object);
+    bool escape();
+    bool utf8();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool lastStringEscaped_ = false;
+    std::size_t watchDepth_ = 0;
+    MemberSeen watch_;
+};
+
+// A string token's text (between the quotes) as the show file writes it, quotes included;
+// `escaped` tells whether the text holds an escape.
+void appendString(std::string& out, std::string_view raw, bool escaped);
+
+}  // namespace orvane::show::scan
