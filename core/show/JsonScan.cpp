@@ -2,6 +2,7 @@
 
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
+#include "core/base/Utf8.h"
 
 #include <array>
 #include <charconv>
@@ -81,28 +82,11 @@ bool JsonScanner::escape() {
     return second >= 0xDC00 && second <= 0xDFFF;
 }
 
-// At a byte of 0x80 or more: one well-formed UTF-8 sequence, as RFC 3629 draws them.
+// At a byte of 0x80 or more: one well-formed UTF-8 sequence.
 bool JsonScanner::utf8() {
-    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-    const unsigned char lead = byte(at_);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) length = 3, low = 0xA0;
-    else if (lead == 0xED) length = 3, high = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) length = 4, low = 0x90;
-    else if (lead == 0xF4) length = 4, high = 0x8F;
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else return false;
-    if (at_ + length > text_.size()) return false;
-    const unsigned char second = byte(at_ + 1);
-    if (second < low || second > high) return false;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at_ + i) < 0x80 || byte(at_ + i) > 0xBF) return false;
+    const std::size_t length = utf8SequenceLength(text_, at_);
     at_ += length;
-    return true;
+    return length != 0;
 }
 
 bool JsonScanner::string(std::string_view* raw) {

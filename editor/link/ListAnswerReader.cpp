@@ -1,5 +1,6 @@
 #include "editor/link/ListAnswerReader.h"
 
+#include "core/base/Utf8.h"
 #include "core/motion/MotionSettings.h"
 #include "editor/link/DaemonRecords.h"
 
@@ -316,25 +317,9 @@ private:
 
     // One well-formed UTF-8 sequence starting at a byte of 0x80 or more.
     bool utf8() {
-        const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-        const unsigned char lead = byte(at_);
-        int trail = 0;
-        unsigned char low = 0x80, high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) trail = 1;
-        else if (lead == 0xe0) trail = 2, low = 0xa0;
-        else if (lead == 0xed) trail = 2, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef) trail = 2;
-        else if (lead == 0xf0) trail = 3, low = 0x90;
-        else if (lead == 0xf4) trail = 3, high = 0x8f;
-        else if (lead >= 0xf1 && lead <= 0xf3) trail = 3;
-        else return false;
-        if (at_ + std::size_t(trail) >= text_.size()) return false;
-        for (int k = 1; k <= trail; ++k) {
-            const unsigned char b = byte(at_ + std::size_t(k));
-            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return false;
-        }
-        at_ += std::size_t(trail) + 1;
-        return true;
+        const std::size_t length = utf8SequenceLength(text_, at_);
+        at_ += length;
+        return length != 0;
     }
 
     // A text without escapes, as it stands between its quotes.
