@@ -3,11 +3,6 @@ orvane_add_fuzzer(daemon_request_fuzzer
   TEST daemon_request_fuzz
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/RequestPathFuzzer.cpp
-    ${ORVANE_DAEMON_CORE_SOURCES}
-    ${ORVANE_RECORDS_SOURCES}
-    ${ORVANE_MOTION_SOURCES}
-    ${ORVANE_SWITCHER_PROTOCOL_SOURCES}
-    ${ORVANE_GEOMETRY_SOURCES}
-    ${ORVANE_CORE_BASE_SOURCES}
+  LIBS daemon_core records motion switcher_protocol geometry core_base
   SEEDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-corpus
   ARGS -max_total_time=8)

@@ -1,5 +1,7 @@
 #include "editor/link/DaemonRecords.h"
 
+#include "tests/editor/link/TestSupport.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -7,7 +9,7 @@
 namespace orvane::link {
 namespace {
 
-Json parsed(const char* text) { return Json::parse(text); }
+using testing::parsed;
 
 TEST(DaemonRecords, RequestBodiesLeaveOutWhatWasNotGiven) {
     PresetContent bare{QStringLiteral(" New "), parsed(R"({"id":0,"boxes":[]})"), {}, {}, {}, {}};
