@@ -4,6 +4,7 @@
 #include "core/base/JsonWriters.h"
 #include "core/base/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -178,6 +179,7 @@ bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent,
         return true;
     }
     const bool indented = out && layout == Layout::Indented;
+    const std::size_t firstKey = keys_.size();
     if (out) out->push_back(object ? '{' : '[');
     for (bool first = true;; first = false) {
         if (out && !first) out->push_back(',');
@@ -188,6 +190,11 @@ bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent,
         if (object) {
             std::string_view key;
             if (peek() != '"' || !string(&key)) return false;
+            // A repeated name is left to the library, which keeps its first place and its last
+            // value; an escaped one may repeat another in other words.
+            if (lastStringEscaped_ || std::find(keys_.begin() + std::ptrdiff_t(firstKey), keys_.end(), key) != keys_.end())
+                return false;
+            keys_.push_back(key);
             if (indented) appendString(*out, key, lastStringEscaped_);
             else if (out) out->append("\"").append(key).append("\"");
             if (!take(':')) return false;
@@ -211,6 +218,7 @@ bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent,
         }
         if (next != close) return false;
         ++at_;
+        keys_.resize(firstKey);
         if (indented) {
             out->push_back('\n');
             spaces(*out, indent);

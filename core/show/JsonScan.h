@@ -3,8 +3,8 @@
 // A fast single pass over JSON text for the show's large lists, without building values:
 // it checks the text and copies each value out either compact (whitespace dropped, tokens
 // as written) or indented as the show file holds it. It refuses anything it is not sure
-// to read exactly as the JSON library would (a byte order mark, duplicate-prone escaped
-// keys, numbers beyond range); the caller then takes the library's slower way, so the
+// to read exactly as the JSON library would (a byte order mark, a name repeated or escaped
+// in an object, numbers beyond range); the caller then takes the library's slower way, so the
 // library stays the judge of what is JSON and of the messages.
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::show::scan {
 
@@ -50,6 +51,8 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     bool lastStringEscaped_ = false;
+    // The names read so far in each object open at the reading point, innermost last.
+    std::vector<std::string_view> keys_;
     std::size_t watchDepth_ = 0;
     MemberSeen watch_;
 };

@@ -91,6 +91,7 @@ TEST(ShowText, AFullListAnswerOutsideThePlainFormIsLeftToTheLibrary) {
              R"({"presets":[{"id":"a","name":"n"},3]})",       // an element that is no record
              R"({"presets":[{"i\u0064":"a","name":"n"}]})",    // a member name with an escape
              R"({"presets":[{"id":"a","id":"b","name":"n"}]})",  // a repeated id
+             R"({"presets":[{"id":"a","name":"n","crop":{"w":9,"w":false}}]})",  // a repeated name inside
              R"({"presets":[{"id":"a\n","name":"n"}]})",       // an id with an escape
              R"({"presets":[{"id":"a","name":"n"}]} x)",       // text after the answer
              R"({"presets":[{"id":"a","name":"n"},]})",        // a trailing comma
