@@ -181,8 +181,17 @@ class Program:
 
 
 def children(node):
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
+    """node's children; one that goes away while it is asked for (a list row replaced by a
+    reload, say) is left out, as a screen reader walking a live program leaves it."""
+    try:
+        count = node.get_child_count()
+    except GLib.Error:
+        return
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except GLib.Error:
+            continue
         if child is not None:
             yield child
 
@@ -194,7 +203,13 @@ def descendants(node):
 
 
 def find(root, role, name):
-    return next((n for n in descendants(root) if n.get_role() == role and n.get_name() == name), None)
+    for node in descendants(root):
+        try:
+            if node.get_role() == role and node.get_name() == name:
+                return node
+        except GLib.Error:
+            continue  # gone while the tree was walked
+    return None
 
 
 def require(root, role, name):
