@@ -6,6 +6,7 @@
 #include "editor/ui/MainFrame.h"
 #include "editor/widgets/Theme.h"
 
+#include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/platform/FakeServices.h"
 
@@ -20,9 +21,7 @@ namespace orvane::ui {
 namespace {
 
 QAbstractButton* buttonNamed(QWidget* root, const QString& name) {
-    for (auto* button : root->findChildren<QAbstractButton*>())
-        if (button->accessibleName() == name) return button;
-    return nullptr;
+    return link::testing::findByAccessibleName<QAbstractButton>(root, name);
 }
 
 TEST(FirstFrame, ArtAndBorderComeOnceTheWindowHasShown) {
