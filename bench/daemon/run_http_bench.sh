@@ -9,21 +9,9 @@ daemon=${1:-$here/orvane-daemon}
 runs=${2:-5}
 seconds=${3:-3}
 bare=${4:-$(dirname "$daemon")/bare_http_server}
-command -v wrk >/dev/null || { echo "wrk is needed (scripts/setup installs it)" >&2; exit 1; }
+# shellcheck source=daemon_bench_servers.sh
+. "$here/daemon_bench_servers.sh"
 
-work=$(mktemp -d)
-pid=""
-bare_pid=""
-cleanup() {
-  for p in $pid $bare_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ORVANE_DATA_DIR="$work/presets" ORVANE_SETTINGS_PATH="$work/settings.json" "$daemon" --port 0 >"$work/out" 2>"$work/err" &
-pid=$!
-for _ in $(seq 100); do [ -s "$work/out" ] && break; sleep 0.05; done
-port=$(head -n1 "$work/out")
 base="http://127.0.0.1:$port/api/v1"
 
 make_presets() {  # $1 = count: presets as the editor writes them, with motion blocks

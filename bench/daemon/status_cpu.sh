@@ -9,21 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 daemon=${1:-$here/../../build/dev/bin/orvane-daemon}
 bare=${2:-$(dirname "$daemon")/bare_http_server}
 runs=${3:-5}
-command -v wrk >/dev/null || { echo "wrk is needed (scripts/setup installs it)" >&2; exit 1; }
+# shellcheck source=daemon_bench_servers.sh
+. "$here/daemon_bench_servers.sh"
 
-work=$(mktemp -d)
-pid=""
-bare_pid=""
-cleanup() {
-  for p in $pid $bare_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ORVANE_DATA_DIR="$work/presets" ORVANE_SETTINGS_PATH="$work/settings.json" "$daemon" --port 0 >"$work/out" 2>/dev/null &
-pid=$!
-for _ in $(seq 100); do [ -s "$work/out" ] && break; sleep 0.05; done
-port=$(head -n1 "$work/out")
 curl -sS "http://127.0.0.1:$port/api/v1/status" >"$work/body"
 "$bare" "/api/v1/status=$work/body" >"$work/bare-out" &
 bare_pid=$!
