@@ -425,25 +425,31 @@ private:
         return parseJson(text_.substr(start, at_ - start));
     }
 
+    // The members of a record whose '{' has been taken, up to and with its '}': value reads
+    // the value of each member named key.
+    template <typename ReadValue>
+    bool members(ReadValue value) {
+        space();
+        if (take('}')) return true;
+        do {
+            space();
+            const auto key = plainText();
+            if (!key) return false;
+            space();
+            if (!take(':')) return false;
+            space();
+            if (!value(*key)) return false;
+            space();
+        } while (take(','));
+        return take('}');
+    }
+
     bool entry() {
         if (peek() != '{') return skip();
         ++at_;
         records::SummaryRow row;
         bool hasId = false, hasName = false;
-        space();
-        if (!take('}')) {
-            do {
-                space();
-                const auto key = plainText();
-                if (!key) return false;
-                space();
-                if (!take(':')) return false;
-                space();
-                if (!member(*key, row, hasId, hasName)) return false;
-                space();
-            } while (take(','));
-            if (!take('}')) return false;
-        }
+        if (!members([&](std::string_view key) { return member(key, row, hasId, hasName); })) return false;
         if (hasId && hasName) rows_.push_back(std::move(row));
         return true;
     }
@@ -518,24 +524,14 @@ private:
     bool flatBox() {
         if (!take('{')) return false;
         if (!box_.is_object()) box_ = Json::object();
-        auto& members = box_.get_ref<Json::object_t&>();
-        members.clear();
-        space();
-        if (take('}')) return true;
-        do {
-            space();
-            const auto key = plainText();
-            if (!key) return false;
-            space();
-            if (!take(':')) return false;
-            space();
+        box_.get_ref<Json::object_t&>().clear();
+        return members([this](std::string_view key) {
             std::optional<Json> value = scalar();
             if (!value) return false;
-            key_.assign(*key);
+            key_.assign(key);
             box_[key_] = std::move(*value);  // a repeated member: the last one counts
-            space();
-        } while (take(','));
-        return take('}');
+            return true;
+        });
     }
 
     std::string_view text_;
