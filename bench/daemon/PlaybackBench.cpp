@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     HttpServer server;
     if (!server.bind(0).ok) return 1;
     SwitcherHub switchers([&server](const std::string& host) -> std::unique_ptr<SwitcherLink> {
-        return std::make_unique<AtemSwitcherLink>(server.ioContext(), host, switcher::kSwitcherPort);
+        return std::make_unique<AtemSwitcherLink>(server.ioContext(), host, orvane::switcher::kSwitcherPort);
     });
     DaemonApi api({&library, &settingsStore, DaemonSettings{}, &switchers, &server.frameScheduler(), Stamps::system()},
                   server.port());
