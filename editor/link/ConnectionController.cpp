@@ -167,7 +167,13 @@ void ConnectionController::setSettingsModified(bool modified) {
 
 void ConnectionController::takeStreamedStatus(const DaemonStatus& status) {
     setStatus(status);
-    if (!connected()) setVerifiedPresetIds({});
+    // Boxes are the connected switcher's: the next one's come when the stream sends them.
+    // Only the stream says so in order with its boxes; an answer to a request may have
+    // been written before boxes the stream already brought.
+    if (!connected()) {
+        setSwitcherBoxes(std::nullopt);
+        setVerifiedPresetIds({});
+    }
     takeAnswer();
 }
 
@@ -269,8 +275,6 @@ QCoro::Task<> ConnectionController::poll() {
 void ConnectionController::setStatus(std::optional<DaemonStatus> status) {
     if (status == status_) return;
     status_ = std::move(status);
-    // Boxes are the connected switcher's: the next one's come when the stream sends them.
-    if (!connected()) setSwitcherBoxes(std::nullopt);
     emit statusChanged();
 }
 

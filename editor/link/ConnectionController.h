@@ -49,7 +49,7 @@ public:
     QString sourceLabel(int source) const;
     bool settingsModified() const { return settingsModified_; }
     // The boxes of the switcher's SuperSource 0 while the daemon's event stream keeps them
-    // current and the switcher is connected; nothing otherwise.
+    // current and last said the switcher is connected; nothing otherwise.
     const std::optional<Json>& switcherBoxes() const { return switcherBoxes_; }
 
     // How many SuperSources the switcher has, as its state last said (1 until it says).

@@ -101,6 +101,26 @@ data: {"verifiedPresetIds":["p1"]}
     ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 0; }, 5000));
 }
 
+TEST(DaemonEvents, AnAnswerWrittenBeforeTheStreamedBoxesDoesNotDropThem) {
+    // The connect answer says "connecting": written before the link was made, it can
+    // arrive after the stream already brought the connected switcher's boxes.
+    testing::ScriptedDaemon daemon;
+    daemon.answers["GET /api/v1/events"] = StubResponse{200, {}, false, false, false, true};
+    daemon.answers["POST /api/v1/connection"] = json(200, R"({"mode":"atem","connection":"connecting"})");
+    daemon.answers["GET /api/v1/status"] = json(200, R"({"mode":"atem","connection":"connecting"})");
+    Listener listener(daemon.server.address());
+    const ConnectionController& connection = listener.connection;
+    listener.events.start();
+    ASSERT_TRUE(waitUntil([&] { return daemon.server.openStreams() == 1; }, 5000));
+    daemon.server.writeToStreams("event: status\ndata: " + kConnected + "\n\nevent: boxes\ndata: " + kBoxes + "\n\n");
+    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 5000));
+
+    listener.connection.connectSwitcher(QStringLiteral("10.0.0.9"));
+    ASSERT_TRUE(waitUntil([&] { return daemon.count("POST /api/v1/connection") == 1 && !listener.connection.connecting(); }, 5000));
+    EXPECT_FALSE(connection.connected());
+    EXPECT_EQ(connection.switcherBoxes(), Json::parse(kBoxes.toStdString())["boxes"]);
+}
+
 TEST(DaemonEvents, AnAnswerThatIsNoReadableStreamIsGivenUpAndTriedAgain) {
     struct Case {
         const char* name;
