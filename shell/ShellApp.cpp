@@ -9,6 +9,7 @@
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
 #include "editor/widgets/Theme.h"
+#include "editor/widgets/WheelGuard.h"
 #include "shell/CloseHandler.h"
 #include "shell/DaemonLauncher.h"
 #include "shell/DataDirectory.h"
@@ -102,6 +103,7 @@ int runShell(int argc, char** argv) {
         bridge = std::make_unique<NativeBridge>(closeState, [](int status) { QApplication::exit(status); });
 
     ui::applyThemeLook(app);
+    ui::WheelGuard::install(app);
     platform::QtServices services;
     // Made once the data folder is known; outlives the editor, which may ask it again.
     std::unique_ptr<DaemonLauncher> daemonLauncher;
