@@ -62,6 +62,9 @@ QWidget* Inspector::buildHeading() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     heading_ = makeSectionHeading({}, row);
+    // In the narrow column "No selection" and the tabs do not fit on one line: the heading
+    // breaks rather than push the tabs out of the panel.
+    heading_->setWordWrap(true);
     layout->addWidget(heading_, 1);
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(6);

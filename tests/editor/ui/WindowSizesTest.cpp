@@ -76,14 +76,22 @@ struct WindowSize {
     int width;
     int height;
     bool laptop;
+    // Without a selection the inspector's heading is at its longest.
+    bool boxSelected = true;
 };
 
 TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling) {
     SizedEditor shown;
-    for (const WindowSize size : {WindowSize{800, 600, false}, WindowSize{1024, 640, false},
+    for (const WindowSize size : {WindowSize{800, 600, false, false}, WindowSize{1280, 720, true, false},
+                                  WindowSize{800, 600, false}, WindowSize{1024, 640, false},
                                   WindowSize{1280, 720, true}, WindowSize{1366, 768, true},
                                   WindowSize{1920, 1080, false}, WindowSize{2560, 1440, false}}) {
-        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height
+                                          << (size.boxSelected ? "" : ", nothing selected"));
+        if (size.boxSelected)
+            shown.editor->model().selectBox(0);
+        else
+            shown.editor->model().clearSelection();
         shown.resize(size.width, size.height);
         MainFrame& frame = shown.frame();
         QWidget* content = frame.widget();
