@@ -5,7 +5,7 @@
 //   OpenShow          the open dialog's answer to the end of ShowDocument::openShowDialog:
 //                     the file read, the daemon's library bulk-replaced, the settings put,
 //                     the preset list set and the first preset loaded
-//   BulkReplace       only the replacePresets request of the open: sent, stored, answered, read
+//   BulkReplace       only the bulk replace request of the open: sent, stored, answered, read
 //   SaveShow          ShowDocument::saveShow, the save dialog's answer included: every preset
 //                     fetched, the show written to a file in a temporary folder and renamed
 //                     into place; show_bench's SaveShowToDisk is the part of it after the fetches
@@ -133,10 +133,10 @@ void BM_OpenShow(benchmark::State& state) {
 
 void BM_BulkReplace(benchmark::State& state) {
     Flow& flow = *flowOf(state);
-    const Json presets(orvane::bench::fullPresets());
+    const std::string presets = orvane::link::compactJson(Json(orvane::bench::fullPresets()));
     for (auto _ : state) {
-        const auto summaries = run(flow.link->client().replacePresets(presets));
-        if (!summaries) return state.SkipWithError(summaries.error().c_str());
+        const auto rows = run(flow.link->client().replacePresetsText(presets));
+        if (!rows) return state.SkipWithError(rows.error().c_str());
     }
 }
 

@@ -89,6 +89,20 @@ SharedRows rowsOfListBody(const QByteArray& body) {
     return std::make_shared<Result<SummaryRows>>(std::move(*rows));
 }
 
+// Runs on a worker: the bulk replace's answer read into rows. Summaries as the daemon writes
+// them are read straight into rows; anything else (an older daemon's full records, an entry
+// that cannot be listed) takes the full check, which reduces records and says what is wrong.
+SharedRows rowsOfReplaceAnswer(const QByteArray& body) {
+    bool onlySummaries = false;
+    auto rows = readListAnswer(std::string_view(body.constData(), std::size_t(body.size())), &onlySummaries);
+    if (rows && *rows && onlySummaries) return std::make_shared<Result<SummaryRows>>(std::move(*rows));
+    Result<Json> parsed = parseBody(body);
+    if (!parsed) return std::make_shared<Result<SummaryRows>>(Error{parsed.error()});
+    Result<Json> summaries = readPresetsAsSummaries(*parsed);
+    if (!summaries) return std::make_shared<Result<SummaryRows>>(Error{summaries.error()});
+    return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(*summaries));
+}
+
 // Runs on a worker: the offline store's entry read into rows.
 SharedRows rowsOfStoredText(const QString& text) {
     return std::make_shared<Result<SummaryRows>>(records::readSummaryRows(OfflinePresetStore::summariesIn(text)));
@@ -274,13 +288,27 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresets(Json presets, WhenUnreach
     if (!presets.is_array()) co_return Error{"The presets to load are not a list"};
     for (std::size_t i = 0; i < presets.size(); ++i)
         if (!presets[i].is_object()) co_return notARecord(i);
-    co_return co_await replacePresetsText(compactJson(presets), unreachable);
+    Result<Replaced> replaced = co_await sendReplace(compactJson(presets), unreachable);
+    if (!replaced) co_return Error{replaced.error()};
+    if (Json* summaries = std::get_if<Json>(&replaced.value())) co_return std::move(*summaries);
+    co_return read(std::get<Answer>(*replaced), &readPresetsAsSummaries);
 }
 
-QCoro::Task<Result<Json>> DaemonClient::replacePresetsText(std::string presetsArray, WhenUnreachable unreachable) {
+QCoro::Task<Result<SummaryRows>> DaemonClient::replacePresetsText(std::string presetsArray, WhenUnreachable unreachable) {
+    Result<Replaced> replaced = co_await sendReplace(std::move(presetsArray), unreachable);
+    if (!replaced) co_return Error{replaced.error()};
+    if (const Json* summaries = std::get_if<Json>(&*replaced)) co_return records::readSummaryRows(*summaries);
+    Answer& answer = std::get<Answer>(replaced.value());
+    if (auto error = unreadable(answer)) co_return *error;
+    QFuture<SharedRows> work = QtConcurrent::run(&rowsOfReplaceAnswer, std::move(answer.body));
+    co_return co_await rowsFrom(std::move(work));
+}
+
+QCoro::Task<Result<DaemonClient::Replaced>> DaemonClient::sendReplace(std::string presetsArray,
+                                                                      WhenUnreachable unreachable) {
     std::weak_ptr<int> alive = alive_;
     std::optional<QByteArray> body = replaceBody(presetsArray);
-    const Answer answer = co_await sendText(Verb::Put, QStringLiteral("/presets"), std::move(body));
+    Answer answer = co_await sendText(Verb::Put, QStringLiteral("/presets"), std::move(body));
     if (alive.expired()) co_return Error{kClosed};
     const bool offline = answer.transport() && unreachable == WhenUnreachable::UseOfflineStore;
     const bool older = answer.kind == Answer::Kind::Http && answer.status == 404;
@@ -289,14 +317,18 @@ QCoro::Task<Result<Json>> DaemonClient::replacePresetsText(std::string presetsAr
         Result<Json> presets = orvane::parseJson(presetsArray);
         presetsArray = std::string();
         if (!presets || !presets->is_array()) co_return Error{"The presets to load are not a list"};
-        if (older) co_return co_await replaceByRebuilding(std::move(presets).value());
+        if (older) {
+            Result<Json> rebuilt = co_await replaceByRebuilding(std::move(presets).value());
+            if (!rebuilt) co_return Error{rebuilt.error()};
+            co_return Replaced{std::move(rebuilt).value()};
+        }
         if (auto stored = offline_.replaceAll(*presets); !stored) co_return Error{stored.error()};
         Json summaries = Json::array();
         for (const Json& preset : *presets) summaries.push_back(summarizePreset(preset));
-        co_return summaries;
+        co_return Replaced{std::move(summaries)};
     }
     if (answer.kind == Answer::Kind::Http && !answer.success()) co_return errorBodyOrStatus(answer);
-    co_return read(answer, &readPresetsAsSummaries);
+    co_return Replaced{std::move(answer)};
 }
 
 QCoro::Task<Result<Json>> DaemonClient::replaceByRebuilding(Json presets) {

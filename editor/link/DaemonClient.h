@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <variant>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -77,9 +78,10 @@ public:
     QCoro::Task<Result<Json>> replacePresets(Json presets,
                                              WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     // The same with the presets as one compact JSON array of records, sent as it is: a
-    // large library read from a file goes out without being built into values.
-    QCoro::Task<Result<Json>> replacePresetsText(std::string presetsArray,
-                                                 WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
+    // large library read from a file goes out without being built into values, and its
+    // summaries come back as rows, read on a worker thread.
+    QCoro::Task<Result<SummaryRows>> replacePresetsText(std::string presetsArray,
+                                                        WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     QCoro::Task<Result<DaemonStatus>> connectSwitcher(QString host);
     QCoro::Task<Result<Json>> listPresets(WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
     // The same list as small rows. Reading the answer, or the offline store's entry, into
@@ -131,6 +133,10 @@ private:
     // The same with the body already written as JSON text.
     QCoro::Task<Answer> sendText(Verb verb, QString path, std::optional<QByteArray> body, int stallMs = 0);
     QCoro::Task<Result<Json>> replaceByRebuilding(Json presets);
+    // The bulk replace sent: the daemon's successful answer, or the summaries of the library
+    // now in force when the offline store or an older daemon's per-preset requests took it.
+    using Replaced = std::variant<Answer, Json>;
+    QCoro::Task<Result<Replaced>> sendReplace(std::string presetsArray, WhenUnreachable unreachable);
 
     OfflinePresetStore& offline_;
     QString baseAddress_;

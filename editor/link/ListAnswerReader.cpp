@@ -294,6 +294,8 @@ public:
         if (at_ != text_.size()) return std::nullopt;
         return std::move(rows_);
     }
+    // Whether every entry read was a summary that can be listed.
+    bool onlySummaries() const { return onlySummaries_; }
 
 private:
     // Deeper than this and the full reader decides.
@@ -445,11 +447,20 @@ private:
     }
 
     bool entry() {
-        if (peek() != '{') return skip();
+        if (peek() != '{') {
+            onlySummaries_ = false;
+            return skip();
+        }
         ++at_;
         records::SummaryRow row;
-        bool hasId = false, hasName = false;
-        if (!members([&](std::string_view key) { return member(key, row, hasId, hasName); })) return false;
+        bool hasId = false, hasName = false, hasBoxes = false, hasSuperSource = false;
+        if (!members([&](std::string_view key) {
+                hasBoxes = hasBoxes || key == "boxes";
+                hasSuperSource = hasSuperSource || key == "superSource";
+                return member(key, row, hasId, hasName);
+            }))
+            return false;
+        if (!hasId || !hasName || !hasBoxes || hasSuperSource) onlySummaries_ = false;
         if (hasId && hasName) rows_.push_back(std::move(row));
         return true;
     }
@@ -541,12 +552,18 @@ private:
     std::string key_;
     std::string_view lastSourceText_;
     std::string lastSource_;
+    bool onlySummaries_ = true;
 };
 
 }  // namespace
 
-std::optional<Result<Rows>> readListAnswer(std::string_view body) {
-    if (std::optional<Rows> rows = QuickListReader(body).read()) return Result<Rows>{std::move(*rows)};
+std::optional<Result<Rows>> readListAnswer(std::string_view body, bool* onlySummaries) {
+    if (onlySummaries) *onlySummaries = false;
+    QuickListReader quick(body);
+    if (std::optional<Rows> rows = quick.read()) {
+        if (onlySummaries) *onlySummaries = quick.onlySummaries();
+        return Result<Rows>{std::move(*rows)};
+    }
     ListReader reader;
     if (Json::sax_parse(body.begin(), body.end(), &reader)) return Result<Rows>{std::move(reader.rows)};
     if (!reader.notArray) return std::nullopt;

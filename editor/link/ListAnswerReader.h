@@ -14,7 +14,10 @@
 namespace orvane::link {
 
 // The rows of every entry that can be listed (isListedSummary), in order, or the list's
-// own check when the answer is not an array. Nothing when the text is not JSON.
-std::optional<Result<std::vector<records::SummaryRow>>> readListAnswer(std::string_view body);
+// own check when the answer is not an array. Nothing when the text is not JSON. When given,
+// `onlySummaries` tells whether every entry was a summary that can be listed (an object
+// with its boxes, no superSource), so that a full check would keep each entry as it is.
+std::optional<Result<std::vector<records::SummaryRow>>> readListAnswer(std::string_view body,
+                                                                       bool* onlySummaries = nullptr);
 
 }  // namespace orvane::link

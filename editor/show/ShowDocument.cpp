@@ -219,13 +219,13 @@ QCoro::Task<bool> ShowDocument::openShowUtf8(QByteArray text) {
         operationError_(QString::fromStdString(link::notARecord(*read.firstArrayPreset).message));
         co_return false;
     }
-    Result<presets::Json> library = co_await link_.client().replacePresetsText(std::move(read.presets));
+    Result<link::SummaryRows> library = co_await link_.client().replacePresetsText(std::move(read.presets));
     if (!self) co_return false;
     if (!library) {
         operationError_(QString::fromStdString(library.error()));
         co_return false;
     }
-    link_.setPresetList(*library);
+    link_.setPresetRows(std::move(library).value());
     // As read, members this program does not know included: the daemon decides what it keeps.
     Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(std::move(read.settings));
     if (!self) co_return false;

@@ -531,6 +531,37 @@ TEST_F(StubClient, ABulkReplaceAnsweredWithSummariesKeepsTheirBoxes) {
     EXPECT_EQ(*replaced, parsed(summaries.constData()));
 }
 
+TEST_F(StubClient, ABulkReplaceReadIntoRowsGivesTheRowsOfTheSummariesItsAnswerReadsAs) {
+    // The open reads the answer straight into rows; whatever the answer holds, they must be
+    // the rows of the summaries the full check makes of it, or the same refusal.
+    const struct {
+        const char* name;
+        QByteArray answer;
+    } cases[] = {
+        {"summaries", R"([{"id":"n1","name":"One","createdAt":"c","source":{"mode":"mock"},"boxes":[{"id":2,"x":5}]},)"
+                      R"({"id":"n2","name":"Two","boxes":[]}])"},
+        {"full records", R"([{"id":"n1","name":"One","superSource":{"id":0,"boxes":[{"id":1,"x":-40}]},"motion":{}}])"},
+        {"a summary and a record", R"([{"id":"n1","name":"One","boxes":[]},)"
+                                   R"({"id":"n2","name":"Two","superSource":{"id":0,"boxes":[{"id":3}]}}])"},
+        {"boxes beside a superSource", R"([{"id":"n1","name":"One","boxes":[],"superSource":{"id":0,"boxes":[{"id":1}]}}])"},
+        {"an entry without a name", R"([{"id":"n1","name":"One","boxes":[]},{"id":"n2","boxes":[]}])"},
+        {"an entry that is no record", R"([{"id":"n1","name":"One","boxes":[]},3])"},
+        {"no list", R"({"presets":[]})"},
+        {"not JSON", R"([{"id":"n1",)"},
+    };
+    const Json presets = parsed(R"([{"name":"One","superSource":{"id":0,"boxes":[]}}])");
+    for (const auto& c : cases) {
+        server.setHandler([&](const StubRequest&) { return json(200, c.answer); });
+        const Result<Json> summaries = run(client.replacePresets(presets));
+        const Result<SummaryRows> rows = run(client.replacePresetsText(compactJson(presets)));
+        ASSERT_EQ(rows.ok(), summaries.ok()) << c.name;
+        if (summaries)
+            EXPECT_EQ(*rows, records::readSummaryRows(*summaries)) << c.name;
+        else
+            EXPECT_EQ(rows.error(), summaries.error()) << c.name;
+    }
+}
+
 TEST_F(StubClient, AListEntryWithoutATextIdOrNameIsLeftOutAndTheRestKept) {
     server.setHandler([](const StubRequest&) {
         return json(200, R"([{"id":"a","name":"A"},{"id":7,"name":"B"},{"name":"C"},{"id":"d"},"x",)"
