@@ -1,4 +1,4 @@
-#include "core/show/JsonScan.h"
+#include "core/base/JsonScan.h"
 
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::show::scan {
+namespace orvane::scan {
 
 namespace {
 
@@ -263,4 +263,4 @@ void appendString(std::string& out, std::string_view raw, bool escaped) {
     out.append(jsonText(nlohmann::ordered_json::parse(quoted)));
 }
 
-}  // namespace orvane::show::scan
+}  // namespace orvane::scan

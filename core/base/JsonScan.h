@@ -1,6 +1,6 @@
 #pragma once
 
-// A fast single pass over JSON text for the show's large lists, without building values:
+// A fast single pass over JSON text for large lists of records, without building values:
 // it checks the text and copies each value out either compact (whitespace dropped, tokens
 // as written) or indented as the show file holds it. It refuses anything it is not sure
 // to read exactly as the JSON library would (a byte order mark, a name repeated or escaped
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane::show::scan {
+namespace orvane::scan {
 
 enum class Layout { Compact, Indented };
 
@@ -61,4 +61,4 @@ private:
 // `escaped` tells whether the text holds an escape.
 void appendString(std::string& out, std::string_view raw, bool escaped);
 
-}  // namespace orvane::show::scan
+}  // namespace orvane::scan
