@@ -32,6 +32,14 @@ int hexValue(char c) {
     return -1;
 }
 
+// Whether the escapes in a string's text are the ones the writer uses for what they stand for.
+bool writtenEscapes(std::string_view raw) {
+    for (std::size_t at = raw.find('\\'); at != std::string_view::npos; at = raw.find('\\', at + 2)) {
+        if (std::string_view("\"\\bfnrt").find(raw[at + 1]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 void spaces(std::string& out, std::size_t count) { out.append(count, ' '); }
 
 template <typename T>
@@ -153,6 +161,7 @@ bool JsonScanner::number(std::string* out, Layout layout) {
     if (whole) {
         std::int64_t value = 0;
         if (std::from_chars(first, last, value).ec == std::errc()) {
+            if (layout == Layout::Written && value == 0 && *first == '-') return false;
             if (out && layout == Layout::Indented) appendNumber(*out, value);
         } else {
             std::uint64_t positive = 0;
@@ -162,15 +171,16 @@ bool JsonScanner::number(std::string* out, Layout layout) {
     } else {
         double value = 0;
         if (std::from_chars(first, last, value).ec != std::errc() || !std::isfinite(value)) return false;
+        if (layout == Layout::Written && jsonText(value) != std::string_view(first, std::size_t(last - first))) return false;
         if (out && layout == Layout::Indented) out->append(jsonText(numberJson(value)));
     }
-    if (out && layout == Layout::Compact) out->append(first, last);
+    if (out && layout != Layout::Indented) out->append(first, last);
     return true;
 }
 
 bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent, std::size_t depth, bool object) {
     // One level short of the library's limit: the library decides at the limit.
-    if (depth + 1 >= kMaxJsonDepth) return false;
+    if (depth + 1 >= maxDepth_) return false;
     const char close = object ? '}' : ']';
     ++at_;
     if (peek() == close) {
@@ -237,6 +247,7 @@ bool JsonScanner::value(std::string* out, Layout layout, std::size_t indent, std
     case '"': {
         std::string_view raw;
         if (!string(&raw)) return false;
+        if (layout == Layout::Written && lastStringEscaped_ && !writtenEscapes(raw)) return false;
         if (out && layout == Layout::Indented) appendString(*out, raw, lastStringEscaped_);
         else if (out) out->append("\"").append(raw).append("\"");
         return true;

@@ -14,13 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/JsonReaders.h"
+
 namespace orvane::scan {
 
-enum class Layout { Compact, Indented };
+// Written is compact with every token exactly as jsonText writes it: a number or string
+// escape it would write another way (1e5, -0, \u00e9) refuses the text, so that what is
+// copied out is what writing the parsed value would give.
+enum class Layout { Compact, Indented, Written };
 
 class JsonScanner {
 public:
-    explicit JsonScanner(std::string_view text) : text_(text) {}
+    // Arrays and objects nested maxDepth deep are refused, one level short of parseJson's
+    // limit: at the limit, the library decides.
+    explicit JsonScanner(std::string_view text, std::size_t maxDepth = kMaxJsonDepth)
+        : text_(text), maxDepth_(maxDepth) {}
 
     // Skips white space; the next byte, or 0 at the end.
     char peek();
@@ -49,6 +57,7 @@ private:
     bool utf8();
 
     std::string_view text_;
+    std::size_t maxDepth_;
     std::size_t at_ = 0;
     bool lastStringEscaped_ = false;
     // The names read so far in each object open at the reading point, innermost last.

@@ -21,8 +21,9 @@ constexpr const char* kCutShort =
 
 }  // namespace
 
-StreamedElements::StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth)
-    : name_(name), take_(std::move(take)), maxDepth_(maxDepth) {}
+StreamedElements::StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth,
+                                   ElementTextTaker takeText)
+    : name_(name), take_(std::move(take)), takeText_(std::move(takeText)), maxDepth_(maxDepth) {}
 
 bool StreamedElements::read(std::string_view part) {
     std::size_t at = 0;
@@ -161,6 +162,15 @@ void StreamedElements::endElement(bool last) {
     }
     // The element stands two levels down: inside the object and its list.
     const std::size_t depthLeft = maxDepth_ > 2 ? maxDepth_ - 2 : 0;
+    if (takeText_) {
+        if (auto taken = takeText_(taken_, element_, depthLeft)) {
+            ++taken_;
+            element_.clear();
+            elementDue_ = !last;
+            if (!*taken) fail(taken->error());
+            return;
+        }
+    }
     auto parsed = parseJson(element_, depthLeft);
     element_.clear();
     elementDue_ = !last;

@@ -18,12 +18,16 @@ namespace orvane::daemon {
 
 // Takes one array element (its position, the value); an error stops the reading with it.
 using ElementTaker = std::function<Result<void>(std::size_t, nlohmann::ordered_json&&)>;
+// Offered each element's text first, with the depth it may nest to: nothing leaves the
+// element to be parsed and given to the ElementTaker; an error stops the reading with it.
+using ElementTextTaker = std::function<std::optional<Result<void>>(std::size_t, std::string_view, std::size_t)>;
 
 class StreamedElements {
 public:
     // The elements of the first member name of the top-level object, when it is an array,
     // go to take in order; the document keeps an empty array in their place.
-    StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth);
+    StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth,
+                     ElementTextTaker takeText = nullptr);
 
     // Reads the next part of the text; false once the reading has stopped at a fault,
     // after which parts are ignored.
@@ -45,6 +49,7 @@ private:
 
     std::string name_;
     ElementTaker take_;
+    ElementTextTaker takeText_;
     std::size_t maxDepth_;
     std::optional<std::string> fault_;
 

@@ -6,6 +6,7 @@
 #include "core/base/JsonWriters.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
+#include "daemon/store/RecordText.h"
 
 namespace orvane::daemon {
 
@@ -16,7 +17,11 @@ std::string compactText(const Json& json) {
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
     const auto ss = record.find("superSource");
     if (ss == record.end()) return std::nullopt;
-    auto layout = records::readStoredLayout(*ss);
+    return layoutOfSuperSource(*ss);
+}
+
+std::optional<SuperSourceBoxes> layoutOfSuperSource(const Json& superSource) {
+    auto layout = records::readStoredLayout(superSource);
     if (!layout) return std::nullopt;
     // Compared with what the switcher shows, which is the layout brought into range.
     SuperSourceBoxes boxes = layout.value();
@@ -160,6 +165,12 @@ Result<void> LibraryReplacement::add(const Json& record) {
     LibraryEntry entry = PresetLibrary::entryOf(record);
     if (auto stored = storage_->add({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_back(std::move(entry));
+    return {};
+}
+
+Result<void> LibraryReplacement::add(RecordText record) {
+    if (auto stored = storage_->add({record.entry.id, std::move(record.text)}); !stored) return stored;
+    entries_.push_back(std::move(record.entry));
     return {};
 }
 
