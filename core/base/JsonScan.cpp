@@ -55,6 +55,7 @@ char JsonScanner::peek() {
     while (at_ < text_.size()) {
         const char c = text_[at_];
         if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
+        spaceSkipped_ = true;
         ++at_;
     }
     return 0;

@@ -40,6 +40,8 @@ public:
     // indented values start at `indent` spaces. False when the text is refused.
     bool value(std::string* out, Layout layout, std::size_t indent, std::size_t depth);
     std::size_t position() const { return at_; }
+    // Whether white space has been passed over: when not, the text read so far is compact.
+    bool spaceSkipped() const { return spaceSkipped_; }
 
     // Hears each member of every object read at `depth`: its name as written and its value's
     // text; false refuses the text. Lets a caller pick members out without a second pass.
@@ -60,6 +62,7 @@ private:
     std::size_t maxDepth_;
     std::size_t at_ = 0;
     bool lastStringEscaped_ = false;
+    bool spaceSkipped_ = false;
     // The names read so far in each object open at the reading point, innermost last.
     std::vector<std::string_view> keys_;
     std::size_t watchDepth_ = 0;

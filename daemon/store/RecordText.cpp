@@ -15,30 +15,39 @@ struct Member {
     std::size_t size = 0;
 };
 
-// The members of a top-level object, copied compact to out; false when the scanner
-// refuses the text or a name is escaped or repeated (the library decides those).
-bool copyMembers(scan::JsonScanner& scanner, std::string& out, std::vector<Member>& members) {
-    if (!scanner.take('{')) return false;
-    out.push_back('{');
-    if (scanner.take('}')) {
-        out.push_back('}');
-        return scanner.atEnd();
+enum class Read { Refused, Spaced, Compact };
+
+// The members of a top-level object, copied compact to out when given, else found in the
+// text itself, which must then be compact already. Refused when the scanner refuses the
+// text or a name is escaped or repeated (the library decides those).
+Read readMembers(std::string_view text, std::size_t maxDepth, std::string* out, std::vector<Member>& members) {
+    scan::JsonScanner scanner(text, maxDepth);
+    members.clear();
+    if (!scanner.take('{')) return Read::Refused;
+    if (out) out->push_back('{');
+    if (!scanner.take('}')) {
+        do {
+            std::string_view name;
+            if (!scanner.string(&name) || name.find('\\') != std::string_view::npos || !scanner.take(':'))
+                return Read::Refused;
+            for (const Member& member : members) {
+                if (member.name == name) return Read::Refused;
+            }
+            if (out) {
+                if (members.size() > 0) out->push_back(',');
+                out->append("\"").append(name).append("\":");
+            } else {
+                scanner.peek();
+            }
+            const std::size_t at = out ? out->size() : scanner.position();
+            if (!scanner.value(out, scan::Layout::Written, 0, 1)) return Read::Refused;
+            members.push_back({name, at, (out ? out->size() : scanner.position()) - at});
+        } while (scanner.take(','));
+        if (!scanner.take('}')) return Read::Refused;
     }
-    do {
-        std::string_view name;
-        if (!scanner.string(&name) || name.find('\\') != std::string_view::npos || !scanner.take(':')) return false;
-        for (const Member& member : members) {
-            if (member.name == name) return false;
-        }
-        if (members.size() > 0) out.push_back(',');
-        out.append("\"").append(name).append("\":");
-        const std::size_t at = out.size();
-        if (!scanner.value(&out, scan::Layout::Written, 0, 1)) return false;
-        members.push_back({name, at, out.size() - at});
-    } while (scanner.take(','));
-    if (!scanner.take('}') || !scanner.atEnd()) return false;
-    out.push_back('}');
-    return true;
+    if (out) out->push_back('}');
+    if (!scanner.atEnd()) return Read::Refused;
+    return out || !scanner.spaceSkipped() ? Read::Compact : Read::Spaced;
 }
 
 // The boxes member of a superSource object's compact text, when it is an array.
@@ -57,11 +66,17 @@ std::optional<std::string_view> boxesOf(std::string_view superSource) {
 
 std::optional<RecordText> readRecordText(std::string_view text, std::size_t maxDepth) {
     RecordText read;
-    read.text.reserve(text.size());
     std::vector<Member> members;
     members.reserve(16);
-    scan::JsonScanner scanner(text, maxDepth);
-    if (!copyMembers(scanner, read.text, members)) return std::nullopt;
+    // Most records come compact, as this program writes them: then the text is its own copy.
+    switch (readMembers(text, maxDepth, nullptr, members)) {
+    case Read::Refused: return std::nullopt;
+    case Read::Compact: read.text = text; break;
+    case Read::Spaced:
+        read.text.reserve(text.size());
+        if (readMembers(text, maxDepth, &read.text, members) != Read::Compact) return std::nullopt;
+        break;
+    }
     const auto memberText = [&read, &members](std::string_view name) -> std::optional<std::string_view> {
         for (const Member& member : members) {
             if (member.name == name) return std::string_view(read.text).substr(member.at, member.size);
