@@ -44,7 +44,9 @@ private:
     // ends first.
     bool skipString(std::string_view part, std::size_t& at, std::string& into);
     void startList();
-    void endElement(bool last);
+    // Inside a string: past its closing quote, or to the end of the part.
+    void skipInString(std::string_view part, std::size_t& at);
+    void endElement(std::string_view element, bool last);
     void fail(std::string message);
 
     std::string name_;
@@ -66,7 +68,7 @@ private:
     enum class Key { None, Closed, Colon } keyState_ = Key::None;
 
     enum class Stage { Frame, List, Rest } stage_ = Stage::Frame;
-    std::string element_;  // the element being read, in the list
+    std::string element_;  // the element being read, in the list, when it spans parts
     bool elementDue_ = false;  // after a comma: an element must come before the next delimiter
     std::size_t taken_ = 0;
 };
