@@ -51,7 +51,7 @@ void appendNumber(std::string& out, T value) {
 
 }  // namespace
 
-char JsonScanner::peek() {
+char JsonScanner::skipSpace() {
     while (at_ < text_.size()) {
         const char c = text_[at_];
         if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
@@ -59,12 +59,6 @@ char JsonScanner::peek() {
         ++at_;
     }
     return 0;
-}
-
-bool JsonScanner::take(char c) {
-    if (peek() != c || at_ == text_.size()) return false;
-    ++at_;
-    return true;
 }
 
 // At the byte after a backslash.

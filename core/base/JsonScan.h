@@ -31,9 +31,17 @@ public:
         : text_(text), maxDepth_(maxDepth) {}
 
     // Skips white space; the next byte, or 0 at the end.
-    char peek();
+    char peek() {
+        // Compact text has no space between tokens: that case stays inline.
+        if (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) > ' ') return text_[at_];
+        return skipSpace();
+    }
     bool atEnd() { return peek() == 0 && at_ == text_.size(); }
-    bool take(char c);
+    bool take(char c) {
+        if (peek() != c || at_ == text_.size()) return false;
+        ++at_;
+        return true;
+    }
     // A string token; `raw` gets its text between the quotes, escapes as written.
     bool string(std::string_view* raw = nullptr);
     // One value at `depth` (0 for the top level), copied to `out` in `layout` when given;
@@ -52,6 +60,7 @@ public:
     }
 
 private:
+    char skipSpace();
     bool number(std::string* out, Layout layout);
     bool literal(std::string_view word, std::string* out);
     bool container(std::string* out, Layout layout, std::size_t indent, std::size_t depth, bool object);
