@@ -56,6 +56,12 @@ Result<void> PresetLibrary::load() {
     entries.reserve(stored->size());
     std::vector<std::string> setAside;
     for (StoredPreset& preset : stored.value()) {
+        // A row as this program writes it reads in one pass; any other is parsed.
+        if (auto read = readRecordText(preset.text, kMaxJsonDepth); read && read->entry.id == preset.id) {
+            if (read->text != preset.text) read->entry.loadedText = std::move(read->text);
+            entries.push_back(std::move(read->entry));
+            continue;
+        }
         auto parsed = parseJson(preset.text);
         if (!parsed || !parsed->is_object()) {
             // One damaged row must not take the whole library away; the row stays for repair.

@@ -148,5 +148,35 @@ TEST(RecordText, AReplacementStoresAndAnswersWhatTheParsedRecordsGive) {
     EXPECT_EQ(bodyOf(list), answered);
 }
 
+// Loading reads the rows the same way: the library holds what the parsed rows give, the key a
+// row is stored under being its id.
+TEST(RecordText, ALoadedLibraryHoldsWhatTheParsedRowsGive) {
+    MemoryPresetStorage storage;
+    storage.presets = {
+        {"c1", R"({"id":"c1","name":"Compact","superSource":{"boxes":[{"id":0},{"id":1},{"id":2},{"id":3}]}})"},
+        {"s1", R"({ "id": "s1", "name": "Spaced", "n": 1.5 })"},
+        {"o1", R"({"id":"other","name":"Another id inside"})"},
+        {"n1", R"({"name":"No id inside"})"},
+        {"e1", R"({"id":"e1","n":1e5})"},
+        {"x1", "[1]"},
+    };
+    PresetLibrary library(storage);
+    ASSERT_TRUE(library.load());
+    EXPECT_EQ(library.setAsideIds(), std::vector<std::string>{"x1"});
+    ASSERT_EQ(library.size(), 5u);
+    for (const StoredPreset& row : std::vector<StoredPreset>(storage.presets.begin(), storage.presets.end() - 1)) {
+        SCOPED_TRACE(row.text);
+        auto record = parseJson(row.text).value();
+        record["id"] = row.id;
+        const std::string compact = compactText(record);
+        const LibraryEntry* entry = library.find(row.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->summaryText, compactText(records::summarizePreset(record)));
+        EXPECT_EQ(entry->boxes, layoutOf(record));
+        EXPECT_EQ(entry->loadedText, compact == row.text ? std::nullopt : std::optional<std::string>(compact));
+        EXPECT_EQ(library.text(*entry).value(), compact);
+    }
+}
+
 }  // namespace
 }  // namespace orvane::daemon::testing
