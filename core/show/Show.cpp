@@ -3,7 +3,7 @@
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
 #include "core/motion/FrameRate.h"
-#include "core/show/JsonScan.h"
+#include "core/base/JsonScan.h"
 
 namespace orvane::show {
 

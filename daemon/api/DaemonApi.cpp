@@ -12,6 +12,7 @@
 #include "daemon/api/RequestGuard.h"
 #include "daemon/api/StreamedElements.h"
 #include "daemon/api/SwitcherViews.h"
+#include "daemon/store/RecordText.h"
 
 namespace orvane::daemon {
 
@@ -142,8 +143,10 @@ public:
                       const std::vector<std::string>& setAside, std::function<HttpResponse()> replaced)
         : replacement_(std::move(replacement)),
           ids_(std::move(newId), setAside),
-          elements_("presets", [this](std::size_t position, Json&& record) { return take(position, record); },
-                    kMaxRequestDepth),
+          elements_(
+              "presets", [this](std::size_t position, Json&& record) { return take(position, record); },
+              kMaxRequestDepth,
+              [this](std::size_t, std::string_view text, std::size_t maxDepth) { return takeText(text, maxDepth); }),
           replaced_(std::move(replaced)) {}
 
     void read(std::string_view part) override {
@@ -171,11 +174,20 @@ private:
             refusal_ = errorResponse(400, admitted.error());
             return admitted;
         }
-        if (auto stored = replacement_.add(record); !stored) {
-            refusal_ = storageFailure(stored.error());
-            return stored;
-        }
-        return {};
+        return store(replacement_.add(record));
+    }
+
+    // The common record, whose text is already as it would be stored, goes without being
+    // parsed; any other is left to take.
+    std::optional<Result<void>> takeText(std::string_view text, std::size_t maxDepth) {
+        auto record = readRecordText(text, maxDepth);
+        if (!record || !ids_.keep(record->entry.id)) return std::nullopt;
+        return store(replacement_.add(std::move(*record)));
+    }
+
+    Result<void> store(Result<void> stored) {
+        if (!stored) refusal_ = storageFailure(stored.error());
+        return stored;
     }
 
     LibraryReplacement replacement_;

@@ -166,11 +166,15 @@ ReplacementIds::ReplacementIds(std::function<std::string()> newId, const std::ve
 Result<void> ReplacementIds::admit(std::size_t position, Json& record) {
     if (!record.is_object()) return Error{"presets[" + std::to_string(position) + "] must be an object"};
     const auto id = record.find("id");
-    const bool usable = id != record.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
-                        !ids_.contains(id->get_ref<const std::string&>());
-    if (!usable) setInOrder(record, "id", newId_());
-    ids_.insert(record.at("id").get<std::string>());
+    if (id == record.end() || !id->is_string() || !keep(id->get_ref<const std::string&>())) {
+        setInOrder(record, "id", newId_());
+        ids_.insert(record.at("id").get<std::string>());
+    }
     return {};
+}
+
+bool ReplacementIds::keep(const std::string& id) {
+    return !id.empty() && ids_.insert(id).second;
 }
 
 }  // namespace orvane::daemon

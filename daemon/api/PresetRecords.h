@@ -45,6 +45,9 @@ class ReplacementIds {
 public:
     ReplacementIds(std::function<std::string()> newId, const std::vector<std::string>& taken);
     Result<void> admit(std::size_t position, Json& record);
+    // Takes id for a record that gives it as a string, as admit would keep it; false, and
+    // nothing taken, when admit would give the record a new one.
+    bool keep(const std::string& id);
 
 private:
     std::function<std::string()> newId_;

@@ -1,5 +1,6 @@
 #include "daemon/api/StreamedElements.h"
 
+#include <array>
 #include <utility>
 
 namespace orvane::daemon {
@@ -8,12 +9,19 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool blank(const std::string& text) {
+bool blank(std::string_view text) {
     for (const char c : text) {
         if (!isSpace(c)) return false;
     }
     return true;
 }
+
+// What ends a plain run inside an element: a string, a nesting or a delimiter.
+constexpr auto kStructural = [] {
+    std::array<bool, 256> structural{};
+    for (const char c : {'"', '{', '}', '[', ']', ','}) structural[static_cast<unsigned char>(c)] = true;
+    return structural;
+}();
 
 // The text of nlohmann's message for a value cut short, as parseJson gives it.
 constexpr const char* kCutShort =
@@ -21,8 +29,9 @@ constexpr const char* kCutShort =
 
 }  // namespace
 
-StreamedElements::StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth)
-    : name_(name), take_(std::move(take)), maxDepth_(maxDepth) {}
+StreamedElements::StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth,
+                                   ElementTextTaker takeText)
+    : name_(name), take_(std::move(take)), takeText_(std::move(takeText)), maxDepth_(maxDepth) {}
 
 bool StreamedElements::read(std::string_view part) {
     std::size_t at = 0;
@@ -115,30 +124,28 @@ void StreamedElements::startList() {
 }
 
 void StreamedElements::readElements(std::string_view part, std::size_t& at) {
+    // The element's bytes in this part from here on are not yet in element_: an element that
+    // begins and ends within one part is read where it lies, never copied.
+    std::size_t from = at;
+    const auto elementText = [&](std::size_t end) {
+        if (element_.empty()) return part.substr(from, end - from);
+        element_.append(part.substr(from, end - from));
+        return std::string_view(element_);
+    };
     while (at < part.size()) {
         if (inString_) {
-            skipString(part, at, element_);
+            skipInString(part, at);
             continue;
         }
-        // The plain run up to the next character that matters here.
-        const std::size_t start = at;
-        while (at < part.size()) {
-            const char c = part[at];
-            if (c == '"' || c == '{' || c == '}' || c == '[' || c == ']' || (c == ',' && depth_ == 2)) break;
-            ++at;
-        }
-        element_.append(part.substr(start, at - start));
-        if (at == part.size()) return;
         const char c = part[at++];
+        if (!kStructural[static_cast<unsigned char>(c)]) continue;
         if (depth_ == 2) {
-            if (c == ',') {
-                endElement(false);
+            if (c == ',' || c == ']') {
+                const bool last = c == ']';
+                endElement(elementText(at - 1), last);
                 if (fault_) return;
-                continue;
-            }
-            if (c == ']') {
-                endElement(true);
-                if (fault_) return;
+                from = at;
+                if (!last) continue;
                 frame_ += ']';
                 depth_ = 1;
                 stage_ = Stage::Rest;
@@ -146,24 +153,53 @@ void StreamedElements::readElements(std::string_view part, std::size_t& at) {
             }
             if (c == '}') return fail("Syntax error while parsing value - unexpected '}'");
         }
-        element_ += c;
         if (c == '"') inString_ = true;
         if (c == '{' || c == '[') ++depth_;
         if (c == '}' || c == ']') --depth_;
     }
+    element_.append(part.substr(from));
 }
 
-void StreamedElements::endElement(bool last) {
-    if (blank(element_)) {
+void StreamedElements::skipInString(std::string_view part, std::size_t& at) {
+    if (escaped_) {
+        escaped_ = false;
+        ++at;
+    }
+    while (at < part.size()) {
+        const char c = part[at++];
+        if (c == '"') {
+            inString_ = false;
+            return;
+        }
+        if (c == '\\') {
+            if (at == part.size()) {
+                escaped_ = true;
+                return;
+            }
+            ++at;
+        }
+    }
+}
+
+void StreamedElements::endElement(std::string_view element, bool last) {
+    if (blank(element)) {
         // Only "[]" has no element before its end.
         if (!last || elementDue_ || taken_ > 0) fail("Syntax error while parsing value - unexpected delimiter");
         return;
     }
     // The element stands two levels down: inside the object and its list.
     const std::size_t depthLeft = maxDepth_ > 2 ? maxDepth_ - 2 : 0;
-    auto parsed = parseJson(element_, depthLeft);
-    element_.clear();
     elementDue_ = !last;
+    if (takeText_) {
+        if (auto taken = takeText_(taken_, element, depthLeft)) {
+            ++taken_;
+            element_.clear();
+            if (!*taken) fail(taken->error());
+            return;
+        }
+    }
+    auto parsed = parseJson(element, depthLeft);
+    element_.clear();
     if (!parsed) return fail(parsed.error() == jsonTooDeepMessage(depthLeft) ? jsonTooDeepMessage(maxDepth_) : parsed.error());
     if (auto taken = take_(taken_++, std::move(parsed).value()); !taken) fail(taken.error());
 }

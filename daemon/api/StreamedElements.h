@@ -18,12 +18,16 @@ namespace orvane::daemon {
 
 // Takes one array element (its position, the value); an error stops the reading with it.
 using ElementTaker = std::function<Result<void>(std::size_t, nlohmann::ordered_json&&)>;
+// Offered each element's text first, with the depth it may nest to: nothing leaves the
+// element to be parsed and given to the ElementTaker; an error stops the reading with it.
+using ElementTextTaker = std::function<std::optional<Result<void>>(std::size_t, std::string_view, std::size_t)>;
 
 class StreamedElements {
 public:
     // The elements of the first member name of the top-level object, when it is an array,
     // go to take in order; the document keeps an empty array in their place.
-    StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth);
+    StreamedElements(std::string_view name, ElementTaker take, std::size_t maxDepth,
+                     ElementTextTaker takeText = nullptr);
 
     // Reads the next part of the text; false once the reading has stopped at a fault,
     // after which parts are ignored.
@@ -40,11 +44,14 @@ private:
     // ends first.
     bool skipString(std::string_view part, std::size_t& at, std::string& into);
     void startList();
-    void endElement(bool last);
+    // Inside a string: past its closing quote, or to the end of the part.
+    void skipInString(std::string_view part, std::size_t& at);
+    void endElement(std::string_view element, bool last);
     void fail(std::string message);
 
     std::string name_;
     ElementTaker take_;
+    ElementTextTaker takeText_;
     std::size_t maxDepth_;
     std::optional<std::string> fault_;
 
@@ -61,7 +68,7 @@ private:
     enum class Key { None, Closed, Colon } keyState_ = Key::None;
 
     enum class Stage { Frame, List, Rest } stage_ = Stage::Frame;
-    std::string element_;  // the element being read, in the list
+    std::string element_;  // the element being read, in the list, when it spans parts
     bool elementDue_ = false;  // after a comma: an element must come before the next delimiter
     std::size_t taken_ = 0;
 };

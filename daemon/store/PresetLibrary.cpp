@@ -6,6 +6,7 @@
 #include "core/base/JsonWriters.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
+#include "daemon/store/RecordText.h"
 
 namespace orvane::daemon {
 
@@ -16,7 +17,11 @@ std::string compactText(const Json& json) {
 std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
     const auto ss = record.find("superSource");
     if (ss == record.end()) return std::nullopt;
-    auto layout = records::readStoredLayout(*ss);
+    return layoutOfSuperSource(*ss);
+}
+
+std::optional<SuperSourceBoxes> layoutOfSuperSource(const Json& superSource) {
+    auto layout = records::readStoredLayout(superSource);
     if (!layout) return std::nullopt;
     // Compared with what the switcher shows, which is the layout brought into range.
     SuperSourceBoxes boxes = layout.value();
@@ -51,6 +56,12 @@ Result<void> PresetLibrary::load() {
     entries.reserve(stored->size());
     std::vector<std::string> setAside;
     for (StoredPreset& preset : stored.value()) {
+        // A row as this program writes it reads in one pass; any other is parsed.
+        if (auto read = readRecordText(preset.text, kMaxJsonDepth); read && read->entry.id == preset.id) {
+            if (read->text != preset.text) read->entry.loadedText = std::move(read->text);
+            entries.push_back(std::move(read->entry));
+            continue;
+        }
         auto parsed = parseJson(preset.text);
         if (!parsed || !parsed->is_object()) {
             // One damaged row must not take the whole library away; the row stays for repair.
@@ -160,6 +171,12 @@ Result<void> LibraryReplacement::add(const Json& record) {
     LibraryEntry entry = PresetLibrary::entryOf(record);
     if (auto stored = storage_->add({entry.id, compactText(record)}); !stored) return stored;
     entries_.push_back(std::move(entry));
+    return {};
+}
+
+Result<void> LibraryReplacement::add(RecordText record) {
+    if (auto stored = storage_->add({record.entry.id, std::move(record.text)}); !stored) return stored;
+    entries_.push_back(std::move(record.entry));
     return {};
 }
 

@@ -31,11 +31,14 @@ struct LibraryEntry {
 
 // The layout of a record as four boxes by id, or nothing when it does not read as one.
 std::optional<SuperSourceBoxes> layoutOf(const Json& record);
+// The same of a record's superSource member.
+std::optional<SuperSourceBoxes> layoutOfSuperSource(const Json& superSource);
 
 // Compact JSON text; invalid UTF-8 is replaced rather than refused.
 std::string compactText(const Json& json);
 
 class PresetLibrary;
+struct RecordText;
 
 // Why a change is refused while a replacement is under way.
 inline constexpr const char* kLibraryBeingReplaced =
@@ -53,6 +56,8 @@ public:
 
     // Each record must carry a string id, not one of the rows set aside.
     Result<void> add(const Json& record);
+    // A record read from its text, its entry made as add would make it.
+    Result<void> add(RecordText record);
     // Once only.
     Result<void> commit();
 

@@ -18,9 +18,10 @@ public:
 
     bool ok() const { return rc_ == SQLITE_OK; }
     sqlite3_stmt* get() const { return stmt_; }
-    // Ids and bodies only ever reach SQL as bound parameters.
+    // Ids and bodies only ever reach SQL as bound parameters. Not copied: every statement is
+    // stepped and reset (or finalized) while the caller still holds the text it was given.
     void bind(int index, const std::string& text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     void bind(int index, sqlite3_int64 value) { sqlite3_bind_int64(stmt_, index, value); }
     int step() { return sqlite3_step(stmt_); }

@@ -1,10 +1,13 @@
 // The bulk replace's reader takes its body in whatever parts the network gives: wherever a
 // part ends (inside a string, after a backslash, between a key and its list), it hands over
-// the same elements and the same document as a reading of the whole text.
+// the same elements and the same document as a reading of the whole text, whether an element
+// is taken from its text or parsed.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/JsonReaders.h"
@@ -21,18 +24,23 @@ struct Reading {
     Result<Json> document = Json();
 };
 
-// The text read in parts cut at the given places.
+// The text read in parts cut at the given places. The elements at odd positions are taken
+// from their text when it parses, so both ways of taking an element see every cut.
 Reading readInParts(const std::string& text, const std::vector<std::size_t>& cuts, std::size_t maxDepth = 16) {
     Reading out;
+    const auto take = [&out](std::size_t position, Json&& element) -> Result<void> {
+        EXPECT_EQ(position, out.taken.size());
+        if (element == "refuse") return orvane::Error{"refused at " + std::to_string(position)};
+        out.taken.push_back(std::move(element));
+        return {};
+    };
     StreamedElements reader(
-        "presets",
-        [&](std::size_t position, Json&& element) -> Result<void> {
-            EXPECT_EQ(position, out.taken.size());
-            if (element == "refuse") return orvane::Error{"refused at " + std::to_string(position)};
-            out.taken.push_back(std::move(element));
-            return {};
-        },
-        maxDepth);
+        "presets", take, maxDepth,
+        [&take](std::size_t position, std::string_view element, std::size_t depthLeft) -> std::optional<Result<void>> {
+            auto parsed = orvane::parseJson(element, depthLeft);
+            if (position % 2 == 0 || !parsed) return std::nullopt;
+            return take(position, std::move(parsed).value());
+        });
     std::size_t from = 0;
     for (const std::size_t cut : cuts) {
         reader.read(std::string_view(text).substr(from, cut - from));

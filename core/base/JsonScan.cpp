@@ -1,4 +1,4 @@
-#include "core/show/JsonScan.h"
+#include "core/base/JsonScan.h"
 
 #include "core/base/JsonReaders.h"
 #include "core/base/JsonWriters.h"
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::show::scan {
+namespace orvane::scan {
 
 namespace {
 
@@ -32,6 +32,14 @@ int hexValue(char c) {
     return -1;
 }
 
+// Whether the escapes in a string's text are the ones the writer uses for what they stand for.
+bool writtenEscapes(std::string_view raw) {
+    for (std::size_t at = raw.find('\\'); at != std::string_view::npos; at = raw.find('\\', at + 2)) {
+        if (std::string_view("\"\\bfnrt").find(raw[at + 1]) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 void spaces(std::string& out, std::size_t count) { out.append(count, ' '); }
 
 template <typename T>
@@ -43,19 +51,14 @@ void appendNumber(std::string& out, T value) {
 
 }  // namespace
 
-char JsonScanner::peek() {
+char JsonScanner::skipSpace() {
     while (at_ < text_.size()) {
         const char c = text_[at_];
         if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return c;
+        spaceSkipped_ = true;
         ++at_;
     }
     return 0;
-}
-
-bool JsonScanner::take(char c) {
-    if (peek() != c || at_ == text_.size()) return false;
-    ++at_;
-    return true;
 }
 
 // At the byte after a backslash.
@@ -153,6 +156,7 @@ bool JsonScanner::number(std::string* out, Layout layout) {
     if (whole) {
         std::int64_t value = 0;
         if (std::from_chars(first, last, value).ec == std::errc()) {
+            if (layout == Layout::Written && value == 0 && *first == '-') return false;
             if (out && layout == Layout::Indented) appendNumber(*out, value);
         } else {
             std::uint64_t positive = 0;
@@ -162,15 +166,16 @@ bool JsonScanner::number(std::string* out, Layout layout) {
     } else {
         double value = 0;
         if (std::from_chars(first, last, value).ec != std::errc() || !std::isfinite(value)) return false;
+        if (layout == Layout::Written && jsonText(value) != std::string_view(first, std::size_t(last - first))) return false;
         if (out && layout == Layout::Indented) out->append(jsonText(numberJson(value)));
     }
-    if (out && layout == Layout::Compact) out->append(first, last);
+    if (out && layout != Layout::Indented) out->append(first, last);
     return true;
 }
 
 bool JsonScanner::container(std::string* out, Layout layout, std::size_t indent, std::size_t depth, bool object) {
     // One level short of the library's limit: the library decides at the limit.
-    if (depth + 1 >= kMaxJsonDepth) return false;
+    if (depth + 1 >= maxDepth_) return false;
     const char close = object ? '}' : ']';
     ++at_;
     if (peek() == close) {
@@ -237,6 +242,7 @@ bool JsonScanner::value(std::string* out, Layout layout, std::size_t indent, std
     case '"': {
         std::string_view raw;
         if (!string(&raw)) return false;
+        if (layout == Layout::Written && lastStringEscaped_ && !writtenEscapes(raw)) return false;
         if (out && layout == Layout::Indented) appendString(*out, raw, lastStringEscaped_);
         else if (out) out->append("\"").append(raw).append("\"");
         return true;
@@ -263,4 +269,4 @@ void appendString(std::string& out, std::string_view raw, bool escaped) {
     out.append(jsonText(nlohmann::ordered_json::parse(quoted)));
 }
 
-}  // namespace orvane::show::scan
+}  // namespace orvane::scan
