@@ -109,6 +109,9 @@ int runShell(int argc, char** argv) {
     std::unique_ptr<DaemonLauncher> daemonLauncher;
     ui::Editor editor(services.services());
     MainWindow window(editor.frame());
+    // Before the panels are built and shown: each of their widgets goes through the sheet once,
+    // as it is made.
+    ui::applyThemeSheet(window);
     services.setDialogParent(&window);
 
     std::unique_ptr<RecentFilesState> recentFiles;
@@ -152,8 +155,6 @@ int runShell(int argc, char** argv) {
     window.showMaximized();
     window.activateWindow();
     editor.start(&window, bridge.get(), options->debugDirtyPrompt);
-    // Once every panel is in place: each widget is polished under the sheet once.
-    ui::applyThemeSheet(window);
     show::WindowTitle title(window, editor.model(), editor.daemonLink().connection(), *editor.showDocument());
     return app.exec();
 }

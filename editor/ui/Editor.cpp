@@ -158,9 +158,14 @@ void Editor::createCanvas() {
         [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
     preview_->setSuperSourceChoice([&connection] { return connection.chosenSuperSource(); });
     auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeader());
-    frame_->setCanvasHeader(onAir->tag(), new canvas::HistoryButtons(model_), new canvas::GridControls(model_),
-                            new canvas::TransitionControls(model_, *preview_, *apply_, connection),
-                            new canvas::SuperSourceChooser(connection));
+    // Each part is made in its place, in reading order (the order made is the order read): moved
+    // there later, it would go through the theme's sheet again.
+    QWidget* header = frame_->canvasHeader();
+    auto* superSource = new canvas::SuperSourceChooser(connection, header);
+    auto* history = new canvas::HistoryButtons(model_, header);
+    auto* grid = new canvas::GridControls(model_, header);
+    auto* actions = new canvas::TransitionControls(model_, *preview_, *apply_, connection, header);
+    frame_->setCanvasHeader(onAir->tag(), history, grid, actions, superSource);
     frame_->setCanvas(canvas_);
     connect(&daemonLink_->events(), &link::DaemonEvents::onAirChanged, onAir, [this, onAir](const link::SuperSourceOnAir& where) {
         onAir->setOnAir(where);
@@ -170,7 +175,8 @@ void Editor::createCanvas() {
 
 void Editor::createInspector(QWidget* window) {
     using inspector::Inspector;
-    auto* inspector = new Inspector(model_, nullptr, window ? Inspector::ArtAndBorder::Later : Inspector::ArtAndBorder::Now);
+    auto* inspector = new Inspector(model_, frame_->inspectorLayout()->parentWidget(),
+                                    window ? Inspector::ArtAndBorder::Later : Inspector::ArtAndBorder::Now);
     if (window)
         runAfterFirstFrame(*window, *inspector, [this, inspector] {
             inspector->buildArtAndBorder();
@@ -184,10 +190,11 @@ void Editor::createInspector(QWidget* window) {
 }
 
 void Editor::createPresetPanel() {
-    presetPanel_ = new library::PresetPanel(model_, *daemonLink_, services_,
-                                            [this](const QString& message) { errors_.setOperationError(message); });
-    // The list spans the panel's whole width; the panel keeps the side margins for the rest.
     QVBoxLayout* layout = frame_->presetPanelLayout();
+    presetPanel_ = new library::PresetPanel(model_, *daemonLink_, services_,
+                                            [this](const QString& message) { errors_.setOperationError(message); },
+                                            layout->parentWidget());
+    // The list spans the panel's whole width; the panel keeps the side margins for the rest.
     const QMargins margins = layout->contentsMargins();
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(presetPanel_);

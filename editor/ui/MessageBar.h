@@ -23,6 +23,11 @@ protected:
     DismissButton* dismiss_;
 
 private:
+    // Every part of the bar carries the bar's role, which the theme's sheet reads on the part
+    // itself: a rule on the bar's descendants would make every widget of the window look
+    // through its ancestors for a bar.
+    void markPart(QWidget* widget);
+
     QHBoxLayout* row_;
 };
 

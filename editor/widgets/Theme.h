@@ -13,9 +13,10 @@ namespace orvane::ui {
 // goes on the whole application (tests of a single panel). All are built into the program.
 void applyTheme(QApplication& app, QWidget* window = nullptr);
 
-// applyTheme in two steps, for a window whose widgets are built in between: the type and
-// colours before any widget measures its text, the sheet once every widget is in place, so
-// each is polished once rather than again at every widget added under the sheet.
+// applyTheme in two steps, for a window whose panels are built in between: the type and
+// colours before any widget measures its text, the sheet on the window before its panels are
+// built, so each widget made in its place goes through the sheet once. A widget moved under
+// another parent later goes through it again (a drop-down then also builds its popup).
 void applyThemeLook(QApplication& app);
 void applyThemeSheet(QWidget& window);
 

@@ -39,10 +39,10 @@ ArtSection::ArtSection(presets::EditorModel& model, QWidget* parent)
     layout->addWidget(body_);
 
     auto* sources = new ColumnPairs(8, 8, body_);
-    QFrame* fillGroup = fieldGroup(body_);
+    QFrame* fillGroup = fieldGroup(sources);
     fill_ = sourceChoice(QStringLiteral("Art fill source"), QStringLiteral("The source the art shows"),
                          &SuperSourceArt::fillSource, fillGroup);
-    QFrame* keyGroup = fieldGroup(body_);
+    QFrame* keyGroup = fieldGroup(sources);
     key_ = sourceChoice(QStringLiteral("Art key source"),
                         QStringLiteral("The source that cuts the art's key when it is in front"),
                         &SuperSourceArt::keySource, keyGroup);
@@ -84,9 +84,9 @@ ArtSection::ArtSection(presets::EditorModel& model, QWidget* parent)
     auto* levels = new ColumnPairs(8, 8, body_);
     levels_ = levels;
     QFrame* clip = art_.numberGroup(numbers_, &SuperSourceArt::clip, presets::kClipGainScale, 0.1, QStringLiteral("Clip"),
-                             QStringLiteral("Art clip value"), QStringLiteral("The key's clip level, 0.0 to 100.0 %"), body_);
+                             QStringLiteral("Art clip value"), QStringLiteral("The key's clip level, 0.0 to 100.0 %"), levels);
     QFrame* gain = art_.numberGroup(numbers_, &SuperSourceArt::gain, presets::kClipGainScale, 0.1, QStringLiteral("Gain"),
-                             QStringLiteral("Art gain value"), QStringLiteral("The key's gain, 0.0 to 100.0 %"), body_);
+                             QStringLiteral("Art gain value"), QStringLiteral("The key's gain, 0.0 to 100.0 %"), levels);
     levels->addPair(clip, gain);
     body->addWidget(levels);
     sync();

@@ -15,8 +15,10 @@ ColumnPairs::ColumnPairs(int columnGap, int rowGap, QWidget* parent)
 }
 
 void ColumnPairs::addPair(QWidget* left, QWidget* right, Qt::Alignment leftAlignment) {
-    left->setParent(this);
-    right->setParent(this);
+    // Cells made here already are left alone: setting the same parent again would send them
+    // and everything in them through the style sheet once more.
+    for (QWidget* cell : {left, right})
+        if (cell->parentWidget() != this) cell->setParent(this);
     pairs_.push_back({left, right, leftAlignment});
     arrange(sideBySide_);
 }

@@ -55,7 +55,7 @@ CropEditor::CropEditor(presets::EditorModel& model, QWidget* parent) : QFrame(pa
     int cell = 0;
     for (const auto& s : sides) {
         NumberField* field;
-        cells[cell++] = labelledCell(QString::fromLatin1(s.text), field, QString::fromLatin1(s.name), 0, s.maximum, this);
+        cells[cell++] = labelledCell(QString::fromLatin1(s.text), field, QString::fromLatin1(s.name), 0, s.maximum, values);
         const CropSide side = s.side;
         const auto value = s.value;
         numbers_.bind(
@@ -70,15 +70,17 @@ CropEditor::CropEditor(presets::EditorModel& model, QWidget* parent) : QFrame(pa
     constexpr double kUnbounded = std::numeric_limits<double>::infinity();
     NumberField* x;
     NumberField* y;
-    position->addPair(labelledCell(QStringLiteral("Pos: X"), x, QStringLiteral("X value"), -kUnbounded, kUnbounded, this),
-                      labelledCell(QStringLiteral("Pos: Y"), y, QStringLiteral("Y value"), -kUnbounded, kUnbounded, this));
+    // Made in reading order: the order made is the order read.
+    QWidget* xCell = labelledCell(QStringLiteral("Pos: X"), x, QStringLiteral("X value"), -kUnbounded, kUnbounded, position);
+    QWidget* yCell = labelledCell(QStringLiteral("Pos: Y"), y, QStringLiteral("Y value"), -kUnbounded, kUnbounded, position);
+    position->addPair(xCell, yCell);
     numbers_.bind(x, [this] { return double(model_.workingPose().x); }, [this](double v) { presets::setBoxX(model_, v); });
     numbers_.bind(y, [this] { return double(model_.workingPose().y); }, [this](double v) { presets::setBoxY(model_, v); });
     layout->addWidget(position);
 
     auto* resolutions = new ColumnPairs(12, 0, this);
-    uhd_ = new QLabel(this);
-    hd_ = new QLabel(this);
+    uhd_ = new QLabel(resolutions);
+    hd_ = new QLabel(resolutions);
     for (QLabel* label : {uhd_, hd_}) {
         label->setProperty("orvaneRole", "resolution");
         useTabularFigures(label);

@@ -37,15 +37,18 @@ ScaleCropSection::ScaleCropSection(presets::EditorModel& model, QWidget* parent)
     layout->setSpacing(8);
     layout->addWidget(makeSectionHeading(QStringLiteral("Scale & Crop"), this));
     auto* groups = new ColumnPairs(12, 12, this);
-    groups->addPair(buildSize(), buildAspect());
+    // Made in reading order: the order made is the order read.
+    QWidget* size = buildSize(groups);
+    QWidget* aspect = buildAspect(groups);
+    groups->addPair(size, aspect);
     layout->addWidget(groups);
     cropSlot_ = new QVBoxLayout;
     cropSlot_->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(cropSlot_);
 }
 
-QWidget* ScaleCropSection::buildSize() {
-    QFrame* group = fieldGroup(this);
+QWidget* ScaleCropSection::buildSize(QWidget* parent) {
+    QFrame* group = fieldGroup(parent);
     NumberField* field = numberField(QStringLiteral("Size value"), geometry::kSizeMin, geometry::kSizeMax, 1, group);
     auto* layout = static_cast<QBoxLayout*>(group->layout());
     layout->addLayout(labelledNumberRow(labelText(QStringLiteral("Size"), group), field));
@@ -62,8 +65,8 @@ QWidget* ScaleCropSection::buildSize() {
     return group;
 }
 
-QWidget* ScaleCropSection::buildAspect() {
-    QFrame* group = fieldGroup(this);
+QWidget* ScaleCropSection::buildAspect(QWidget* parent) {
+    QFrame* group = fieldGroup(parent);
     auto* layout = static_cast<QBoxLayout*>(group->layout());
     layout->setSpacing(5);
 

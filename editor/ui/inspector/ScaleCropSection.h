@@ -27,8 +27,8 @@ public:
     void sync();
 
 private:
-    QWidget* buildSize();
-    QWidget* buildAspect();
+    QWidget* buildSize(QWidget* parent);
+    QWidget* buildAspect(QWidget* parent);
     void replaceCropEditor();
 
     presets::EditorModel& model_;

@@ -39,8 +39,8 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     layout->addSpacing(8);
 
     auto* pairs = new ColumnPairs(8, 8, this);
-    const auto bounded = [this](const QString& text, const QString& name, QFrame*& group) {
-        group = fieldGroup(this, false);
+    const auto bounded = [pairs](const QString& text, const QString& name, QFrame*& group) {
+        group = fieldGroup(pairs, false);
         NumberField* field = numberField(name, 0, 1, 0.01, group);
         static_cast<QBoxLayout*>(group->layout())->addLayout(labelledNumberRow(labelText(text, group), field));
         return field;
@@ -63,7 +63,7 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
             if (text.trimmed().isEmpty()) set(model_, 0);
         });
 
-    QFrame* durationGroup = fieldGroup(this, false);
+    QFrame* durationGroup = fieldGroup(pairs, false);
     durationGroup->layout()->addWidget(labelText(QStringLiteral("Duration:"), durationGroup));
     duration_ = new ValueReadOut(0, 100, durationGroup);
     duration_->setProperty("orvaneRole", "readOut");
@@ -71,7 +71,7 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     duration_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     durationGroup->layout()->addWidget(duration_);
 
-    QFrame* easingGroup = fieldGroup(this);
+    QFrame* easingGroup = fieldGroup(pairs);
     QLabel* easingLabel = labelText(QStringLiteral("Easing"), easingGroup);
     easing_ = new QComboBox(easingGroup);
     easing_->setAccessibleName(QStringLiteral("Box transition easing"));
@@ -92,7 +92,10 @@ TransitionSection::TransitionSection(presets::EditorModel& model, QWidget* paren
     layout->addSpacing(8);
 
     auto* flights = new ColumnPairs(8, 8, this);
-    flights->addPair(buildFlight(true), buildFlight(false));
+    // Made in reading order: the order made is the order read.
+    QWidget* entry = buildFlight(true, flights);
+    QWidget* exit = buildFlight(false, flights);
+    flights->addPair(entry, exit);
     layout->addWidget(flights);
 }
 
@@ -111,8 +114,8 @@ QWidget* TransitionSection::buildTimes() {
     return row;
 }
 
-QWidget* TransitionSection::buildFlight(bool entry) {
-    QFrame* group = fieldGroup(this);
+QWidget* TransitionSection::buildFlight(bool entry, QWidget* parent) {
+    QFrame* group = fieldGroup(parent);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
     QLabel* title = labelText(entry ? QStringLiteral("Entry") : QStringLiteral("Exit"), group);

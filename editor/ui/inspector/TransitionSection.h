@@ -25,7 +25,7 @@ public:
 
 private:
     QWidget* buildTimes();
-    QWidget* buildFlight(bool entry);
+    QWidget* buildFlight(bool entry, QWidget* parent);
 
     presets::EditorModel& model_;
     NumberBindings numbers_;

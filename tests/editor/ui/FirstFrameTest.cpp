@@ -1,6 +1,7 @@
 // What sits below the first screen waits for the window's first frame: the inspector's art
 // and border are not there while the window is still unpainted, and once it has shown they
-// are (the Tab order test walks through them).
+// are (the Tab order test walks through them). Before that frame, each widget goes through
+// the theme's sheet once.
 
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
@@ -12,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHash>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -52,6 +56,56 @@ TEST(FirstFrame, ArtAndBorderComeOnceTheWindowHasShown) {
     ASSERT_TRUE(art);
     ASSERT_TRUE(border);
 
+    delete editor->frame();
+}
+
+// Counts the style changes each widget is sent while it lives.
+class StyleChanges : public QObject {
+public:
+    StyleChanges() { QApplication::instance()->installEventFilter(this); }
+    ~StyleChanges() override { QApplication::instance()->removeEventFilter(this); }
+    int of(QObject* object) const { return counts_.value(object); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange) ++counts_[watched];
+        if (event->type() == QEvent::Destroy) counts_.remove(watched);
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts_;
+};
+
+// A widget moved under another parent after it was made takes the sheet again; a drop-down
+// then also builds its popup. The shell sets the sheet before the panels are built, so each
+// part is made where it stays.
+TEST(FirstFrame, EachPanelWidgetTakesTheSheetOnce) {
+    QWidget window;
+    platform::fakes::FakeServices services;
+    auto editor = std::make_unique<Editor>(services.services(), link::testing::unusedAddress());
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(editor->frame());
+    window.resize(1600, 1000);
+    applyThemeSheet(window);
+    StyleChanges changes;
+    editor->start(&window);
+
+    const QList<QWidget*> parts = {editor->frame()->inspectorPanel(), editor->frame()->canvasHeader(),
+                                   editor->frame()->presetPanel()};
+    int combos = 0;
+    for (QWidget* part : parts) {
+        ASSERT_TRUE(part);
+        for (QWidget* w : part->findChildren<QWidget*>()) {
+            // The popup of a drop-down is made by the toolkit when the font changes.
+            if (w->window() != &window) continue;
+            combos += qobject_cast<QComboBox*>(w) != nullptr;
+            EXPECT_LE(changes.of(w), 1) << w->metaObject()->className() << " "
+                                        << w->accessibleName().toStdString() << " "
+                                        << w->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(combos, 4);
     delete editor->frame();
 }
 

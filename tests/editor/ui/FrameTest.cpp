@@ -305,5 +305,42 @@ TEST(MessageBars, ALongMessageOfShortWordsGetsEveryLineItPaints) {
     }
 }
 
+// Each bar's parts take the bar's text colour and size under the theme, and the panel shows
+// through them: the error panel's and the update notice's in white, the message area's in the
+// program's text colour.
+TEST(MessageBars, EveryPartTakesItsBarsLook) {
+    applyTheme(*qApp);
+    ErrorSlots errors;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* error = new ErrorPanel(errors, &window);
+    auto* notice = new UpdateNotice(&window);
+    auto* area = new MessageArea(&window);
+    for (QWidget* bar : {static_cast<QWidget*>(error), static_cast<QWidget*>(notice), static_cast<QWidget*>(area)})
+        layout->addWidget(bar);
+    errors.setOperationError(QStringLiteral("Preset name is required"));
+    notice->show({"1.0.7", {}, false}, QStringLiteral("Orvane 1.0.7 is available. "), QStringLiteral("Download"));
+    area->say(QStringLiteral("Saved"));
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const struct {
+        QWidget* bar;
+        QColor text;
+        int parts;
+    } bars[] = {{error, Qt::white, 2}, {notice, Qt::white, 3}, {area, QColor(0xe5, 0xed, 0xf5), 2}};
+    for (const auto& [bar, text, parts] : bars) {
+        const QList<QWidget*> children = bar->findChildren<QWidget*>();
+        EXPECT_EQ(children.size(), parts) << bar->accessibleName().toStdString();
+        for (QWidget* part : children) {
+            const std::string what = bar->accessibleName().toStdString() + " / " + part->metaObject()->className();
+            EXPECT_EQ(part->palette().color(part->foregroundRole()), text) << what;
+            EXPECT_EQ(part->font().pixelSize(), 12) << what;
+            EXPECT_EQ(part->palette().color(QPalette::Button).alpha(), 0) << what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane::ui
