@@ -42,6 +42,17 @@ void BM_ReadShow(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// The open's read: the file's text checked and its presets copied out compact.
+void BM_ReadShowToLoad(benchmark::State& state) {
+    const std::string text = writeShow({50, "192.168.1.100"}, fullPresets());
+    for (auto _ : state) {
+        auto show = orvane::show::readShowToLoad(text);
+        if (!show) state.SkipWithError(show.error().c_str());
+        benchmark::DoNotOptimize(show);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void BM_SaveShowToDisk(benchmark::State& state) {
     std::string folder = (std::filesystem::temp_directory_path() / "orvane-show-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -60,6 +71,7 @@ constexpr int kRepetitions = 7;
 
 BENCHMARK(BM_WriteShow)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadShow)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadShowToLoad)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveShowToDisk)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
