@@ -47,27 +47,9 @@ bool StreamedElements::read(std::string_view part) {
 
 bool StreamedElements::skipString(std::string_view part, std::size_t& at, std::string& into) {
     const std::size_t start = at;
-    if (escaped_) {
-        escaped_ = false;
-        ++at;
-    }
-    while (at < part.size()) {
-        const char c = part[at++];
-        if (c == '"') {
-            into.append(part.substr(start, at - start));
-            inString_ = false;
-            return true;
-        }
-        if (c == '\\') {
-            if (at == part.size()) {
-                escaped_ = true;
-                break;
-            }
-            ++at;
-        }
-    }
+    skipInString(part, at);
     into.append(part.substr(start, at - start));
-    return false;
+    return !inString_;
 }
 
 void StreamedElements::readFrame(std::string_view part, std::size_t& at) {

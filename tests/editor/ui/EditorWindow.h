@@ -16,15 +16,16 @@
 
 namespace orvane::testing {
 
-// The editor filling a window of its own. The frame goes with the editor whose state it
-// shows, before the window.
+// The editor filling a window of its own, shown at once or left for the test to show. The
+// frame goes with the editor whose state it shows, before the window.
 struct EditorWindow {
-    explicit EditorWindow(const QString& daemonAddress)
+    enum class Show { Now, Later };
+    explicit EditorWindow(const QString& daemonAddress, Show show = Show::Now)
         : editor(std::make_unique<ui::Editor>(services.services(), daemonAddress)) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(editor->frame());
         window.resize(1600, 1000);
-        window.show();
+        if (show == Show::Now) window.show();
     }
     ~EditorWindow() {
         delete editor->frame();

@@ -9,7 +9,7 @@
 
 #include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/TestSupport.h"
-#include "tests/editor/platform/FakeServices.h"
+#include "tests/editor/ui/EditorWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,9 +17,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace orvane::ui {
 namespace {
@@ -29,12 +27,9 @@ QAbstractButton* buttonNamed(QWidget* root, const QString& name) {
 }
 
 TEST(FirstFrame, ArtAndBorderComeOnceTheWindowHasShown) {
-    QWidget window;
-    platform::fakes::FakeServices services;
-    auto editor = std::make_unique<Editor>(services.services(), link::testing::unusedAddress());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(editor->frame());
-    window.resize(1600, 1000);
+    testing::EditorWindow shown(link::testing::unusedAddress(), testing::EditorWindow::Show::Later);
+    QWidget& window = shown.window;
+    Editor* editor = shown.editor.get();
     editor->start(&window);
     applyThemeSheet(window);
     QWidget* inspector = editor->frame()->inspectorPanel();
@@ -55,8 +50,6 @@ TEST(FirstFrame, ArtAndBorderComeOnceTheWindowHasShown) {
     }
     ASSERT_TRUE(art);
     ASSERT_TRUE(border);
-
-    delete editor->frame();
 }
 
 // Counts the style changes each widget is sent while it lives.
@@ -81,12 +74,9 @@ private:
 // then also builds its popup. The shell sets the sheet before the panels are built, so each
 // part is made where it stays.
 TEST(FirstFrame, EachPanelWidgetTakesTheSheetOnce) {
-    QWidget window;
-    platform::fakes::FakeServices services;
-    auto editor = std::make_unique<Editor>(services.services(), link::testing::unusedAddress());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(editor->frame());
-    window.resize(1600, 1000);
+    testing::EditorWindow shown(link::testing::unusedAddress(), testing::EditorWindow::Show::Later);
+    QWidget& window = shown.window;
+    Editor* editor = shown.editor.get();
     applyThemeSheet(window);
     StyleChanges changes;
     editor->start(&window);
@@ -106,7 +96,6 @@ TEST(FirstFrame, EachPanelWidgetTakesTheSheetOnce) {
         }
     }
     EXPECT_GE(combos, 4);
-    delete editor->frame();
 }
 
 }  // namespace

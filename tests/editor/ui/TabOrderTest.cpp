@@ -5,14 +5,12 @@
 #include "editor/ui/MainFrame.h"
 
 #include "tests/editor/link/TestSupport.h"
-#include "tests/editor/platform/FakeServices.h"
+#include "tests/editor/ui/EditorWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace orvane::ui {
 namespace {
@@ -25,13 +23,9 @@ QString nameOf(const QWidget* w) {
 }
 
 TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
-    QWidget window;
-    platform::fakes::FakeServices services;
-    auto editor = std::make_unique<Editor>(services.services(), link::testing::unusedAddress());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(editor->frame());
-    window.resize(1600, 1000);
-    window.show();
+    testing::EditorWindow shown(link::testing::unusedAddress());
+    QWidget& window = shown.window;
+    Editor* editor = shown.editor.get();
     editor->start(&window);
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -78,8 +72,6 @@ TEST(TabOrder, FollowsTheReadingOrderThroughTheWholeWindow) {
     QStringList got;
     for (const QString& name : walked) got << name;
     EXPECT_EQ(walked, want) << got.join(QStringLiteral(" | ")).toStdString();
-
-    delete editor->frame();
 }
 
 }  // namespace
