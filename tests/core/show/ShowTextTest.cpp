@@ -150,6 +150,9 @@ TEST(ShowText, AShowReadToLoadSaysAndHoldsWhatReadShowDoes) {
         R"({"schemaVersion":1,"settings":{"frameRateHz":50},"presets":[{"s":"\ud83d\ude00 \u0000"}]})",
         "{\"schemaVersion\":1,\"settings\":{\"frameRateHz\":50},\"presets\":[{\"s\":\"\xED\xA0\x80\"}]}",
         "{\"schemaVersion\":1,\"settings\":{\"frameRateHz\":50},\"presets\":[{\"s\":\"a\tb\"}]}",
+        // Spaces of every kind between tokens, and inside strings beside escaped quotes and backslashes.
+        "{\"schemaVersion\":1,\"settings\":{\"frameRateHz\":50},\"presets\":[ {\r\n\t\"s\" : \"a \\\" b \\\\\" ,"
+        "\"t\": [ 1 , \" x  y \" , { } ] } ,\n{\"u\":\"\\\\\"}]}",
         std::string(R"({"schemaVersion":1,"settings":{"frameRateHz":50},"presets":[)") + std::string(300, '[') +
             std::string(300, ']') + "]}",
         "[]",
