@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <QWindow>
+#include <string>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -72,10 +73,29 @@ QString SystemUuidSource::uuidV4() { return QUuid::createUuid().toString(QUuid::
 
 namespace {
 
+Error tooLarge(const QString& path) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return Error{QFileInfo(path).fileName().toStdString() + " is too large to open (at most " +
+                 std::to_string(DiskTextFiles::kMaxReadBytes / kMegabyte) + " MB)"};
+}
+
 Result<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Error{file.errorString().toStdString()};
-    QByteArray bytes = file.readAll();
+    // A file chosen by mistake (a recording, a disk image) must not take the program's memory,
+    // and the unsaved work with it.
+    if (!file.isSequential() && file.size() > DiskTextFiles::kMaxReadBytes) return tooLarge(path);
+    QByteArray bytes;
+    if (file.isSequential()) {
+        // No size known beforehand: read in blocks, up to the bound.
+        constexpr qint64 kBlock = 1024 * 1024;
+        while (!file.atEnd() && file.error() == QFileDevice::NoError) {
+            bytes += file.read(kBlock);
+            if (bytes.size() > DiskTextFiles::kMaxReadBytes) return tooLarge(path);
+        }
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError) return Error{file.errorString().toStdString()};
     return bytes;
 }

@@ -45,6 +45,8 @@ public:
 
 class DiskTextFiles final : public TextFiles {
 public:
+    // Larger files are refused unread: far more than the largest show the daemon takes.
+    static constexpr qint64 kMaxReadBytes = 512LL * 1024 * 1024;
     Result<QString> readText(const QString& path) override;
     Result<void> writeText(const QString& path, const QString& text) override;
     Result<QByteArray> readUtf8(const QString& path) override;

@@ -59,6 +59,22 @@ TEST(TextFileBytes, ReadingBytesRefusesWhatReadingTextRefuses) {
     EXPECT_FALSE(files.readUtf8(dir.filePath("missing")).ok());
 }
 
+TEST(TextFileBytes, AFileLargerThanAnyShowIsRefusedUnread) {
+    QTemporaryDir dir;
+    DiskTextFiles files;
+    const QString path = dir.filePath("recording.json");
+    // Sparse: it takes no room on the disk, and reading it would take 512 MB of memory.
+    writeBytes(path, "{}");
+    ASSERT_TRUE(QFile::resize(path, DiskTextFiles::kMaxReadBytes + 1));
+    const std::string expected = "recording.json is too large to open (at most 512 MB)";
+    const auto bytes = files.readUtf8(path);
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_EQ(bytes.error(), expected);
+    const auto text = files.readText(path);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error(), expected);
+}
+
 // Hands out `count` pieces of `piece`; stops after `stopAfter` pieces when given.
 TextFiles::Producer pieces(const std::string& piece, int count, int stopAfter = -1) {
     return [=](const auto& put) {
