@@ -18,7 +18,7 @@ namespace {
 
 // The panel's own looks, on top of the program's theme.
 const char* kPanelStyle = R"(
-QPushButton[orvaneRole="panelButton"] { font-size: 10px; padding: 4px 7px; border-radius: 4px; }
+QPushButton[orvaneRole="panelButton"] { font-size: 10px; padding: 4px 5px; border-radius: 4px; }
 QPushButton[orvaneRole="panelButton"]:disabled { color: rgba(17, 25, 35, 115); background: rgba(247, 200, 92, 115); }
 QFrame[orvaneRole="currentBar"] { border: 1px dashed rgba(157, 177, 192, 115); border-radius: 0px; }
 QLabel[orvaneRole="currentName"] { color: #e5edf5; font-size: 11px; border: none; }

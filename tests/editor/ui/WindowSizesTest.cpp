@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -92,6 +93,8 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
             shown.editor->model().selectBox(0);
         else
             shown.editor->model().clearSelection();
+        // The panel heading at its longest.
+        shown.editor->model().setEditorModified(true);
         shown.resize(size.width, size.height);
         MainFrame& frame = shown.frame();
         QWidget* content = frame.widget();
@@ -127,6 +130,13 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
                     EXPECT_FALSE(shownRect(controls[i]).intersects(shownRect(controls[j])))
                         << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
                 }
+
+        // No text cut short: every label shown on one line has the width its text needs.
+        for (const QLabel* label : content->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(content) || label->wordWrap() || label->text().isEmpty()) continue;
+            EXPECT_GE(label->width(), label->minimumSizeHint().width())
+                << describe(label).toStdString() << " \"" << label->text().toStdString() << "\"";
+        }
 
         if (size.width >= 1024) {
             EXPECT_EQ(frame.horizontalScrollBar()->maximum(), 0);
