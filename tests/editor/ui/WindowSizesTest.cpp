@@ -15,6 +15,7 @@
 #include "tests/support/Accessibility.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -136,6 +137,11 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
             if (!label->isVisibleTo(content) || label->wordWrap() || label->text().isEmpty()) continue;
             EXPECT_GE(label->width(), label->minimumSizeHint().width())
                 << describe(label).toStdString() << " \"" << label->text().toStdString() << "\"";
+        }
+        for (const QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(content) || button->text().isEmpty()) continue;
+            EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                << describe(button).toStdString() << " \"" << button->text().toStdString() << "\"";
         }
 
         if (size.width >= 1024) {
