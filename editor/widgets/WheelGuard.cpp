@@ -28,14 +28,16 @@ void WheelGuard::install(QApplication& app) {
 }
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (!isValueControl(watched)) return false;
+    // Every event of the program passes here: the type first, the casts only for these two.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Polish && type != QEvent::Wheel) || !isValueControl(watched)) return false;
     auto* control = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Polish && control->focusPolicy() == Qt::WheelFocus) {
+    if (type == QEvent::Polish && control->focusPolicy() == Qt::WheelFocus) {
         // A wheel gives the focus to a control that takes it by wheel before the control sees
         // the wheel; such a control would always count as chosen.
         control->setFocusPolicy(Qt::StrongFocus);
     }
-    if (event->type() == QEvent::Wheel && !control->hasFocus()) {
+    if (type == QEvent::Wheel && !control->hasFocus()) {
         // Ignored, the wheel goes on to the parents: the scroll area scrolls.
         event->ignore();
         return true;
