@@ -39,8 +39,7 @@ public:
     PresetList& presetList() { return presetList_; }
     const PresetList& presetList() const { return presetList_; }
     // Replaces the whole list with a summary array (start-up, opening a show).
-    void setPresetList(const Json& summaries) { presetList_.replaceAll(summaries); }
-    void setPresetRows(SummaryRows rows) { presetList_.replaceAll(std::move(rows)); }
+    void setPresetList(SummaryRows rows) { presetList_.replaceAll(std::move(rows)); }
 
     // The start-up reads, all at once and each on its own: the status and then polling,
     // the settings, the switcher's inputs and the preset list. Failures of the inputs and

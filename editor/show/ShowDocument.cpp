@@ -225,7 +225,7 @@ QCoro::Task<bool> ShowDocument::openShowUtf8(QByteArray text) {
         operationError_(QString::fromStdString(library.error()));
         co_return false;
     }
-    link_.setPresetRows(std::move(library).value());
+    link_.setPresetList(std::move(library).value());
     // As read, members this program does not know included: the daemon decides what it keeps.
     Result<link::DaemonSettings> applied = co_await link_.client().putSettingsObject(std::move(read.settings));
     if (!self) co_return false;

@@ -90,7 +90,7 @@ TEST(PresetListLoad, AFailedReadKeepsTheListAndSaysWhy) {
         daemon.answers["GET /api/v1/presets"] = c.answer;
         platform::fakes::FakeServices services;
         DaemonLink link(services.services(), daemon.server.address());
-        link.setPresetList(summaries(2));
+        link.setPresetList(records::readSummaryRows(summaries(2)));
         const auto before = link.presetList().rows();
 
         const Result<SummaryRows> rows = run(link.client().listPresetRows());

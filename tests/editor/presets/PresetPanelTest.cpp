@@ -41,7 +41,7 @@ std::string addNamed(PanelFixture& f, const QString& name) {
     content.superSource = fourBoxes();
     auto summary = link::testing::run(f.link.client().createPreset(content));
     EXPECT_TRUE(summary);
-    f.link.setPresetList(f.link.offlineStore().summaries());
+    f.link.setPresetList(records::readSummaryRows(f.link.offlineStore().summaries()));
     return summary ? (*summary)["id"].get<std::string>() : std::string();
 }
 
@@ -417,8 +417,8 @@ TEST(PresetPanel, ALoadWaitingOnASlowDaemonTouchesNothingOnceTheWindowHasClosed)
     });
     platform::fakes::FakeServices services;
     auto link = std::make_unique<link::DaemonLink>(services.services(), daemon.address());
-    link->setPresetList(Json::parse(R"([{"id":"p-1","name":"Wide","createdAt":"2025-12-14T16:59:00.000Z",
-        "updatedAt":"2025-12-14T16:59:00.000Z","superSource":{"id":0,"boxes":[]}}])"));
+    link->setPresetList(records::readSummaryRows(Json::parse(R"([{"id":"p-1","name":"Wide","createdAt":"2025-12-14T16:59:00.000Z",
+        "updatedAt":"2025-12-14T16:59:00.000Z","superSource":{"id":0,"boxes":[]}}])")));
     auto model = std::make_unique<orvane::presets::EditorModel>();
     auto window = std::make_unique<QWidget>();
     // The error panel goes with the window.

@@ -273,7 +273,7 @@ TEST(ShowSaveRequests, TheWholeLibraryInOneRequestOrPresetByPresetFromAnOlderDae
         testing::FakeBridge bridge;
         presets::EditorModel model;
         link::DaemonLink link(services.services(), daemon.address());
-        link.setPresetList(summaries);
+        link.setPresetList(records::readSummaryRows(summaries));
         QString error;
         ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });
 
@@ -296,7 +296,7 @@ TEST(ShowSaveRequests, AFailedLibraryReadWritesNothing) {
     testing::FakeBridge bridge;
     presets::EditorModel model;
     link::DaemonLink link(services.services(), daemon.address());
-    link.setPresetList(ordered_json::parse(R"([{"id": "a", "name": "One"}])"));
+    link.setPresetList(records::readSummaryRows(ordered_json::parse(R"([{"id": "a", "name": "One"}])")));
     model.setLibraryModified(true);
     QString error;
     ShowDocument document(model, link, services.services(), &bridge, [&](const QString& m) { error = m; });

@@ -42,7 +42,7 @@ struct ThemedEditor {
             content.superSource = link::Json::parse(R"({"boxes":[]})");
             EXPECT_TRUE(link::testing::run(link.client().createPreset(content)));
         }
-        link.setPresetList(link.offlineStore().summaries());
+        link.setPresetList(records::readSummaryRows(link.offlineStore().summaries()));
         settle();
     }
     ~ThemedEditor() {
