@@ -23,8 +23,10 @@ std::optional<SuperSourceBoxes> layoutOf(const Json& record) {
 std::optional<SuperSourceBoxes> layoutOfSuperSource(const Json& superSource) {
     auto layout = records::readStoredLayout(superSource);
     if (!layout) return std::nullopt;
-    // Compared with what the switcher shows, which is the layout brought into range.
-    SuperSourceBoxes boxes = layout.value();
+    return layoutInSwitcherRange(layout.value());
+}
+
+SuperSourceBoxes layoutInSwitcherRange(SuperSourceBoxes boxes) {
     for (SuperSourceBox& box : boxes) box = geometry::inSwitcherRange(box);
     return boxes;
 }

@@ -33,6 +33,8 @@ struct LibraryEntry {
 std::optional<SuperSourceBoxes> layoutOf(const Json& record);
 // The same of a record's superSource member.
 std::optional<SuperSourceBoxes> layoutOfSuperSource(const Json& superSource);
+// A stored layout as it is compared with what the switcher shows: brought into range.
+SuperSourceBoxes layoutInSwitcherRange(SuperSourceBoxes boxes);
 
 // Compact JSON text; invalid UTF-8 is replaced rather than refused.
 std::string compactText(const Json& json);

@@ -4,6 +4,7 @@
 
 #include "core/base/JsonScan.h"
 #include "core/records/PresetSummary.h"
+#include "core/records/StoredLayout.h"
 
 namespace orvane::daemon {
 
@@ -91,9 +92,13 @@ std::optional<RecordText> readRecordText(std::string_view text, std::size_t maxD
     std::optional<std::string_view> boxes;
     if (const auto superSource = memberText("superSource")) {
         if (superSource->front() == '{') boxes = boxesOf(*superSource);
-        auto parsed = parseJson(*superSource);
-        if (!parsed) return std::nullopt;
-        read.entry.boxes = layoutOfSuperSource(parsed.value());
+        if (const auto written = boxes ? records::readWrittenLayout(*boxes) : std::nullopt) {
+            read.entry.boxes = layoutInSwitcherRange(*written);
+        } else {
+            auto parsed = parseJson(*superSource);
+            if (!parsed) return std::nullopt;
+            read.entry.boxes = layoutOfSuperSource(parsed.value());
+        }
     }
     read.entry.summaryText = records::summaryText(memberText, boxes);
     return read;

@@ -51,6 +51,13 @@ TEST(RecordText, TakesOnlyWhatItCopiesAsTheParsedRecordIsWritten) {
     };
     const std::vector<Row> rows = {
         {"a full preset, spaced", kSpacedPreset, true},
+        {"boxes as the program writes them, out of order and out of range",
+         R"({"id":"w","superSource":{"id":0,"boxes":[)"
+         R"({"id":2,"enabled":true,"source":9999,"x":-99999,"y":450,"size":500,"cropTop":0,"cropRight":1000,"cropBottom":0,"cropLeft":16000},)"
+         R"({"id":0,"enabled":false,"source":1,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},)"
+         R"({"id":3,"enabled":true,"source":4,"x":1,"y":2,"size":3,"cropTop":4,"cropRight":5,"cropBottom":6,"cropLeft":7},)"
+         R"({"id":1,"enabled":true,"source":2,"x":1600,"y":-900,"size":70,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}]}})",
+         true},
         {"numbers as written back", R"({"id":"n","a":1.0,"b":-0.0,"c":0.1,"d":1e-7,"e":1e+21,"f":-12,"g":0})", true},
         {"the largest whole numbers", R"({"id":"n","a":18446744073709551615,"b":-9223372036854775808})", true},
         {"short escapes", R"({"id":"s","name":"tab\t quote\" slash\\ \b\f\r"})", true},

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "core/base/JsonWriters.h"
+#include "core/motion/MotionSettings.h"
 
 namespace orvane::records {
 namespace {
@@ -90,6 +94,64 @@ TEST(StoredLayout, RefusesWhatIsNotFourBoxesAndARequestWithAMemberMissingOrMisty
         ASSERT_FALSE(layout) << c.name;
         EXPECT_EQ(layout.error(), c.message) << c.name;
     }
+}
+
+// The usual stored text, as the writer writes each box, reads without parsing to exactly
+// what reading the parsed superSource gives.
+TEST(StoredLayout, ABoxesArrayInTheWrittenFormReadsAsItsParsedForm) {
+    const auto written = [](std::vector<geometry::SuperSourceBox> boxes) {
+        Json array = Json::array();
+        for (const auto& b : boxes) array.push_back(motion::writeSuperSourceBox(b));
+        return array;
+    };
+    const std::vector<std::vector<geometry::SuperSourceBox>> layouts = {
+        {{0, true, 1, 0, 0, 400, 0, 0, 0, 0}, {1, false, 2, -800, 450, 500, 0, 1000, 0, 16000},
+         {2, true, 3, 10, -10, 1000, 1, 2, 3, 4}, {3, false, 0, 0, 0, 70, 0, 0, 0, 0}},
+        // Unsorted and repeated ids, values far out of range, the widest whole numbers read.
+        {{3, true, 999999999, -999999999, 48000, 1, 0, 0, 0, 0}, {1, true, 7, 0, 0, 400, 0, 0, 0, 0},
+         {1, false, 8, 1, 2, 3, 4, 5, 6, 7}, {-2, true, 9, 0, 0, 400, -5, 0, 0, 0}},
+    };
+    for (const auto& boxes : layouts) {
+        const Json array = written(boxes);
+        const auto fast = readWrittenLayout(jsonText(array));
+        ASSERT_TRUE(fast) << jsonText(array);
+        EXPECT_EQ(*fast, readStoredLayout(Json{{"id", 0}, {"boxes", array}}).value()) << jsonText(array);
+    }
+}
+
+// Any other text is left to the parsed reading: nothing is guessed from it.
+TEST(StoredLayout, TextNotInTheWrittenFormIsNotReadWithoutParsing) {
+    const std::string one = R"({"id":0,"enabled":true,"source":1,"x":0,"y":0,"size":400,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0})";
+    const auto four = [&one](const std::string& last) { return "[" + one + "," + one + "," + one + "," + last + "]"; };
+    const auto replaced = [&one](const std::string& from, const std::string& to) {
+        std::string box = one;
+        box.replace(box.find(from), from.size(), to);
+        return box;
+    };
+    ASSERT_TRUE(readWrittenLayout(four(one)));
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"three boxes", "[" + one + "," + one + "," + one + "]"},
+        {"five boxes", "[" + one + "," + one + "," + one + "," + one + "," + one + "]"},
+        {"a fraction", four(replaced("\"x\":0", "\"x\":0.5"))},
+        {"an exponent", four(replaced("\"x\":0", "\"x\":1e3"))},
+        {"ten digits", four(replaced("\"x\":0", "\"x\":1000000000"))},
+        {"a leading zero", four(replaced("\"x\":0", "\"x\":01"))},
+        {"a number as a string", four(replaced("\"x\":0", "\"x\":\"0\""))},
+        {"a flag as a number", four(replaced("\"enabled\":true", "\"enabled\":1"))},
+        {"members in another order", four(replaced("\"x\":0,\"y\":0", "\"y\":0,\"x\":0"))},
+        {"a member missing", four(replaced(",\"size\":400", ""))},
+        {"a member more", four(replaced("}", ",\"label\":\"a\"}"))},
+        {"a nested crop", four(replaced("\"cropTop\":0,\"cropRight\":0,\"cropBottom\":0,\"cropLeft\":0",
+                                        "\"crop\":{\"top\":0,\"right\":0,\"bottom\":0,\"left\":0}"))},
+        {"space between tokens", four(replaced("\"x\":0", "\"x\": 0"))},
+        {"text after the array", four(one) + " "},
+        {"cut short", four(one).substr(0, 200)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(readWrittenLayout(c.text)) << c.name;
 }
 
 }  // namespace
