@@ -47,8 +47,8 @@ public:
     MemoryReplacement(MemoryPresetStorage& storage, std::vector<std::string> keep)
         : storage_(storage), keep_(std::move(keep)) {}
 
-    Result<void> add(const StoredPreset& preset) override {
-        added_.push_back(preset);
+    Result<void> add(StoredPreset preset) override {
+        added_.push_back(std::move(preset));
         return {};
     }
 

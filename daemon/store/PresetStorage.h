@@ -22,7 +22,7 @@ struct StoredPreset {
 class StorageReplacement {
 public:
     virtual ~StorageReplacement() = default;
-    virtual Result<void> add(const StoredPreset& preset) = 0;
+    virtual Result<void> add(StoredPreset preset) = 0;
     virtual Result<void> commit() = 0;
 };
 
@@ -57,9 +57,12 @@ public:
     bool failing();
 };
 
+class LogCheckpointer;
+
 // SQLite in WAL mode with synchronous=FULL, one connection (and one more for a
-// replacement while it lasts), BEGIN IMMEDIATE for every change. Opening creates the folder and the database when missing and runs the
-// integrity check; a database that fails it is not opened.
+// replacement while it lasts, one for copying the log into the database after it),
+// BEGIN IMMEDIATE for every change. Opening creates the folder and the database when
+// missing and runs the integrity check; a database that fails it is not opened.
 class SqlitePresetStorage final : public PresetStorage {
 public:
     static Result<std::unique_ptr<SqlitePresetStorage>> open(const std::string& folder);
@@ -79,6 +82,7 @@ public:
 private:
     explicit SqlitePresetStorage(std::unique_ptr<Db> db);
     std::unique_ptr<Db> db_;
+    std::shared_ptr<LogCheckpointer> checkpointer_;
 };
 
 // PRAGMA integrity_check of the database file at path: "ok" or what it reported.

@@ -1,9 +1,13 @@
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "daemon/store/PresetStorage.h"
+#include "daemon/store/QueuedReplacement.h"
 
 namespace orvane::daemon {
 
@@ -143,7 +147,58 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
     return std::unique_ptr<SqlitePresetStorage>(new SqlitePresetStorage(std::move(db)));
 }
 
-SqlitePresetStorage::SqlitePresetStorage(std::unique_ptr<Db> db) : db_(std::move(db)) {}
+// Copies the log into the database file on a connection and thread of its own: a whole
+// library's replacement leaves tens of megabytes in the log, and its request is answered
+// without waiting for them to be copied. What a checkpoint leaves undone, the next write's
+// own checkpoint or closing the library does.
+class LogCheckpointer {
+public:
+    explicit LogCheckpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    // Waits for a copy under way.
+    ~LogCheckpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void run() {
+        std::unique_ptr<SqlitePresetStorage::Db> db;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return requested_ || closing_; });
+            if (closing_) return;
+            requested_ = false;
+            lock.unlock();
+            if (!db) {
+                if (auto connected = SqlitePresetStorage::Db::connect(path_)) db = std::move(connected).value();
+            }
+            if (db) sqlite3_wal_checkpoint_v2(db->handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    const std::string path_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool closing_ = false;
+    std::thread thread_;  // last: it starts once everything it uses is made
+};
+
+SqlitePresetStorage::SqlitePresetStorage(std::unique_ptr<Db> db)
+    : db_(std::move(db)), checkpointer_(std::make_shared<LogCheckpointer>(db_->path)) {}
 
 SqlitePresetStorage::~SqlitePresetStorage() = default;
 
@@ -205,32 +260,32 @@ Result<void> SqlitePresetStorage::remove(const std::string& id) {
 
 namespace {
 
+// Text waiting for the storing thread: enough for the reading to go on while the old rows
+// of a large library are cleared.
+constexpr std::size_t kQueuedBytes = 8u << 20;
+
 // On a connection of its own: the body of a large replace arrives over a while, and in
 // the meantime the library's connection reads the rows as they were (the log keeps them).
 class SqliteReplacement final : public StorageReplacement {
 public:
-    explicit SqliteReplacement(std::unique_ptr<SqlitePresetStorage::Db> db)
-        : own_(std::move(db)), db_(*own_), insert_(db_.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
+    SqliteReplacement(std::unique_ptr<SqlitePresetStorage::Db> db, std::shared_ptr<LogCheckpointer> checkpointer)
+        : own_(std::move(db)), db_(*own_), checkpointer_(std::move(checkpointer)), insert_(db_.handle, "INSERT INTO presets(id, position, body) VALUES(?1, ?2, ?3)") {}
     ~SqliteReplacement() override {
         if (open_) db_.exec("ROLLBACK");
     }
 
-    Result<void> start(const std::vector<std::string>& keep) {
+    // Takes the write lock at once; the old rows go with the first row added or the commit,
+    // on whichever thread stores the rows.
+    Result<void> start(std::vector<std::string> keep) {
         if (auto begun = db_.exec("BEGIN IMMEDIATE"); !begun) return begun;
         open_ = true;
         if (!insert_.ok()) return db_.failure("replace");
-        if (keep.empty()) return db_.exec("DELETE FROM presets");
-        std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
-        for (std::size_t i = 1; i < keep.size(); ++i) sql += ",?";
-        sql += ")";
-        Statement clear(db_.handle, sql.c_str());
-        if (!clear.ok()) return db_.failure("replace");
-        for (std::size_t i = 0; i < keep.size(); ++i) clear.bind(static_cast<int>(i + 1), keep[i]);
-        if (clear.step() != SQLITE_DONE) return db_.failure("replace");
+        keep_ = std::move(keep);
         return {};
     }
 
-    Result<void> add(const StoredPreset& preset) override {
+    Result<void> add(StoredPreset preset) override {
+        if (auto cleared = clearOldRows(); !cleared) return cleared;
         insert_.bind(1, preset.id);
         insert_.bind(2, position_++);
         insert_.bind(3, preset.text);
@@ -241,18 +296,42 @@ public:
     }
 
     Result<void> commit() override {
+        if (auto cleared = clearOldRows(); !cleared) return cleared;
         insert_.reset();
         if (auto done = db_.exec("COMMIT"); !done) return done;
         open_ = false;
+        checkpointer_->request();
         return {};
     }
 
 private:
+    // Every row but these gives way; a large library takes a while to clear.
+    Result<void> clearOldRows() {
+        if (cleared_) return {};
+        if (keep_.empty()) {
+            if (auto done = db_.exec("DELETE FROM presets"); !done) return done;
+            cleared_ = true;
+            return {};
+        }
+        std::string sql = "DELETE FROM presets WHERE id NOT IN (?";
+        for (std::size_t i = 1; i < keep_.size(); ++i) sql += ",?";
+        sql += ")";
+        Statement clear(db_.handle, sql.c_str());
+        if (!clear.ok()) return db_.failure("replace");
+        for (std::size_t i = 0; i < keep_.size(); ++i) clear.bind(static_cast<int>(i + 1), keep_[i]);
+        if (clear.step() != SQLITE_DONE) return db_.failure("replace");
+        cleared_ = true;
+        return {};
+    }
+
     std::unique_ptr<SqlitePresetStorage::Db> own_;
     SqlitePresetStorage::Db& db_;
+    std::shared_ptr<LogCheckpointer> checkpointer_;
     Statement insert_;
+    std::vector<std::string> keep_;
     sqlite3_int64 position_ = 0;
     bool open_ = false;
+    bool cleared_ = false;
 };
 
 }  // namespace
@@ -261,10 +340,15 @@ Result<std::unique_ptr<StorageReplacement>> SqlitePresetStorage::beginReplace(co
     auto connection = Db::connect(db_->path);
     if (!connection) return Error{connection.error()};
     // Rows go in in order and each page is written once: a small cache spills as it fills.
-    if (auto sized = connection.value()->exec("PRAGMA cache_size=-2048"); !sized) return Error{sized.error()};
-    auto replacement = std::make_unique<SqliteReplacement>(std::move(connection).value());
+    // The commit leaves the log to the checkpointer.
+    for (const char* pragma : {"PRAGMA cache_size=-2048", "PRAGMA wal_autocheckpoint=0"}) {
+        if (auto done = connection.value()->exec(pragma); !done) return Error{done.error()};
+    }
+    auto replacement = std::make_unique<SqliteReplacement>(std::move(connection).value(), checkpointer_);
     if (auto started = replacement->start(keep); !started) return Error{started.error()};
-    return std::unique_ptr<StorageReplacement>(std::move(replacement));
+    // A library built without threads keeps every call on the caller's thread.
+    if (sqlite3_threadsafe() == 0) return std::unique_ptr<StorageReplacement>(std::move(replacement));
+    return std::unique_ptr<StorageReplacement>(std::make_unique<QueuedReplacement>(std::move(replacement), kQueuedBytes));
 }
 
 }  // namespace orvane::daemon
