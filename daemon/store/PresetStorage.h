@@ -18,7 +18,8 @@ struct StoredPreset {
 };
 
 // A whole-library replacement under way: one transaction, rows added in library order.
-// Dropped without commit, it has changed nothing.
+// A row the storage fails to take may be reported by a later add or by commit. Dropped
+// without commit, it has changed nothing.
 class StorageReplacement {
 public:
     virtual ~StorageReplacement() = default;
