@@ -14,7 +14,9 @@ library in full in one request.
 
 Each figure is the median over RUNS runs with its spread (lowest to highest). The
 daemon's processor time is given beside the wall time: on a machine busy with other work
-it is the steadier figure.
+it is the steadier figure. It counts every thread of the daemon (the rows are stored on a
+thread of their own while the body is read, and the log is copied into the database after
+the answer), so it can exceed the wall time.
 
 usage: bulk_replace.py ORVANE_DAEMON [--runs N] [--presets N]
 """
