@@ -150,12 +150,15 @@ Result<std::unique_ptr<SqlitePresetStorage>> SqlitePresetStorage::open(const std
 // Copies the log into the database file on a connection and thread of its own: a whole
 // library's replacement leaves tens of megabytes in the log, and its request is answered
 // without waiting for them to be copied. What a checkpoint leaves undone, the next write's
-// own checkpoint or closing the library does.
+// own checkpoint or closing the library does. The thread starts with the first copy asked
+// for, as most runs never replace the whole library; asking and dropping happen on the
+// library's thread.
 class LogCheckpointer {
 public:
-    explicit LogCheckpointer(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    explicit LogCheckpointer(std::string path) : path_(std::move(path)) {}
     // Waits for a copy under way.
     ~LogCheckpointer() {
+        if (!thread_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
             closing_ = true;
@@ -169,6 +172,7 @@ public:
             std::lock_guard lock(mutex_);
             requested_ = true;
         }
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         changed_.notify_all();
     }
 
@@ -194,7 +198,7 @@ private:
     std::condition_variable changed_;
     bool requested_ = false;
     bool closing_ = false;
-    std::thread thread_;  // last: it starts once everything it uses is made
+    std::thread thread_;
 };
 
 SqlitePresetStorage::SqlitePresetStorage(std::unique_ptr<Db> db)
