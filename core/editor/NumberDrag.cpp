@@ -12,6 +12,10 @@ namespace {
 constexpr double kPixelsPerStep = 5;
 }
 
+double withinRange(double value, const NumberDragSettings& settings) {
+    return std::clamp(value, settings.minimum, settings.maximum);
+}
+
 double effectiveStep(double step) { return std::isfinite(step) && step > 0 ? step : 1; }
 
 int stepPrecision(double step) {
@@ -38,14 +42,13 @@ NumberDrag::NumberDrag(double startValue, double startY, const NumberDragSetting
       startY_(startY),
       step_(effectiveStep(settings.step)),
       precision_(stepPrecision(settings.step)),
-      minimum_(settings.minimum),
-      maximum_(settings.maximum) {}
+      range_(settings) {}
 
 std::optional<double> NumberDrag::moveTo(double y) {
     const double n = std::trunc((startY_ - y) / kPixelsPerStep);
     if (!active_ && n == 0) return std::nullopt;
     active_ = true;
-    return std::clamp(startValue_ + n * step_, minimum_, maximum_);
+    return withinRange(startValue_ + n * step_, range_);
 }
 
 std::string formatWithPrecision(double value, int precision) {

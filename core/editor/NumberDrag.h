@@ -14,6 +14,9 @@ struct NumberDragSettings {
     double maximum = std::numeric_limits<double>::infinity();
 };
 
+// A value kept to the field's minimum and maximum, whether typed or dragged.
+double withinRange(double value, const NumberDragSettings& settings);
+
 // Digits after the decimal point in the step as written: 2 for 0.01, 0 for 1 or 50.
 int stepPrecision(double step);
 double effectiveStep(double step);
@@ -32,8 +35,7 @@ private:
     double startY_;
     double step_;
     int precision_;
-    double minimum_;
-    double maximum_;
+    NumberDragSettings range_;
     bool active_ = false;
 };
 

@@ -133,6 +133,7 @@ QCoro::Task<> ConnectionController::changeAnimationRate(double hz) {
     if (alive.expired()) co_return;
     if (!answer) {
         setSettingsError(QString::fromStdString(answer.error()));
+        if (request == latestRateChange_) emit animationRateRefused();
         co_return;
     }
     if (request == latestRateChange_) {

@@ -112,6 +112,8 @@ signals:
     // Raised whenever the rate is set, even to the value it had, so a field still holding
     // the operator's entry shows the rate in force.
     void animationRateChanged(int hz);
+    // The daemon refused the latest rate change; its message is the settings error.
+    void animationRateRefused();
     void settingsErrorChanged(const QString& message);
     void verifiedPresetIdsChanged(const QStringList& ids);
     // The short names and the source list changed: redraw the canvas labels.

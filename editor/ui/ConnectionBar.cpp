@@ -156,6 +156,12 @@ ConnectionBar::ConnectionBar(link::ConnectionController& connection, QWidget* pa
     });
     connect(&connection_, &link::ConnectionController::animationRateChanged, this,
             [this](int hz) { rate_->setValue(hz); });
+    // A refused rate stays in the field while its error stands; once the error is gone the
+    // field shows the rate in force again.
+    connect(&connection_, &link::ConnectionController::animationRateRefused, this, [this] { rate_->holdEntry(); });
+    connect(&connection_, &link::ConnectionController::settingsErrorChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && rate_->holdsEntry()) rate_->setValue(connection_.animationRate());
+    });
     connect(&connection_, &link::ConnectionController::statusChanged, this, [this] { showIndicator(); });
     connect(&connection_, &link::ConnectionController::connectingChanged, this, [this] {
         showIndicator();

@@ -15,7 +15,11 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent) {
         // Only keystrokes into the focused field hold its text; a drag step shows a value of
         // its own making.
         typing_ = hasFocus() && !(drag_ && drag_->active());
-        if (const auto v = value()) emit valueEdited(*v);
+        held_.reset();
+        if (const auto v = value()) {
+            lastEdited_ = withinRange(*v, settings_);
+            emit valueEdited(*lastEdited_);
+        }
     });
     connect(this, &QLineEdit::editingFinished, this, [this] { endEdit(); });
 }
@@ -37,7 +41,14 @@ QString NumberField::formatted(double value) const {
 
 void NumberField::setValue(double value) {
     inForce_ = value;
+    held_.reset();
     if (!typing_) display(value);
+}
+
+void NumberField::holdEntry() {
+    if (!lastEdited_) return;
+    held_ = lastEdited_;
+    if (!typing_) display(*held_);
 }
 
 void NumberField::display(double value) {
@@ -48,7 +59,7 @@ void NumberField::display(double value) {
 
 void NumberField::endEdit() {
     typing_ = false;
-    if (inForce_) display(*inForce_);
+    if (const auto shown = held_ ? held_ : inForce_) display(*shown);
 }
 
 std::optional<double> NumberField::value() const {
@@ -62,7 +73,8 @@ void NumberField::mousePressEvent(QMouseEvent* event) {
     drag_.reset();
     if (event->button() == Qt::LeftButton) {
         // Untouched by typing, the field drags from the value in force, not its rounded text.
-        if (const auto v = value()) drag_.emplace(!typing_ && inForce_ ? *inForce_ : *v, event->position().y(), settings_);
+        if (const auto v = value())
+            drag_.emplace(!typing_ && !held_ && inForce_ ? *inForce_ : *v, event->position().y(), settings_);
     }
     QLineEdit::mousePressEvent(event);
 }

@@ -9,7 +9,8 @@ namespace orvane::ui {
 
 // A number field without spin arrows that also changes by a vertical drag. While the
 // operator types, the field keeps exactly what is typed; the value in force shows when
-// the edit ends (Enter, or the focus leaving).
+// the edit ends (Enter, or the focus leaving). What it hands on is kept to its minimum and
+// maximum.
 class NumberField : public QLineEdit {
     Q_OBJECT
 
@@ -30,6 +31,11 @@ public:
     void setValue(double value);
     // The number the field holds, or nothing when its text is not a finite number.
     std::optional<double> value() const;
+    // Shows the value last handed on instead of the value in force, also once the edit
+    // ends, until the next edit or setValue: an entry that was refused stays in view beside
+    // its error.
+    void holdEntry();
+    bool holdsEntry() const { return held_.has_value(); }
 
 signals:
     // The operator changed the value, by typing or by dragging.
@@ -50,6 +56,8 @@ private:
     std::optional<int> maxDecimals_;
     std::optional<NumberDrag> drag_;
     std::optional<double> inForce_;
+    std::optional<double> lastEdited_;
+    std::optional<double> held_;
     bool typing_ = false;
 };
 
