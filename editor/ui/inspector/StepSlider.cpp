@@ -1,5 +1,6 @@
 #include "editor/ui/inspector/StepSlider.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace orvane::ui::inspector {
@@ -9,6 +10,7 @@ StepSlider::StepSlider(presets::EditorModel& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QSlider::sliderPressed, this, [this] {
         endDrag();
+        dragStart_ = value();
         model_.beginStepGroup();
         grouping_ = true;
     });
@@ -23,10 +25,37 @@ void StepSlider::showValue(int value) {
     setValue(value);
 }
 
+void StepSlider::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && isSliderDown()) {
+        // Back to the start inside the drag's group: the drag leaves no step at all.
+        setValue(dragStart_);
+        releaseHandle();
+        event->accept();
+        return;
+    }
+    QSlider::keyPressEvent(event);
+}
+
+void StepSlider::focusOutEvent(QFocusEvent* event) {
+    // Whatever took the focus (another window, a popup, a dialog) took the pointer too: its
+    // release never comes here.
+    releaseHandle();
+    QSlider::focusOutEvent(event);
+}
+
 void StepSlider::hideEvent(QHideEvent* event) {
     // A slider hidden mid-drag never sees its release.
-    endDrag();
+    releaseHandle();
     QSlider::hideEvent(event);
+}
+
+void StepSlider::releaseHandle() {
+    if (isSliderDown()) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QSlider::mouseReleaseEvent(&release);
+    }
+    endDrag();
 }
 
 void StepSlider::endDrag() {
