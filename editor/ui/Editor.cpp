@@ -94,6 +94,9 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
                            [this](int dx, int dy) { model_.nudgeSelectedBox(dx, dy); }},
         this);
     frame_->orderTabs();
+    // No control holds the focus at start, so the first arrow key nudges the selected box
+    // rather than stepping through the box tabs; Tab enters the controls from the top.
+    if (window) window->setFocus(Qt::OtherFocusReason);
 }
 
 void Editor::createClosePrompt(QWidget* window) {
