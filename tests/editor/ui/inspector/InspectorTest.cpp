@@ -180,7 +180,102 @@ TEST(Inspector, EnablingThenTypingASizeKeepsTheBoxEnabled) {
     EXPECT_EQ(h.pose().size, 250);
     EXPECT_EQ(h.control<QSlider>("Size", QAccessible::Slider)->value(), 250);
     h.model.undo();
-    EXPECT_EQ(h.pose().size, 25) << "each keystroke that changes the number is a step";
+    EXPECT_EQ(h.pose().size, 70) << "each keystroke that changes the number is a step, kept to the minimum";
+}
+
+TEST(Inspector, ANumberTypedPastAFieldsRangeCommitsTheLimitAndShowsItOnceTheEditEnds) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        int (*committed)(const geometry::BoxPose&);
+        int expected;
+    };
+    const Case cases[] = {
+        {"Size value", "999999", [](const geometry::BoxPose& p) { return p.size; }, 1000},
+        {"Size value", "5", [](const geometry::BoxPose& p) { return p.size; }, 70},
+        {"Top crop value", "99999", [](const geometry::BoxPose& p) { return p.crop.top; }, 18000},
+        {"Bottom crop value", "18001", [](const geometry::BoxPose& p) { return p.crop.bottom; }, 18000},
+        {"Left crop value", "40000", [](const geometry::BoxPose& p) { return p.crop.left; }, 32000},
+        {"Right crop value", "32001", [](const geometry::BoxPose& p) { return p.crop.right; }, 32000},
+        {"Left crop value", "-1", [](const geometry::BoxPose& p) { return p.crop.left; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.typed);
+        InspectorHarness h;
+        h.model.editableState().poses[0].enabled = true;
+        h.model.editableState().poses[0].crop = BoxCrop{100, 100, 100, 100};
+        h.model.selectBox(0);
+        auto* field = h.control<NumberField>(c.field);
+        ASSERT_NE(field, nullptr);
+        typeInto(field, c.typed);
+        EXPECT_EQ(c.committed(h.pose()), c.expected) << "what is committed keeps to the range";
+        EXPECT_EQ(field->text(), c.typed) << "the field keeps what is typed while the edit lasts";
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->text(), QString::number(c.expected)) << "the value in force once the edit ends";
+        EXPECT_EQ(h.control<QSlider>("Size", QAccessible::Slider)->value(), h.pose().size);
+    }
+}
+
+TEST(Inspector, ASizeDragEndedOtherwiseThanByAReleaseLeavesTheHistoryRecording) {
+    enum class End { ReleasedOutsideTheWindow, WindowLosesTheFocus, Escape };
+    const struct {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"released outside the window", End::ReleasedOutsideTheWindow},
+        {"the window loses the focus", End::WindowLosesTheFocus},
+        {"Escape", End::Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InspectorHarness h;
+        h.model.editableState().poses[0].enabled = true;
+        h.model.selectBox(0);
+        auto* slider = h.control<QSlider>("Size", QAccessible::Slider);
+        ASSERT_NE(slider, nullptr);
+        const int sizeBefore = h.pose().size;
+        const std::size_t stepsBefore = h.model.history().undoDepth();
+        const QPoint press = sliderHandleCentre(slider);
+        QTest::mousePress(slider, Qt::LeftButton, {}, press);
+        QTest::mouseMove(slider, press + QPoint(20, 0));
+        QTest::mouseMove(slider, press + QPoint(40, 0));
+        ASSERT_GT(h.pose().size, sizeBefore);
+        ASSERT_TRUE(slider->hasFocus());
+
+        QWidget other;
+        switch (c.end) {
+            case End::ReleasedOutsideTheWindow:
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->mapFrom(&h.inspector, QPoint(-60, -60)));
+                break;
+            case End::WindowLosesTheFocus:
+                // The release goes to the other window, or nowhere.
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+                h.inspector.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&h.inspector));
+                break;
+            case End::Escape:
+                QTest::keyClick(slider, Qt::Key_Escape);
+                EXPECT_EQ(h.pose().size, sizeBefore) << "Escape puts the size back";
+                QTest::mouseRelease(slider, Qt::LeftButton, {}, press + QPoint(40, 0));
+                break;
+        }
+        const int sizeAfterDrag = h.pose().size;
+        const std::size_t stepsAfterDrag = h.model.history().undoDepth();
+        EXPECT_EQ(stepsAfterDrag, stepsBefore + (c.end == End::Escape ? 0 : 1)) << "the drag is one step at most";
+        EXPECT_FALSE(slider->isSliderDown());
+
+        // Later edits are recorded one by one again.
+        typeInto(h.control<NumberField>("X value"), "7");
+        EXPECT_EQ(h.model.history().undoDepth(), stepsAfterDrag + 1);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        EXPECT_EQ(h.pose().size, sizeAfterDrag + 1);
+        EXPECT_EQ(h.model.history().undoDepth(), stepsAfterDrag + 2);
+        h.model.undo();
+        EXPECT_EQ(h.pose().size, sizeAfterDrag) << "the key step alone is undone";
+    }
 }
 
 TEST(Inspector, TypingAWidthTermLocksAtOnceAndFitsTheCrop) {
