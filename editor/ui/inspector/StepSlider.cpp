@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/StepSlider.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace orvane::ui::inspector {

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orvane::ui {
@@ -20,11 +21,6 @@ std::string nameOf(const QWidget* w) {
     if (!w->accessibleName().isEmpty()) return w->accessibleName().toStdString();
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
     return w->metaObject()->className();
-}
-
-// Where the platform sends a key: the focused widget, else the active window.
-QWidget* keyTarget(QWidget& window) {
-    return QApplication::focusWidget() ? QApplication::focusWidget() : &window;
 }
 
 TEST(StartFocus, TheFirstArrowKeyNudgesBox1AndTabEntersTheControlsAtTheTop) {
@@ -43,7 +39,9 @@ TEST(StartFocus, TheFirstArrowKeyNudgesBox1AndTabEntersTheControlsAtTheTop) {
     presets::EditorModel& model = editor->model();
     ASSERT_EQ(model.selectedBox(), 0);
     const int xBefore = model.state().poses[0].x;
-    QTest::keyClick(keyTarget(window), Qt::Key_Right);
+    // Keys come in through the window, as the platform sends them.
+    QWindow* keyboard = window.windowHandle();
+    QTest::keyClick(keyboard, Qt::Key_Right);
     const geometry::BoxPose nudged = model.state().poses[0];
     EXPECT_GT(nudged.x, xBefore) << "Box 1 moved right; the focus is on " << nameOf(QApplication::focusWidget());
     EXPECT_EQ(model.selectedBox(), 0);
@@ -53,9 +51,9 @@ TEST(StartFocus, TheFirstArrowKeyNudgesBox1AndTabEntersTheControlsAtTheTop) {
     EXPECT_EQ(model.state().poses[0].x, nudged.x) << "exactly one arrow-key step";
     EXPECT_EQ(model.state().poses[0].y, nudged.y);
 
-    QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
     EXPECT_EQ(nameOf(QApplication::focusWidget()), "Box 1");
-    QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+    QTest::keyClick(keyboard, Qt::Key_Tab);
     EXPECT_EQ(nameOf(QApplication::focusWidget()), "Box 2");
 }
 
