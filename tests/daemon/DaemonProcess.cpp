@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +43,13 @@ std::string unchunked(const std::string& body) {
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-            const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1) {
+            const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1, rlim_t descriptors = 0) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    if (descriptors > 0) {
+        const rlimit limit{descriptors, descriptors};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
     if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
@@ -114,7 +119,7 @@ DaemonProcess::~DaemonProcess() {
 bool DaemonProcess::start(int port) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    pid_ = spawn({"--port", std::to_string(port)}, dataDir_, settingsPath_, fds[1]);
+    pid_ = spawn({"--port", std::to_string(port)}, dataDir_, settingsPath_, fds[1], -1, descriptors_);
     close(fds[1]);
     std::string line;
     const auto deadline = Clock::now() + std::chrono::seconds(20);

@@ -3,6 +3,7 @@
 // Starts the real orvane-daemon on a free port with temporary folders, and speaks HTTP to
 // it over a plain socket so that tests can send whatever a client or a browser might.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -48,6 +49,9 @@ public:
 
     // Starts the daemon with --port (0 by default) and waits for the port it prints.
     bool start(int port = 0);
+    // The descriptor limit, soft and hard, of the daemons started from now on; 0 keeps this
+    // process's own.
+    void limitDescriptors(rlim_t count) { descriptors_ = count; }
     // Sends sig and waits for the exit; gives the exit code, or -signal.
     int stop(int sig);
     bool running() const { return pid_ > 0; }
@@ -62,6 +66,7 @@ private:
     std::filesystem::path settingsPath_;
     pid_t pid_ = -1;
     int port_ = 0;
+    rlim_t descriptors_ = 0;
 };
 
 // One request over a new connection (Connection: close). headers are sent as given;
