@@ -95,18 +95,14 @@ HttpResponse recallResponse(const RecallEnd& end) {
 // Far smaller than a large library, large enough that a piece is not a write per preset.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A JSON array of one text per library entry (between open and close), written out piece
-// by piece. The order is the library's as the request finds it; each entry's text is made
-// when its piece is, and one removed in the meantime is left out. A text that cannot be
-// made cuts the body short, so that the reader fails rather than miss an entry.
-HttpResponse libraryInPieces(const PresetLibrary& library, std::string open, std::string close,
-                             std::function<bool(const LibraryEntry&, std::string& out)> textOf) {
+// The JSON array of every summary, written out piece by piece. The order is the library's as
+// the request finds it; a summary removed in the meantime is left out.
+HttpResponse summariesInPieces(const PresetLibrary& library) {
     HttpResponse answer;
-    answer.pieces = [&library, ids = std::make_shared<std::vector<std::string>>(library.ids()), open = std::move(open),
-                     close = std::move(close), textOf = std::move(textOf), next = std::size_t(0), started = false,
-                     any = false](std::string& out) mutable {
+    answer.pieces = [&library, ids = std::make_shared<std::vector<std::string>>(library.ids()),
+                     next = std::size_t(0), started = false, any = false](std::string& out) mutable {
         if (!started) {
-            out += open;
+            out += '[';
             started = true;
         }
         const std::size_t end = out.size() + kPieceBytes;
@@ -114,11 +110,11 @@ HttpResponse libraryInPieces(const PresetLibrary& library, std::string open, std
             const LibraryEntry* entry = library.find((*ids)[next++]);
             if (entry == nullptr) continue;
             if (any) out += ',';
-            if (!textOf(*entry, out)) return false;
+            out += entry->summaryText;
             any = true;
         }
         if (next < ids->size()) return true;
-        out += close;
+        out += ']';
         return false;
     };
     return answer;
@@ -427,22 +423,38 @@ std::unique_ptr<BodyReader> DaemonApi::replaceLibrary() {
                                                parts_.library->setAsideIds(), [this] {
                                                    feed_.libraryChanged();
                                                    // Not the list's cached text: that would hold it twice.
-                                                   return libraryInPieces(*parts_.library, "[", "]",
-                                                                          [](const LibraryEntry& entry, std::string& out) {
-                                                                              out += entry.summaryText;
-                                                                              return true;
-                                                                          });
+                                                   return summariesInPieces(*parts_.library);
                                                });
 }
 
 HttpResponse DaemonApi::fullLibrary() const {
-    return libraryInPieces(*parts_.library, R"({"presets":[)", "]}",
-                           [library = parts_.library](const LibraryEntry& entry, std::string& out) {
-                               auto text = library->text(entry);
-                               if (!text) return false;
-                               out += text.value();
-                               return true;
-                           });
+    // One state of the library, however it changes while the answer is written: a save
+    // made from it holds presets that were in the library together.
+    auto taken = parts_.library->snapshot();
+    if (!taken) return errorResponse(503, taken.error());
+    HttpResponse answer;
+    answer.pieces = [snapshot = std::make_shared<LibrarySnapshot>(std::move(taken).value()), started = false,
+                     any = false](std::string& out) mutable {
+        if (!started) {
+            out += R"({"presets":[)";
+            started = true;
+        }
+        const std::size_t end = out.size() + kPieceBytes;
+        while (out.size() < end) {
+            auto text = snapshot->next();
+            // Cut short, so that the reader fails rather than miss a record.
+            if (!text) return false;
+            if (!text.value()) {
+                out += "]}";
+                return false;
+            }
+            if (any) out += ',';
+            out += *text.value();
+            any = true;
+        }
+        return true;
+    };
+    return answer;
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {

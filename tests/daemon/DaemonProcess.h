@@ -80,12 +80,16 @@ Headers standardHeaders(int port, bool withJsonBody);
 // the connection) when asked for, or which is dropped unfinished.
 class RequestInParts {
 public:
-    explicit RequestInParts(int port);
+    // receiveBuffer, when above 0, is the socket's receive buffer: kept small, the server can
+    // write only that far ahead of what is read.
+    explicit RequestInParts(int port, int receiveBuffer = 0);
     ~RequestInParts();
     RequestInParts(const RequestInParts&) = delete;
     RequestInParts& operator=(const RequestInParts&) = delete;
 
     void send(std::string_view text);
+    // Reads until at least bytes of the answer have come; what is read stays part of it.
+    bool readAtLeast(std::size_t bytes, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     Reply reply(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Every byte that comes back, to the end of the connection.
     std::string received(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
@@ -94,6 +98,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string early_;  // read before the rest of the answer
 };
 
 // Waits for an event; limit only bounds a test that would otherwise hang, and is generous.
