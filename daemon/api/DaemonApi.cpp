@@ -166,18 +166,31 @@ public:
 
 private:
     Result<void> take(std::size_t position, Json& record) {
-        if (auto admitted = ids_.admit(position, record); !admitted) {
+        if (auto admitted = admit(position, record); !admitted) {
             refusal_ = errorResponse(400, admitted.error());
             return admitted;
         }
         return store(replacement_.add(record));
     }
 
-    // The common record, whose text is already as it would be stored, goes without being
-    // parsed; any other is left to take.
+    Result<void> admit(std::size_t position, Json& record) {
+        if (auto admitted = ids_.admit(position, record); !admitted) return admitted;
+        const auto superSource = record.find("superSource");
+        if (superSource == record.end()) return {};
+        auto checked = checkInputIds(*superSource);
+        if (checked) return {};
+        std::string preset = "presets[" + std::to_string(position) + "]";
+        if (const auto name = record.find("name"); name != record.end() && name->is_string()) {
+            preset += " (" + compactText(*name) + ")";
+        }
+        return Error{preset + ": " + checked.error()};
+    }
+
+    // The common record, whose text is already as it would be stored and whose inputs need
+    // no check, goes without being parsed; any other is left to take.
     std::optional<Result<void>> takeText(std::string_view text, std::size_t maxDepth) {
         auto record = readRecordText(text, maxDepth);
-        if (!record || !ids_.keep(record->entry.id)) return std::nullopt;
+        if (!record || !record->inputIdsInRange || !ids_.keep(record->entry.id)) return std::nullopt;
         return store(replacement_.add(std::move(*record)));
     }
 
