@@ -213,13 +213,14 @@ DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
     : parts_(std::move(parts)),
       settings_(parts_.settings),
       player_(*parts_.switchers, *parts_.frames),
-      feed_(*parts_.switchers, *parts_.library, parts_.stamps),
+      feed_(*parts_.switchers, *parts_.library, recalledOn_, parts_.stamps),
       port_(port) {
     parts_.switchers->setChangeListener([this] {
         player_.noteOnAir();
         feed_.switcherChanged();
     });
     player_.onStarted = [this](const RecallRequest& request, double durationMs) {
+        if (request.presetId) recalledOn_[*request.presetId] = request.superSourceId.value_or(settings_.superSourceId);
         feed_.recallStarted(request, durationMs);
     };
     player_.onFinished = [this](const RecallRequest& request, double durationMs, bool completed) {
@@ -347,7 +348,7 @@ HttpResponse DaemonApi::status() const {
 }
 
 HttpResponse DaemonApi::companionStatus() const {
-    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library));
+    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library, recalledOn_));
 }
 
 HttpResponse DaemonApi::putSettings(const Json& body) {
@@ -497,6 +498,7 @@ HttpResponse DaemonApi::deletePreset(const std::string& id) {
     if (auto busy = libraryBusy()) return std::move(*busy);
     if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
     if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
+    recalledOn_.erase(id);
     feed_.libraryChanged();
     return {204, {}};
 }

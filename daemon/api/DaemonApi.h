@@ -85,6 +85,7 @@ private:
         std::string text;
     };
     mutable std::optional<StatusHead> statusHead_;
+    RecalledOn recalledOn_;
     EventFeed feed_;
     std::uint16_t port_;
 };

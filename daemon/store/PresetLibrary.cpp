@@ -214,10 +214,10 @@ Result<void> LibraryReplacement::commit() {
     return {};
 }
 
-std::vector<std::string> PresetLibrary::idsWithLayout(const SuperSourceBoxes& boxes) const {
+std::vector<std::string> PresetLibrary::idsWhere(const std::function<bool(const LibraryEntry&)>& test) const {
     std::vector<std::string> ids;
     for (const LibraryEntry& entry : entries_) {
-        if (entry.boxes && *entry.boxes == boxes) ids.push_back(entry.id);
+        if (test(entry)) ids.push_back(entry.id);
     }
     return ids;
 }

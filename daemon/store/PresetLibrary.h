@@ -125,8 +125,8 @@ public:
     Result<LibraryReplacement> beginReplace();
     bool replacing() const { return replacing_; }
 
-    // Ids of the presets whose four boxes equal boxes, in library order.
-    std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
+    // Ids of the presets that test accepts, in library order.
+    std::vector<std::string> idsWhere(const std::function<bool(const LibraryEntry&)>& test) const;
 
 private:
     friend class LibraryReplacement;
