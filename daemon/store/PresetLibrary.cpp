@@ -100,6 +100,7 @@ Result<LibrarySnapshot> PresetLibrary::snapshot() const {
     // Taken in the same turn as the rows: nothing changes the library in between.
     LibrarySnapshot snapshot(std::move(rows).value());
     snapshot.setAside_.insert(setAside_.begin(), setAside_.end());
+    snapshot.expected_ = entries_.size();
     for (const LibraryEntry& entry : entries_) {
         if (entry.loadedText) snapshot.loaded_.emplace(entry.id, *entry.loadedText);
     }
@@ -110,9 +111,14 @@ Result<std::optional<std::string>> LibrarySnapshot::next() {
     for (;;) {
         auto row = rows_->next();
         if (!row) return Error{row.error()};
-        if (!row.value()) return std::optional<std::string>();
+        if (!row.value()) {
+            if (served_ == expected_) return std::optional<std::string>();
+            return Error{"Library storage failed: it holds " + std::to_string(served_) +
+                         " presets where the library holds " + std::to_string(expected_)};
+        }
         StoredPreset& preset = *row.value();
         if (setAside_.contains(preset.id)) continue;
+        ++served_;
         if (const auto loaded = loaded_.find(preset.id); loaded != loaded_.end()) return std::optional<std::string>(loaded->second);
         return std::optional<std::string>(std::move(preset.text));
     }

@@ -80,6 +80,7 @@ private:
 class LibrarySnapshot {
 public:
     // The next record's full text, as PresetLibrary::text gives it; nothing past the last.
+    // Storage that holds other presets than the library did fails the read.
     Result<std::optional<std::string>> next();
 
 private:
@@ -90,6 +91,8 @@ private:
     std::unordered_set<std::string> setAside_;
     // The records the library serves in place of their stored rows (LibraryEntry::loadedText).
     std::unordered_map<std::string, std::string> loaded_;
+    std::size_t expected_ = 0;  // the library's presets when the snapshot was taken
+    std::size_t served_ = 0;
 };
 
 class PresetLibrary {

@@ -518,7 +518,9 @@ TEST_F(DaemonWithSimulator, EverySuperSourceIsFollowedAndAPresetIsOnAirWhereItWa
     ASSERT_NE(last, events.rend());
     EXPECT_EQ(last->json(), boxesEvent(otherLayout(), 1));
     for (const StreamEvent& event : events) {
-        if (event.name == "boxes") EXPECT_EQ(event.json()["superSourceId"], 1) << "the first SuperSource did not move";
+        if (event.name == "boxes") {
+            EXPECT_EQ(event.json()["superSourceId"], 1) << "the first SuperSource did not move";
+        }
     }
 
     // The layout leaves the second SuperSource and comes onto the first, by recalls of no preset.

@@ -468,10 +468,6 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
     }
     EXPECT_EQ(daemon.get("/api/v1/presets").body, before);
     EXPECT_EQ(daemon.get("/api/v1/presets/" + id).json(), kept);
-    // The ends of the range are input ids.
-    const Reply edges = daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", withArt(65535, 0)}});
-    EXPECT_EQ(edges.status, 200) << edges.body;
-    EXPECT_EQ(daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", outsideInputs(2, 65535)}}).status, 200);
 
     // An oversize bulk replace: refused from its Content-Length alone.
     Reply huge = httpRequest(port, "PUT", "/api/v1/presets",
@@ -479,6 +475,10 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
     EXPECT_EQ(huge.status, 413) << huge.body;
     EXPECT_EQ(daemon.get("/api/v1/presets").body, before);
     EXPECT_EQ(daemon.get("/api/v1/status").status, 200) << "still serving";
+    // The ends of the range are input ids.
+    const Reply edges = daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", withArt(65535, 0)}});
+    EXPECT_EQ(edges.status, 200) << edges.body;
+    EXPECT_EQ(daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", outsideInputs(2, 65535)}}).status, 200);
 }
 
 TEST_F(DaemonService, LocalhostHostAndHeaderLimits) {

@@ -200,7 +200,7 @@ TEST(InMemoryEvents, BoxesChangedAtTheSwitcherAndConnectionChangesAreReported) {
     events = client.take();
     ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "tally", "boxes", "companion"}));
     EXPECT_EQ(events[0].json()["connection"], "connected");
-    EXPECT_EQ(events[2].data, layoutText(1200));
+    EXPECT_EQ(events[2].data, boxesEventText(1200));
     EXPECT_EQ(events[3].data, verified);
 
     // A library change that stops the preset matching is reported too.
