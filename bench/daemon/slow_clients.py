@@ -10,7 +10,7 @@
    client, a few seconds in), and the daemon's own descriptor for that socket is watched in
    /proc until it is gone.
 
-usage: slow_clients.py ORVANE_DAEMON [--seconds N] [--slow N]
+usage: slow_clients.py ORVANE_DAEMON [--seconds N] [--slow N] [--descriptors N (the daemon's limit)]
 """
 
 import json
@@ -30,11 +30,13 @@ def option(name, default):
     return int(sys.argv[sys.argv.index(name) + 1]) if name in sys.argv else default
 
 
-def start_daemon(binary, folder):
+def start_daemon(binary, folder, descriptors=0):
     env = dict(os.environ, ORVANE_DATA_DIR=os.path.join(folder, "presets"),
                ORVANE_SETTINGS_PATH=os.path.join(folder, "settings.json"))
+    # The daemon's own descriptor limit, soft and hard, when given: it sizes its connections by it.
+    limit = (lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))) if descriptors else None
     process = subprocess.Popen([binary, "--port", "0"], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
+                               stderr=subprocess.DEVNULL, text=True, preexec_fn=limit)
     return process, int(process.stdout.readline())
 
 
@@ -93,11 +95,11 @@ def slow_connections(port, count, stop):
     return reopened
 
 
-def status_latency(binary, seconds, slow):
+def status_latency(binary, seconds, slow, descriptors):
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (limit[1], limit[1]))
     with tempfile.TemporaryDirectory() as folder:
-        daemon, port = start_daemon(binary, folder)
+        daemon, port = start_daemon(binary, folder, descriptors)
         stop = threading.Event()
         result = {}
         holder = threading.Thread(target=lambda: result.setdefault("reopened", slow_connections(port, slow, stop)))
@@ -115,7 +117,8 @@ def status_latency(binary, seconds, slow):
         holder.join()
         daemon.terminate()
         daemon.wait()
-    print(f"GET /status with {slow} slow connections held: {len(latencies)} requests, "
+    print(f"GET /status with {slow} slow connections held"
+          f"{f' (daemon descriptor limit {descriptors})' if descriptors else ''}: {len(latencies)} requests, "
           f"p50 {statistics.median(latencies):.1f} ms, max {max(latencies):.1f} ms, "
           f"answers other than 200: {refused}; slow connections closed by the daemon and opened again: "
           f"{result.get('reopened', 0)}")
@@ -193,7 +196,7 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     binary = sys.argv[1]
-    status_latency(binary, option("--seconds", 10), option("--slow", 2000))
+    status_latency(binary, option("--seconds", 10), option("--slow", 2000), option("--descriptors", 0))
     dropped_stream(binary)
 
 

@@ -95,18 +95,14 @@ HttpResponse recallResponse(const RecallEnd& end) {
 // Far smaller than a large library, large enough that a piece is not a write per preset.
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A JSON array of one text per library entry (between open and close), written out piece
-// by piece. The order is the library's as the request finds it; each entry's text is made
-// when its piece is, and one removed in the meantime is left out. A text that cannot be
-// made cuts the body short, so that the reader fails rather than miss an entry.
-HttpResponse libraryInPieces(const PresetLibrary& library, std::string open, std::string close,
-                             std::function<bool(const LibraryEntry&, std::string& out)> textOf) {
+// The JSON array of every summary, written out piece by piece. The order is the library's as
+// the request finds it; a summary removed in the meantime is left out.
+HttpResponse summariesInPieces(const PresetLibrary& library) {
     HttpResponse answer;
-    answer.pieces = [&library, ids = std::make_shared<std::vector<std::string>>(library.ids()), open = std::move(open),
-                     close = std::move(close), textOf = std::move(textOf), next = std::size_t(0), started = false,
-                     any = false](std::string& out) mutable {
+    answer.pieces = [&library, ids = std::make_shared<std::vector<std::string>>(library.ids()),
+                     next = std::size_t(0), started = false, any = false](std::string& out) mutable {
         if (!started) {
-            out += open;
+            out += '[';
             started = true;
         }
         const std::size_t end = out.size() + kPieceBytes;
@@ -114,11 +110,11 @@ HttpResponse libraryInPieces(const PresetLibrary& library, std::string open, std
             const LibraryEntry* entry = library.find((*ids)[next++]);
             if (entry == nullptr) continue;
             if (any) out += ',';
-            if (!textOf(*entry, out)) return false;
+            out += entry->summaryText;
             any = true;
         }
         if (next < ids->size()) return true;
-        out += close;
+        out += ']';
         return false;
     };
     return answer;
@@ -170,18 +166,31 @@ public:
 
 private:
     Result<void> take(std::size_t position, Json& record) {
-        if (auto admitted = ids_.admit(position, record); !admitted) {
+        if (auto admitted = admit(position, record); !admitted) {
             refusal_ = errorResponse(400, admitted.error());
             return admitted;
         }
         return store(replacement_.add(record));
     }
 
-    // The common record, whose text is already as it would be stored, goes without being
-    // parsed; any other is left to take.
+    Result<void> admit(std::size_t position, Json& record) {
+        if (auto admitted = ids_.admit(position, record); !admitted) return admitted;
+        const auto superSource = record.find("superSource");
+        if (superSource == record.end()) return {};
+        auto checked = checkInputIds(*superSource);
+        if (checked) return {};
+        std::string preset = "presets[" + std::to_string(position) + "]";
+        if (const auto name = record.find("name"); name != record.end() && name->is_string()) {
+            preset += " (" + compactText(*name) + ")";
+        }
+        return Error{preset + ": " + checked.error()};
+    }
+
+    // The common record, whose text is already as it would be stored and whose inputs need
+    // no check, goes without being parsed; any other is left to take.
     std::optional<Result<void>> takeText(std::string_view text, std::size_t maxDepth) {
         auto record = readRecordText(text, maxDepth);
-        if (!record || !ids_.keep(record->entry.id)) return std::nullopt;
+        if (!record || !record->inputIdsInRange || !ids_.keep(record->entry.id)) return std::nullopt;
         return store(replacement_.add(std::move(*record)));
     }
 
@@ -204,13 +213,14 @@ DaemonApi::DaemonApi(DaemonParts parts, std::uint16_t port)
     : parts_(std::move(parts)),
       settings_(parts_.settings),
       player_(*parts_.switchers, *parts_.frames),
-      feed_(*parts_.switchers, *parts_.library, parts_.stamps),
+      feed_(*parts_.switchers, *parts_.library, recalledOn_, parts_.stamps),
       port_(port) {
     parts_.switchers->setChangeListener([this] {
         player_.noteOnAir();
         feed_.switcherChanged();
     });
     player_.onStarted = [this](const RecallRequest& request, double durationMs) {
+        if (request.presetId) recalledOn_[*request.presetId] = request.superSourceId.value_or(settings_.superSourceId);
         feed_.recallStarted(request, durationMs);
     };
     player_.onFinished = [this](const RecallRequest& request, double durationMs, bool completed) {
@@ -338,7 +348,7 @@ HttpResponse DaemonApi::status() const {
 }
 
 HttpResponse DaemonApi::companionStatus() const {
-    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library));
+    return jsonResponse(200, companionBody(parts_.switchers->link(), *parts_.library, recalledOn_));
 }
 
 HttpResponse DaemonApi::putSettings(const Json& body) {
@@ -427,22 +437,38 @@ std::unique_ptr<BodyReader> DaemonApi::replaceLibrary() {
                                                parts_.library->setAsideIds(), [this] {
                                                    feed_.libraryChanged();
                                                    // Not the list's cached text: that would hold it twice.
-                                                   return libraryInPieces(*parts_.library, "[", "]",
-                                                                          [](const LibraryEntry& entry, std::string& out) {
-                                                                              out += entry.summaryText;
-                                                                              return true;
-                                                                          });
+                                                   return summariesInPieces(*parts_.library);
                                                });
 }
 
 HttpResponse DaemonApi::fullLibrary() const {
-    return libraryInPieces(*parts_.library, R"({"presets":[)", "]}",
-                           [library = parts_.library](const LibraryEntry& entry, std::string& out) {
-                               auto text = library->text(entry);
-                               if (!text) return false;
-                               out += text.value();
-                               return true;
-                           });
+    // One state of the library, however it changes while the answer is written: a save
+    // made from it holds presets that were in the library together.
+    auto taken = parts_.library->snapshot();
+    if (!taken) return errorResponse(503, taken.error());
+    HttpResponse answer;
+    answer.pieces = [snapshot = std::make_shared<LibrarySnapshot>(std::move(taken).value()), started = false,
+                     any = false](std::string& out) mutable {
+        if (!started) {
+            out += R"({"presets":[)";
+            started = true;
+        }
+        const std::size_t end = out.size() + kPieceBytes;
+        while (out.size() < end) {
+            auto text = snapshot->next();
+            // Cut short, so that the reader fails rather than miss a record.
+            if (!text) return false;
+            if (!text.value()) {
+                out += "]}";
+                return false;
+            }
+            if (any) out += ',';
+            out += *text.value();
+            any = true;
+        }
+        return true;
+    };
+    return answer;
 }
 
 HttpResponse DaemonApi::getPreset(const std::string& id) const {
@@ -472,6 +498,7 @@ HttpResponse DaemonApi::deletePreset(const std::string& id) {
     if (auto busy = libraryBusy()) return std::move(*busy);
     if (parts_.library->find(id) == nullptr) return errorResponse(404, "Preset not found");
     if (auto removed = parts_.library->remove(id); !removed) return storageFailure(removed.error());
+    recalledOn_.erase(id);
     feed_.libraryChanged();
     return {204, {}};
 }

@@ -63,7 +63,7 @@ private:
     // The answer to a change while the library is being replaced.
     std::optional<HttpResponse> libraryBusy() const;
     // GET /presets?full=true: {"presets": [...]}, every record in full in library order,
-    // the shape the bulk replace takes, written out piece by piece.
+    // the shape the bulk replace takes, written out piece by piece from one snapshot.
     HttpResponse fullLibrary() const;
     HttpResponse getPreset(const std::string& id) const;
     HttpResponse updatePreset(const std::string& id, const Json& body);
@@ -85,6 +85,7 @@ private:
         std::string text;
     };
     mutable std::optional<StatusHead> statusHead_;
+    RecalledOn recalledOn_;
     EventFeed feed_;
     std::uint16_t port_;
 };

@@ -18,10 +18,20 @@ Json recallData(const RecallRequest& request, double durationMs) {
     return data;
 }
 
+std::map<int, SuperSourceBoxes> shownBoxes(const SwitcherLink& link) {
+    std::map<int, SuperSourceBoxes> shown;
+    if (!link.connected()) return shown;
+    for (const int id : link.superSourceIds()) {
+        if (const auto boxes = link.superSourceBoxes(id)) shown.emplace(id, *boxes);
+    }
+    return shown;
+}
+
 }  // namespace
 
-EventFeed::EventFeed(const SwitcherHub& switchers, const PresetLibrary& library, Stamps stamps)
-    : switchers_(switchers), library_(library), stamps_(std::move(stamps)) {}
+EventFeed::EventFeed(const SwitcherHub& switchers, const PresetLibrary& library, const RecalledOn& recalledOn,
+                     Stamps stamps)
+    : switchers_(switchers), library_(library), recalledOn_(recalledOn), stamps_(std::move(stamps)) {}
 
 std::shared_ptr<EventStream> EventFeed::subscribe() {
     if (listening()) {
@@ -34,7 +44,7 @@ std::shared_ptr<EventStream> EventFeed::subscribe() {
     auto stream = hub_.subscribe();
     if (!stream) return nullptr;
     stream->push(EventHub::eventText("status", statusBody(seen_->status, library_.warning(), seen_->onAir, stamps_.now())));
-    if (seen_->boxes) stream->push(EventHub::eventText("boxes", superSourceBlock(*seen_->boxes)));
+    for (const auto& [id, boxes] : seen_->boxes) stream->push(EventHub::eventText("boxes", boxesEvent(id, boxes)));
     stream->push(EventHub::eventText("companion", seen_->companion));
     return stream;
 }
@@ -69,9 +79,7 @@ bool EventFeed::listening() {
 
 EventFeed::Seen EventFeed::now() const {
     const SwitcherLink& link = switchers_.link();
-    Seen seen{link.status(), std::nullopt, companionBody(link, library_), onAirBlock(link)};
-    if (link.connected()) seen.boxes = link.superSourceBoxes(0);
-    return seen;
+    return {link.status(), shownBoxes(link), companionBody(link, library_, recalledOn_), onAirBlock(link)};
 }
 
 void EventFeed::noteSwitcher() {
@@ -87,20 +95,20 @@ void EventFeed::noteSwitcher() {
     }
     // Told as it happens, apart from the status, so that a client follows what is on air.
     if (onAirChanged) hub_.publish("tally", seen_->onAir);
-    std::optional<SuperSourceBoxes> boxes;
-    if (link.connected()) boxes = link.superSourceBoxes(0);
+    std::map<int, SuperSourceBoxes> boxes = shownBoxes(link);
     const bool boxesChanged = boxes != seen_->boxes;
-    if (boxesChanged) {
-        seen_->boxes = boxes;
-        if (boxes) hub_.publish("boxes", superSourceBlock(*boxes));
+    for (const auto& [id, shown] : boxes) {
+        const auto seen = seen_->boxes.find(id);
+        if (seen == seen_->boxes.end() || seen->second != shown) hub_.publish("boxes", boxesEvent(id, shown));
     }
+    seen_->boxes = std::move(boxes);
     // The verified presets follow the boxes: during a recall they are checked once it ends,
     // not at every frame.
     if (statusChanged || (boxesChanged && !playing_)) noteCompanion();
 }
 
 void EventFeed::noteCompanion() {
-    Json companion = companionBody(switchers_.link(), library_);
+    Json companion = companionBody(switchers_.link(), library_, recalledOn_);
     if (companion == seen_->companion) return;
     seen_->companion = std::move(companion);
     hub_.publish("companion", seen_->companion);

@@ -1,17 +1,19 @@
 #pragma once
 
-// What the event stream tells its clients: a snapshot when one connects (status, boxes,
-// verified presets), then the switcher's status, its SuperSource 0 boxes and the verified
-// presets as they change, and each live recall's start and end. The switcher link's
-// listener, the recall player and the handlers that change the library report changes;
-// nothing polls, and nothing is worked out while no client listens.
+// What the event stream tells its clients: a snapshot when one connects (status, the boxes
+// of every SuperSource, verified presets), then the switcher's status, each SuperSource's
+// boxes and the verified presets as they change, and each live recall's start and end. The
+// switcher link's listener, the recall player and the handlers that change the library
+// report changes; nothing polls, and nothing is worked out while no client listens.
 
+#include <map>
 #include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "daemon/api/Stamps.h"
+#include "daemon/api/SwitcherViews.h"
 #include "daemon/events/EventHub.h"
 #include "daemon/playback/RecallPlan.h"
 #include "daemon/store/PresetLibrary.h"
@@ -21,7 +23,7 @@ namespace orvane::daemon {
 
 class EventFeed {
 public:
-    EventFeed(const SwitcherHub& switchers, const PresetLibrary& library, Stamps stamps);
+    EventFeed(const SwitcherHub& switchers, const PresetLibrary& library, const RecalledOn& recalledOn, Stamps stamps);
 
     // A new client's stream with the snapshot queued, or null while the clients are at
     // their limit.
@@ -35,7 +37,7 @@ public:
 private:
     struct Seen {
         SwitcherStatus status;
-        std::optional<SuperSourceBoxes> boxes;  // none while no switcher is connected
+        std::map<int, SuperSourceBoxes> boxes;  // by SuperSource; none while no switcher is connected
         nlohmann::ordered_json companion;
         nlohmann::ordered_json onAir;
     };
@@ -49,6 +51,7 @@ private:
 
     const SwitcherHub& switchers_;
     const PresetLibrary& library_;
+    const RecalledOn& recalledOn_;
     Stamps stamps_;
     EventHub hub_;
     std::optional<Seen> seen_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/base/JsonReaders.h"
+#include "core/geometry/BoxModel.h"
 #include "core/motion/MotionSettings.h"
 #include "core/records/ArtAndBorder.h"
 #include "core/records/PresetFields.h"
@@ -52,7 +53,19 @@ Result<void> checkSuperSource(const Json& body, bool required) {
         auto box = motion::readSuperSourceBox((*boxes)[i], "superSource.boxes[" + std::to_string(i) + "]");
         if (!box) return Error{box.error()};
     }
-    return {};
+    return checkInputIds(*it);
+}
+
+// A number that no input id is, as the box and art readers would take it.
+bool outsideInputIds(const Json& value) {
+    if (!value.is_number()) return false;
+    const double id = geometry::roundHalfUpValue(value.get<double>());
+    return id < 0 || id > geometry::kSourceMax;
+}
+
+Error notAnInputId(const std::string& member, const Json& value) {
+    return Error{member + " must be an input id from 0 to " + std::to_string(geometry::kSourceMax) + ", not " +
+                 value.dump()};
 }
 
 Result<void> checkMotion(const Json& body) {
@@ -93,6 +106,27 @@ Json newRecord(const Json& body, const RecordStamp& stamp, const std::string& na
 }
 
 }  // namespace
+
+Result<void> checkInputIds(const Json& superSource) {
+    if (!superSource.is_object()) return {};
+    if (const auto boxes = superSource.find("boxes"); boxes != superSource.end() && boxes->is_array()) {
+        for (std::size_t i = 0; i < boxes->size(); ++i) {
+            const Json& box = (*boxes)[i];
+            if (!box.is_object()) continue;
+            if (const auto source = box.find("source"); source != box.end() && outsideInputIds(*source)) {
+                return notAnInputId("superSource.boxes[" + std::to_string(i) + "].source", *source);
+            }
+        }
+    }
+    if (const auto art = superSource.find("art"); art != superSource.end() && art->is_object()) {
+        for (const char* key : {"fillSource", "keySource"}) {
+            if (const auto source = art->find(key); source != art->end() && outsideInputIds(*source)) {
+                return notAnInputId(std::string("superSource.art.") + key, *source);
+            }
+        }
+    }
+    return {};
+}
 
 Json presetSource(const SwitcherStatus& status) {
     Json source;

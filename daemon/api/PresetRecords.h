@@ -26,8 +26,13 @@ struct RecordStamp {
 // The source block of presets made while this switcher status holds.
 Json presetSource(const SwitcherStatus& status);
 
-// POST /presets: name (a string), superSource (an object with a boxes array), and
-// optionally motion (an object) and the three grid members.
+// Refuses an input id the switcher's protocol cannot carry (16 bits: a box's source, the
+// art's fill and key sources), naming its member as in "superSource.boxes[2].source".
+// Members of another type are left to their readers.
+Result<void> checkInputIds(const Json& superSource);
+
+// POST /presets: name (a string), superSource (an object with a boxes array and input ids
+// the switcher can take), and optionally motion (an object) and the three grid members.
 Result<Json> createdPreset(const Json& body, const RecordStamp& stamp);
 
 // PUT /presets/{id}: the stored record with the body's content set in place.

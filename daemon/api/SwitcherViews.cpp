@@ -1,8 +1,10 @@
 #include "daemon/api/SwitcherViews.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "daemon/api/PresetRecords.h"
 #include "daemon/switcher/OnAir.h"
 
 namespace orvane::daemon {
@@ -56,16 +58,35 @@ Json onAirBlock(const SwitcherLink& link) {
     return block;
 }
 
-nlohmann::ordered_json companionBody(const SwitcherLink& link, const PresetLibrary& library) {
+nlohmann::ordered_json companionBody(const SwitcherLink& link, const PresetLibrary& library,
+                                     const RecalledOn& recalledOn) {
     nlohmann::ordered_json ids = nlohmann::ordered_json::array();
     if (link.connected()) {
-        if (const auto boxes = link.superSourceBoxes(0)) {
-            for (const std::string& id : library.idsWithLayout(*boxes)) ids.push_back(id);
+        std::vector<std::pair<int, SuperSourceBoxes>> shown;
+        for (const int id : link.superSourceIds()) {
+            if (const auto boxes = link.superSourceBoxes(id)) shown.emplace_back(id, *boxes);
         }
+        const auto onAir = [&](const LibraryEntry& entry) {
+            if (!entry.boxes) return false;
+            for (const auto& [superSource, boxes] : shown) {
+                if (*entry.boxes != boxes) continue;
+                const auto recalled = recalledOn.find(entry.id);
+                if (recalled == recalledOn.end() || recalled->second == superSource) return true;
+            }
+            return false;
+        };
+        for (const std::string& id : library.idsWhere(onAir)) ids.push_back(id);
     }
     nlohmann::ordered_json body;
     body["verifiedPresetIds"] = std::move(ids);
     return body;
+}
+
+nlohmann::ordered_json boxesEvent(int superSourceId, const SuperSourceBoxes& boxes) {
+    Json block = superSourceBlock(boxes);
+    block["id"] = superSourceId;
+    block["superSourceId"] = superSourceId;
+    return block;
 }
 
 }  // namespace orvane::daemon

@@ -124,8 +124,9 @@ struct HttpServer::Impl {
     BodyReaders bodyReaders;
 
     void accept();
-    // Closes the connection that has waited longest for a request; false when none waits.
-    bool closeLongestIdle();
+    // Closes the connection that has waited longest for a request head, whether it has sent
+    // part of one or nothing; false when none waits.
+    bool closeLongestWaiting();
     void shutdown();
 };
 
@@ -150,10 +151,11 @@ public:
         awaitRequest(true);
     }
 
-    // Waiting for a request's first byte, with no request in progress and no stream.
-    bool idle() const { return idle_ && !closed_; }
-    std::chrono::steady_clock::time_point idleSince() const { return idleSince_; }
-    void closeIdle() { close(); }
+    // Waiting for a request's head, from before its first byte until it is whole: a client
+    // that trickles bytes holds its place no better than one that sends nothing.
+    bool waitingForHead() const { return waitingForHead_ && !closed_; }
+    std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
+    void closeWaiting() { close(); }
     // At shutdown: a body still being read changes nothing, and its reader, which holds
     // on to the library, goes before the loop ends.
     void dropBody() { reader_.reset(); }
@@ -162,8 +164,8 @@ private:
     // A new connection gets a short while for its first byte, a kept-alive one its idle
     // time; from the first byte on, the head must come whole within its own short time.
     void awaitRequest(bool first) {
-        idle_ = true;
-        idleSince_ = std::chrono::steady_clock::now();
+        waitingForHead_ = true;
+        waitingSince_ = std::chrono::steady_clock::now();
         stream_.expires_after(first ? server_.limits.firstByteTimeout : server_.limits.idleTimeout);
         if (buffer_.size() > 0) return onFirstByte({}, 0);  // the next request came with the last one
         stream_.async_read_some(buffer_.prepare(kFirstRead),
@@ -171,7 +173,6 @@ private:
     }
 
     void onFirstByte(beast::error_code ec, std::size_t bytes) {
-        idle_ = false;
         if (ec) return onReadError(ec);
         buffer_.commit(bytes);
         parser_.emplace();
@@ -183,6 +184,7 @@ private:
     }
 
     void onHeader(beast::error_code ec, std::size_t) {
+        waitingForHead_ = false;
         if (ec) return onReadError(ec);
         const auto& req = parser_->get();
         const std::size_t limit = bodyLimitFor(req.method_string(), req.target());
@@ -477,9 +479,9 @@ private:
     beast::tcp_stream stream_;
     HttpServer::Impl& server_;
     std::list<Session*>::iterator place_;
-    bool idle_ = false;
+    bool waitingForHead_ = false;
     bool closed_ = false;
-    std::chrono::steady_clock::time_point idleSince_;
+    std::chrono::steady_clock::time_point waitingSince_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpRequest request_;  // the head of the request being read
@@ -510,19 +512,20 @@ void HttpServer::Impl::accept() {
             });
             return;
         }
-        const bool over = openConnections >= limits.maxConnections && !closeLongestIdle();
+        const bool over = openConnections >= limits.maxConnections && !closeLongestWaiting();
         std::make_shared<Session>(std::move(socket), *this)->start(over);
         accept();
     });
 }
 
-bool HttpServer::Impl::closeLongestIdle() {
+bool HttpServer::Impl::closeLongestWaiting() {
     Session* longest = nullptr;
     for (Session* session : sessions) {
-        if (session->idle() && (longest == nullptr || session->idleSince() < longest->idleSince())) longest = session;
+        if (session->waitingForHead() && (longest == nullptr || session->waitingSince() < longest->waitingSince()))
+            longest = session;
     }
     if (longest == nullptr) return false;
-    longest->closeIdle();
+    longest->closeWaiting();
     return true;
 }
 

@@ -30,8 +30,9 @@ struct ServerLimits {
     // An event stream socket's send buffer: kept small, so that the stream's own queue
     // bound, not megabytes in the kernel, decides when a client that does not read is dropped.
     int eventSendBuffer = 64 * 1024;
-    // At the limit the connection idle the longest makes room; only when none is idle is
-    // the new one refused.
+    // At the limit the connection that has waited longest for a request head makes room,
+    // whether it has sent part of one or nothing; only when none waits for a head is the
+    // new one refused.
     std::size_t maxConnections = 64;
 };
 

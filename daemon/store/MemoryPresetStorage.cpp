@@ -67,7 +67,25 @@ private:
     std::vector<StoredPreset> added_;
 };
 
+class MemorySnapshot final : public StorageSnapshot {
+public:
+    explicit MemorySnapshot(std::vector<StoredPreset> rows) : rows_(std::move(rows)) {}
+
+    Result<std::optional<StoredPreset>> next() override {
+        if (next_ == rows_.size()) return std::optional<StoredPreset>();
+        return std::optional<StoredPreset>(std::move(rows_[next_++]));
+    }
+
+private:
+    std::vector<StoredPreset> rows_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
+
+Result<std::unique_ptr<StorageSnapshot>> MemoryPresetStorage::snapshot() {
+    return std::unique_ptr<StorageSnapshot>(std::make_unique<MemorySnapshot>(presets));
+}
 
 Result<std::unique_ptr<StorageReplacement>> MemoryPresetStorage::beginReplace(const std::vector<std::string>& keep) {
     return std::unique_ptr<StorageReplacement>(std::make_unique<MemoryReplacement>(*this, keep));

@@ -94,6 +94,36 @@ Result<std::string> PresetLibrary::text(const LibraryEntry& entry) const {
     return std::move(*stored.value());
 }
 
+Result<LibrarySnapshot> PresetLibrary::snapshot() const {
+    auto rows = storage_.snapshot();
+    if (!rows) return Error{rows.error()};
+    // Taken in the same turn as the rows: nothing changes the library in between.
+    LibrarySnapshot snapshot(std::move(rows).value());
+    snapshot.setAside_.insert(setAside_.begin(), setAside_.end());
+    snapshot.expected_ = entries_.size();
+    for (const LibraryEntry& entry : entries_) {
+        if (entry.loadedText) snapshot.loaded_.emplace(entry.id, *entry.loadedText);
+    }
+    return snapshot;
+}
+
+Result<std::optional<std::string>> LibrarySnapshot::next() {
+    for (;;) {
+        auto row = rows_->next();
+        if (!row) return Error{row.error()};
+        if (!row.value()) {
+            if (served_ == expected_) return std::optional<std::string>();
+            return Error{"Library storage failed: it holds " + std::to_string(served_) +
+                         " presets where the library holds " + std::to_string(expected_)};
+        }
+        StoredPreset& preset = *row.value();
+        if (setAside_.contains(preset.id)) continue;
+        ++served_;
+        if (const auto loaded = loaded_.find(preset.id); loaded != loaded_.end()) return std::optional<std::string>(loaded->second);
+        return std::optional<std::string>(std::move(preset.text));
+    }
+}
+
 const LibraryEntry* PresetLibrary::find(const std::string& id) const {
     const auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : &*it->second;
@@ -190,10 +220,10 @@ Result<void> LibraryReplacement::commit() {
     return {};
 }
 
-std::vector<std::string> PresetLibrary::idsWithLayout(const SuperSourceBoxes& boxes) const {
+std::vector<std::string> PresetLibrary::idsWhere(const std::function<bool(const LibraryEntry&)>& test) const {
     std::vector<std::string> ids;
     for (const LibraryEntry& entry : entries_) {
-        if (entry.boxes && *entry.boxes == boxes) ids.push_back(entry.id);
+        if (test(entry)) ids.push_back(entry.id);
     }
     return ids;
 }

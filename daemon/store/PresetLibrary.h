@@ -3,11 +3,13 @@
 // The preset library as the handlers see it: the records in library order, kept in
 // memory in front of the storage, which every change reaches (and commits) first.
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +75,26 @@ private:
     std::vector<LibraryEntry> entries_;
 };
 
+// The library as it stood when the snapshot was taken, every record in full in library
+// order, read record by record while the library goes on changing.
+class LibrarySnapshot {
+public:
+    // The next record's full text, as PresetLibrary::text gives it; nothing past the last.
+    // Storage that holds other presets than the library did fails the read.
+    Result<std::optional<std::string>> next();
+
+private:
+    friend class PresetLibrary;
+    explicit LibrarySnapshot(std::unique_ptr<StorageSnapshot> rows) : rows_(std::move(rows)) {}
+
+    std::unique_ptr<StorageSnapshot> rows_;
+    std::unordered_set<std::string> setAside_;
+    // The records the library serves in place of their stored rows (LibraryEntry::loadedText).
+    std::unordered_map<std::string, std::string> loaded_;
+    std::size_t expected_ = 0;  // the library's presets when the snapshot was taken
+    std::size_t served_ = 0;
+};
+
 class PresetLibrary {
 public:
     explicit PresetLibrary(PresetStorage& storage);
@@ -93,6 +115,8 @@ public:
     std::vector<std::string> ids() const;
     // The JSON array of every summary, in library order.
     const std::string& summariesText();
+    // Every record as the library holds it now, to be read while it changes.
+    Result<LibrarySnapshot> snapshot() const;
 
     // Each record must carry a string id, none of them set aside. Storage first; memory
     // only after its commit. The rows set aside stay in storage through every change.
@@ -104,8 +128,8 @@ public:
     Result<LibraryReplacement> beginReplace();
     bool replacing() const { return replacing_; }
 
-    // Ids of the presets whose four boxes equal boxes, in library order.
-    std::vector<std::string> idsWithLayout(const SuperSourceBoxes& boxes) const;
+    // Ids of the presets that test accepts, in library order.
+    std::vector<std::string> idsWhere(const std::function<bool(const LibraryEntry&)>& test) const;
 
 private:
     friend class LibraryReplacement;

@@ -27,6 +27,15 @@ public:
     virtual Result<void> commit() = 0;
 };
 
+// The library as one read sees it, row by row in library order: what is written meanwhile
+// does not reach it.
+class StorageSnapshot {
+public:
+    virtual ~StorageSnapshot() = default;
+    // The next row; nothing past the last.
+    virtual Result<std::optional<StoredPreset>> next() = 0;
+};
+
 class PresetStorage {
 public:
     virtual ~PresetStorage() = default;
@@ -40,6 +49,8 @@ public:
     // Every row but those of keep gives way to the rows added; ids in keep are never added.
     // The storage takes no other change until the replacement is committed or dropped.
     virtual Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) = 0;
+    // Every row as they stand now, read while changes go on.
+    virtual Result<std::unique_ptr<StorageSnapshot>> snapshot() = 0;
 };
 
 // Keeps nothing beyond the process; failAfter lets a test make the n-th change fail.
@@ -51,6 +62,7 @@ public:
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
     Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
+    Result<std::unique_ptr<StorageSnapshot>> snapshot() override;
 
     std::vector<StoredPreset> presets;
     std::optional<int> failAfter;  // changes that still succeed before every one fails
@@ -61,8 +73,8 @@ public:
 class LogCheckpointer;
 
 // SQLite in WAL mode with synchronous=FULL, one connection (and one more for a
-// replacement while it lasts, one for copying the log into the database after it),
-// BEGIN IMMEDIATE for every change. Opening creates the folder and the database when
+// replacement while it lasts, one for copying the log into the database after it, one for
+// each snapshot while it is read), BEGIN IMMEDIATE for every change. Opening creates the folder and the database when
 // missing and runs the integrity check; a database that fails it is not opened.
 class SqlitePresetStorage final : public PresetStorage {
 public:
@@ -75,8 +87,12 @@ public:
     Result<void> update(const StoredPreset& preset) override;
     Result<void> remove(const std::string& id) override;
     Result<std::unique_ptr<StorageReplacement>> beginReplace(const std::vector<std::string>& keep) override;
+    // A read transaction on a connection of its own; at most kMaxSnapshots at once, as each
+    // holds descriptors and keeps the log from being copied past the state it reads.
+    Result<std::unique_ptr<StorageSnapshot>> snapshot() override;
 
     static constexpr const char* kFileName = "library.sqlite3";
+    static constexpr int kMaxSnapshots = 8;
 
     struct Db;
 
@@ -84,6 +100,7 @@ private:
     explicit SqlitePresetStorage(std::unique_ptr<Db> db);
     std::unique_ptr<Db> db_;
     std::shared_ptr<LogCheckpointer> checkpointer_;
+    std::shared_ptr<int> openSnapshots_ = std::make_shared<int>(0);
 };
 
 // PRAGMA integrity_check of the database file at path: "ok" or what it reported.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/base/JsonScan.h"
+#include "core/geometry/BoxModel.h"
 #include "core/records/PresetSummary.h"
 #include "core/records/StoredLayout.h"
 
@@ -51,16 +52,29 @@ Read readMembers(std::string_view text, std::size_t maxDepth, std::string* out, 
     return out || !scanner.spaceSkipped() ? Read::Compact : Read::Spaced;
 }
 
-// The boxes member of a superSource object's compact text, when it is an array.
-std::optional<std::string_view> boxesOf(std::string_view superSource) {
-    std::optional<std::string_view> boxes;
+struct SuperSourceText {
+    std::optional<std::string_view> boxes;  // when it is an array
+    bool hasArt = false;
+};
+
+// The members of a superSource object's compact text that are read without parsing it.
+std::optional<SuperSourceText> superSourceText(std::string_view superSource) {
+    SuperSourceText read;
     scan::JsonScanner scanner(superSource);
-    scanner.watchMembers(0, [&boxes](std::string_view name, std::string_view value) {
-        if (name == "boxes" && value.front() == '[') boxes = value;
+    scanner.watchMembers(0, [&read](std::string_view name, std::string_view value) {
+        if (name == "boxes" && value.front() == '[') read.boxes = value;
+        if (name == "art") read.hasArt = true;
         return true;
     });
     if (!scanner.value(nullptr, scan::Layout::Compact, 0, 0)) return std::nullopt;
-    return boxes;
+    return read;
+}
+
+bool sourcesAreInputIds(const records::StoredLayout& layout) {
+    for (const SuperSourceBox& box : layout) {
+        if (box.source < 0 || box.source > geometry::kSourceMax) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -91,14 +105,19 @@ std::optional<RecordText> readRecordText(std::string_view text, std::size_t maxD
 
     std::optional<std::string_view> boxes;
     if (const auto superSource = memberText("superSource")) {
-        if (superSource->front() == '{') boxes = boxesOf(*superSource);
+        std::optional<SuperSourceText> members;
+        if (superSource->front() == '{') members = superSourceText(*superSource);
+        if (members) boxes = members->boxes;
         if (const auto written = boxes ? records::readWrittenLayout(*boxes) : std::nullopt) {
             read.entry.boxes = layoutInSwitcherRange(*written);
+            read.inputIdsInRange = !members->hasArt && sourcesAreInputIds(*written);
         } else {
             auto parsed = parseJson(*superSource);
             if (!parsed) return std::nullopt;
             read.entry.boxes = layoutOfSuperSource(parsed.value());
         }
+    } else {
+        read.inputIdsInRange = true;
     }
     read.entry.summaryText = records::summaryText(memberText, boxes);
     return read;

@@ -15,6 +15,9 @@ namespace orvane::daemon {
 struct RecordText {
     LibraryEntry entry;
     std::string text;  // as compactText writes the parsed record
+    // Its boxes are written as the program writes them, each source an input id the switcher
+    // takes, and it has no art: no input id in it needs a closer look.
+    bool inputIdsInRange = false;
 };
 
 // Nothing when the text is not an object that the scanner copies exactly as the record

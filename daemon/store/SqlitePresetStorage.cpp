@@ -355,4 +355,61 @@ Result<std::unique_ptr<StorageReplacement>> SqlitePresetStorage::beginReplace(co
     return std::unique_ptr<StorageReplacement>(std::make_unique<QueuedReplacement>(std::move(replacement), kQueuedBytes));
 }
 
+namespace {
+
+// A read transaction on a connection of its own; its first read fixes the state it sees, and
+// it holds the statement between rows, so the rows come one at a time however many there are.
+class SqliteSnapshot final : public StorageSnapshot {
+public:
+    SqliteSnapshot(std::unique_ptr<SqlitePresetStorage::Db> db, std::shared_ptr<int> open)
+        : db_(std::move(db)), select_(db_->handle, "SELECT id, body FROM presets ORDER BY position, rowid"),
+          open_(std::move(open)) {
+        ++*open_;
+    }
+    ~SqliteSnapshot() override { --*open_; }
+
+    Result<void> start() {
+        if (!select_.ok()) return db_->failure("read");
+        if (auto begun = db_->exec("BEGIN"); !begun) return begun;
+        return step();
+    }
+
+    Result<std::optional<StoredPreset>> next() override {
+        std::optional<StoredPreset> row = std::exchange(row_, std::nullopt);
+        if (row) {
+            if (auto stepped = step(); !stepped) return Error{stepped.error()};
+        }
+        return row;
+    }
+
+private:
+    Result<void> step() {
+        const int rc = select_.step();
+        if (rc == SQLITE_ROW) row_ = StoredPreset{columnText(select_.get(), 0), columnText(select_.get(), 1)};
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return db_->failure("read");
+        return {};
+    }
+
+    std::unique_ptr<SqlitePresetStorage::Db> db_;
+    Statement select_;  // finalized before its connection closes
+    std::shared_ptr<int> open_;
+    std::optional<StoredPreset> row_;  // read ahead: the first read is what fixes the state
+};
+
+}  // namespace
+
+Result<std::unique_ptr<StorageSnapshot>> SqlitePresetStorage::snapshot() {
+    if (*openSnapshots_ >= kMaxSnapshots) {
+        return Error{"The library is being read in full by " + std::to_string(kMaxSnapshots) +
+                     " clients already: try again shortly"};
+    }
+    auto connection = Db::connect(db_->path);
+    if (!connection) return Error{connection.error()};
+    // The rows are read once, in order: a cache would only hold them.
+    if (auto done = connection.value()->exec("PRAGMA cache_size=-1024"); !done) return Error{done.error()};
+    auto snapshot = std::make_unique<SqliteSnapshot>(std::move(connection).value(), openSnapshots_);
+    if (auto started = snapshot->start(); !started) return Error{started.error()};
+    return std::unique_ptr<StorageSnapshot>(std::move(snapshot));
+}
+
 }  // namespace orvane::daemon

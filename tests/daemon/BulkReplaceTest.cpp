@@ -30,6 +30,13 @@ std::string presetText(int n) {
         .dump();
 }
 
+// A preset's text with one box's source set.
+std::string withSource(const std::string& text, int box, int source) {
+    Json preset = Json::parse(text);
+    preset["superSource"]["boxes"][box]["source"] = source;
+    return preset.dump();
+}
+
 // The list of kGiven presets, without its closing bracket.
 std::string givenList() {
     std::string text = R"({"presets":[)";
@@ -80,6 +87,13 @@ TEST_F(BulkReplace, AFaultAtTheEndOfTheBodyChangesNothing) {
          "Request body is not valid JSON"},
         {"text after the body", "]} x", "Request body is not valid JSON"},
         {"a second list", R"(],"presets":[{"name":"Again"}]})", "presets must be given once"},
+        // As the program writes a preset, read without being parsed, and as a show file may hold one.
+        {"the last preset's box source past 16 bits", "," + withSource(presetText(kGiven), 2, 70000) + "]}",
+         "presets[" + std::to_string(kGiven) + "] (\"Given " + std::to_string(kGiven) +
+             "\"): superSource.boxes[2].source must be an input id from 0 to 65535, not 70000"},
+        {"the last preset's art fill source past 16 bits",
+         R"(,{"name":"Art","superSource":{"boxes":[],"art":{"fillSource":70000,"keySource":0}}}]})",
+         "presets[" + std::to_string(kGiven) + "] (\"Art\"): superSource.art.fillSource must be an input id from 0 to 65535, not 70000"},
     };
     for (const Case& c : cases) {
         const Reply r = put(givenList() + c.tail);

@@ -278,10 +278,11 @@ TEST_F(DaemonWithSimulator, ASwitcherGoneAtTheEndOfARecallIsNoCompletionAndGetsT
     EXPECT_TRUE(waitFor([&] { return switcherLayout(daemon) == otherLayout(); }, 15s)) << switcherLayout(daemon);
 }
 
-// The snapshot a stream client gets first: status, boxes and verified presets.
-std::vector<StreamEvent> snapshotOf(EventClient& client) {
+// The snapshot a stream client gets first: status, boxes (of each of superSources) and
+// verified presets.
+std::vector<StreamEvent> snapshotOf(EventClient& client, int superSources = 1) {
     std::vector<StreamEvent> events;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < superSources + 2; ++i) {
         if (auto event = client.next(20s)) events.push_back(std::move(*event));
     }
     return events;
@@ -301,7 +302,7 @@ TEST_F(DaemonWithSimulator, AStreamClientSeesARecallStartItsBoxesAndItsEnd) {
     ASSERT_EQ(namesOf(snapshot), (std::vector<std::string>{"status", "boxes", "companion"}));
     EXPECT_EQ(snapshot[0].json()["connection"], "connected");
     EXPECT_EQ(snapshot[0].json()["productIdentifier"], "ATEM Simulated 4 M/E");
-    EXPECT_EQ(snapshot[1].json(), startLayout());
+    EXPECT_EQ(snapshot[1].json(), boxesEvent(startLayout()));
     EXPECT_EQ(snapshot[2].json(), (Json{{"verifiedPresetIds", Json::array()}}));
 
     auto answer = std::async(std::launch::async, [&] {
@@ -330,7 +331,7 @@ TEST_F(DaemonWithSimulator, AStreamClientSeesARecallStartItsBoxesAndItsEnd) {
     EXPECT_LE(boxes, r.json()["playback"]["framesSent"].get<int>());
     EXPECT_EQ(boxes + 3, static_cast<long>(names.size())) << ::testing::PrintToString(names);
     const auto last = std::find(names.rbegin(), names.rend(), "boxes");
-    EXPECT_EQ(events[static_cast<std::size_t>(names.rend() - last - 1)].json(), otherLayout());
+    EXPECT_EQ(events[static_cast<std::size_t>(names.rend() - last - 1)].json(), boxesEvent(otherLayout()));
 }
 
 TEST_F(DaemonWithSimulator, ABoxChangedAtTheSwitchersOwnPanelReachesAStreamClient) {
@@ -350,7 +351,7 @@ TEST_F(DaemonWithSimulator, ABoxChangedAtTheSwitchersOwnPanelReachesAStreamClien
     const auto arrived = Clock::now();
     ASSERT_TRUE(boxes);
     EXPECT_EQ(boxes->name, "boxes");
-    EXPECT_EQ(boxes->json(), changed);
+    EXPECT_EQ(boxes->json(), boxesEvent(changed));
     const auto companion = client.next(20s);
     ASSERT_TRUE(companion);
     EXPECT_EQ(companion->json(), (Json{{"verifiedPresetIds", Json::array({created.json()["id"]})}}));
@@ -472,6 +473,67 @@ TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnThe
     RecordProperty("stepsAcrossInterruptions", steps);
     std::printf("Steps of box 0 across each interruption: %s\n", steps.c_str());
     EXPECT_EQ(x.back(), targets[std::size(targets) - 1]);
+}
+
+// With two SuperSources the stream tells the boxes of each, by its id, and a preset is on
+// air while the SuperSource it was last recalled on shows its layout (one never recalled, on
+// any): the same layout on the other SuperSource does not count.
+TEST_F(DaemonWithSimulator, EverySuperSourceIsFollowedAndAPresetIsOnAirWhereItWasLastRecalled) {
+    startBoth({"--supersources", "2"});
+    connect();
+    EventClient client;
+    ASSERT_TRUE(client.open(daemon.port(), standardHeaders(daemon.port(), false)));
+    ASSERT_EQ(client.status(), 200);
+    const auto snapshot = snapshotOf(client, 2);
+    ASSERT_EQ(namesOf(snapshot), (std::vector<std::string>{"status", "boxes", "boxes", "companion"}));
+    EXPECT_EQ(snapshot[1].json()["superSourceId"], 0);
+    EXPECT_EQ(snapshot[1].json()["id"], 0);
+    EXPECT_EQ(snapshot[2].json()["superSourceId"], 1);
+    EXPECT_EQ(snapshot[2].json()["id"], 1);
+
+    const auto created = [&](const char* name) {
+        const Reply r = daemon.send("POST", "/api/v1/presets",
+                                    {{"name", name}, {"superSource", otherLayout()}, {"motion", motionBlock(300)}});
+        EXPECT_EQ(r.status, 201) << r.body;
+        return r.json()["id"];
+    };
+    const Json recalled = created("Recalled");
+    const Json never = created("Never recalled");
+    const auto verified = [&] { return daemon.get("/api/v1/companion/status").json()["verifiedPresetIds"]; };
+    EXPECT_EQ(verified(), Json::array());
+
+    const Reply second = daemon.send("POST", "/api/v1/presets/" + recalled.get<std::string>() + "/recalls",
+                                     {{"live", true}, {"superSourceId", 1}});
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_TRUE(waitFor([&] { return verified() == Json::array({never, recalled}); }, 15s)) << verified();
+    // The stream said so, and showed the second SuperSource's boxes as they moved.
+    std::vector<StreamEvent> events;
+    while (auto event = client.next(20s)) {
+        events.push_back(*event);
+        if (event->name == "companion" && event->json()["verifiedPresetIds"] == Json::array({never, recalled})) break;
+    }
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.back().name, "companion") << ::testing::PrintToString(namesOf(events));
+    const auto last = std::find_if(events.rbegin(), events.rend(), [](const StreamEvent& e) { return e.name == "boxes"; });
+    ASSERT_NE(last, events.rend());
+    EXPECT_EQ(last->json(), boxesEvent(otherLayout(), 1));
+    for (const StreamEvent& event : events) {
+        if (event.name == "boxes") {
+            EXPECT_EQ(event.json()["superSourceId"], 1) << "the first SuperSource did not move";
+        }
+    }
+
+    // The layout leaves the second SuperSource and comes onto the first, by recalls of no preset.
+    const auto play = [&](int superSource, const Json& layout) {
+        const Reply r = daemon.send("POST", "/api/v1/recalls",
+                                    {{"live", true}, {"superSourceId", superSource}, {"superSource", layout}, {"motion", motionBlock(300)}});
+        EXPECT_EQ(r.status, 200) << r.body;
+    };
+    play(1, startLayout());
+    EXPECT_TRUE(waitFor([&] { return verified() == Json::array(); }, 15s)) << verified();
+    play(0, otherLayout());
+    EXPECT_TRUE(waitFor([&] { return verified() == Json::array({never}); }, 15s))
+        << "only the preset never recalled is on air on the first SuperSource: " << verified();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +43,13 @@ std::string unchunked(const std::string& body) {
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-            const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1) {
+            const std::filesystem::path& settingsPath, int stdoutFd, int stderrFd = -1, rlim_t descriptors = 0) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    if (descriptors > 0) {
+        const rlimit limit{descriptors, descriptors};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
     if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
@@ -114,7 +119,7 @@ DaemonProcess::~DaemonProcess() {
 bool DaemonProcess::start(int port) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    pid_ = spawn({"--port", std::to_string(port)}, dataDir_, settingsPath_, fds[1]);
+    pid_ = spawn({"--port", std::to_string(port)}, dataDir_, settingsPath_, fds[1], -1, descriptors_);
     close(fds[1]);
     std::string line;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -159,9 +164,10 @@ Reply DaemonProcess::send(const std::string& method, const std::string& path, co
 
 namespace {
 
-int connectTo(int port) {
+int connectTo(int port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -182,10 +188,11 @@ void sendAll(int fd, std::string_view out) {
     }
 }
 
-std::string readToEnd(int fd, std::chrono::milliseconds timeout) {
-    std::string in;
+// Reads until the connection ends, or only until in holds atLeast bytes when that is given.
+std::string readToEnd(int fd, std::chrono::milliseconds timeout, std::string in = {},
+                      std::size_t atLeast = std::string::npos) {
     const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
+    while (Clock::now() < deadline && (atLeast == std::string::npos || in.size() < atLeast)) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0) continue;
         char buffer[65536];
@@ -196,9 +203,9 @@ std::string readToEnd(int fd, std::chrono::milliseconds timeout) {
     return in;
 }
 
-Reply readReply(int fd, std::chrono::milliseconds timeout) {
+Reply readReply(int fd, std::chrono::milliseconds timeout, std::string early = {}) {
     Reply reply;
-    const std::string in = readToEnd(fd, timeout);
+    const std::string in = readToEnd(fd, timeout, std::move(early));
     const auto headEnd = in.find("\r\n\r\n");
     if (in.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) return reply;
     reply.status = std::atoi(in.c_str() + 9);
@@ -242,7 +249,7 @@ Reply httpRequest(int port, const std::string& method, const std::string& path, 
     return reply;
 }
 
-RequestInParts::RequestInParts(int port) : fd_(connectTo(port)) {}
+RequestInParts::RequestInParts(int port, int receiveBuffer) : fd_(connectTo(port, receiveBuffer)) {}
 
 RequestInParts::~RequestInParts() { drop(); }
 
@@ -250,16 +257,22 @@ void RequestInParts::send(std::string_view text) {
     if (fd_ >= 0) sendAll(fd_, text);
 }
 
+bool RequestInParts::readAtLeast(std::size_t bytes, std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return false;
+    early_ = readToEnd(fd_, timeout, std::move(early_), bytes);
+    return early_.size() >= bytes;
+}
+
 Reply RequestInParts::reply(std::chrono::milliseconds timeout) {
     if (fd_ < 0) return {};
-    Reply answer = readReply(fd_, timeout);
+    Reply answer = readReply(fd_, timeout, std::exchange(early_, {}));
     drop();
     return answer;
 }
 
 std::string RequestInParts::received(std::chrono::milliseconds timeout) {
     if (fd_ < 0) return {};
-    std::string in = readToEnd(fd_, timeout);
+    std::string in = readToEnd(fd_, timeout, std::exchange(early_, {}));
     drop();
     return in;
 }

@@ -3,6 +3,7 @@
 // Starts the real orvane-daemon on a free port with temporary folders, and speaks HTTP to
 // it over a plain socket so that tests can send whatever a client or a browser might.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -48,6 +49,9 @@ public:
 
     // Starts the daemon with --port (0 by default) and waits for the port it prints.
     bool start(int port = 0);
+    // The descriptor limit, soft and hard, of the daemons started from now on; 0 keeps this
+    // process's own.
+    void limitDescriptors(rlim_t count) { descriptors_ = count; }
     // Sends sig and waits for the exit; gives the exit code, or -signal.
     int stop(int sig);
     bool running() const { return pid_ > 0; }
@@ -62,6 +66,7 @@ private:
     std::filesystem::path settingsPath_;
     pid_t pid_ = -1;
     int port_ = 0;
+    rlim_t descriptors_ = 0;
 };
 
 // One request over a new connection (Connection: close). headers are sent as given;
@@ -75,12 +80,16 @@ Headers standardHeaders(int port, bool withJsonBody);
 // the connection) when asked for, or which is dropped unfinished.
 class RequestInParts {
 public:
-    explicit RequestInParts(int port);
+    // receiveBuffer, when above 0, is the socket's receive buffer: kept small, the server can
+    // write only that far ahead of what is read.
+    explicit RequestInParts(int port, int receiveBuffer = 0);
     ~RequestInParts();
     RequestInParts(const RequestInParts&) = delete;
     RequestInParts& operator=(const RequestInParts&) = delete;
 
     void send(std::string_view text);
+    // Reads until at least bytes of the answer have come; what is read stays part of it.
+    bool readAtLeast(std::size_t bytes, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     Reply reply(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Every byte that comes back, to the end of the connection.
     std::string received(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
@@ -89,6 +98,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string early_;  // read before the rest of the answer
 };
 
 // Waits for an event; limit only bounds a test that would otherwise hang, and is generous.

@@ -372,6 +372,19 @@ struct BadRequest {
     std::string error;
 };
 
+// The start layout with one box's source set to source.
+Json outsideInputs(int box, const Json& source) {
+    Json layout = startLayout();
+    layout["boxes"][box]["source"] = source;
+    return layout;
+}
+
+Json withArt(const Json& fillSource, const Json& keySource) {
+    Json layout = startLayout();
+    layout["art"] = {{"fillSource", fillSource}, {"keySource", keySource}, {"option", "background"}};
+    return layout;
+}
+
 TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
     const Json kept = create({{"name", "Kept"}, {"superSource", startLayout()}});
     const std::string id = kept["id"].get<std::string>();
@@ -388,6 +401,18 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
         {"no layout", "POST", "/api/v1/presets", json, R"({"name":"n"})", 400, "superSource is missing"},
         {"box x text", "POST", "/api/v1/presets", json, R"({"name":"n","superSource":{"boxes":[{"x":"1"}]}})", 400,
          "superSource.boxes[0].x must be a number"},
+        {"box source past 16 bits", "POST", "/api/v1/presets", json, Json{{"name", "n"}, {"superSource", outsideInputs(1, 70000)}}.dump(),
+         400, "superSource.boxes[1].source must be an input id from 0 to 65535, not 70000"},
+        {"box source rounding past 16 bits", "PUT", "/api/v1/presets/" + id, json,
+         Json{{"superSource", outsideInputs(3, 65535.5)}}.dump(), 400,
+         "superSource.boxes[3].source must be an input id from 0 to 65535, not 65535.5"},
+        {"box source below 0", "PUT", "/api/v1/presets/" + id, json, Json{{"superSource", outsideInputs(0, -1)}}.dump(), 400,
+         "superSource.boxes[0].source must be an input id from 0 to 65535, not -1"},
+        {"art fill source past 16 bits", "POST", "/api/v1/presets", json,
+         Json{{"name", "n"}, {"superSource", withArt(70000, 1)}}.dump(), 400,
+         "superSource.art.fillSource must be an input id from 0 to 65535, not 70000"},
+        {"art key source past 16 bits", "PUT", "/api/v1/presets/" + id, json, Json{{"superSource", withArt(1, 1e12)}}.dump(), 400,
+         "superSource.art.keySource must be an input id from 0 to 65535, not 1000000000000.0"},
         {"motion array", "PUT", "/api/v1/presets/" + id, json, R"({"motion":[]})", 400, "motion must be an object"},
         {"grid text", "POST", "/api/v1/presets", json, R"({"name":"n","superSource":{"boxes":[]},"squareGrid":"yes"})", 400,
          "squareGrid must be true or false"},
@@ -450,6 +475,10 @@ TEST_F(DaemonService, BadRequestsAreRefusedAndLeaveTheLibraryAlone) {
     EXPECT_EQ(huge.status, 413) << huge.body;
     EXPECT_EQ(daemon.get("/api/v1/presets").body, before);
     EXPECT_EQ(daemon.get("/api/v1/status").status, 200) << "still serving";
+    // The ends of the range are input ids.
+    const Reply edges = daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", withArt(65535, 0)}});
+    EXPECT_EQ(edges.status, 200) << edges.body;
+    EXPECT_EQ(daemon.send("PUT", "/api/v1/presets/" + id, {{"superSource", outsideInputs(2, 65535)}}).status, 200);
 }
 
 TEST_F(DaemonService, LocalhostHostAndHeaderLimits) {

@@ -107,7 +107,7 @@ TEST(InMemoryEvents, ASnapshotFirstThenARecallsStartItsFramesAndItsEndInOrder) {
     ASSERT_EQ(namesOf(snapshot), (std::vector<std::string>{"status", "boxes", "companion"}));
     EXPECT_EQ(snapshot[0].json()["mode"], "mock");
     EXPECT_EQ(snapshot[0].json()["connection"], "connected");
-    EXPECT_EQ(snapshot[1].data, layoutText(-800));
+    EXPECT_EQ(snapshot[1].data, boxesEventText(-800));
     EXPECT_EQ(snapshot[2].data, R"({"verifiedPresetIds":[]})");
 
     ASSERT_EQ(d.call("POST", "/api/v1/presets/" + id + "/recalls", R"({"live":true})").status, 200);
@@ -121,7 +121,7 @@ TEST(InMemoryEvents, ASnapshotFirstThenARecallsStartItsFramesAndItsEndInOrder) {
     EXPECT_EQ(events.back().name, "companion");
     EXPECT_EQ(events.back().data, R"({"verifiedPresetIds":[")" + id + R"("]})");
     EXPECT_EQ(namesOf(events), (std::vector<std::string>{"recall-started", "boxes", "recall-finished", "companion"}));
-    EXPECT_EQ(events[1].data, layoutText(1200));
+    EXPECT_EQ(events[1].data, boxesEventText(1200));
 
     // With motion: one boxes event per frame at most, the last on the layout, and the
     // verified presets checked once, at the end.
@@ -134,7 +134,7 @@ TEST(InMemoryEvents, ASnapshotFirstThenARecallsStartItsFramesAndItsEndInOrder) {
     EXPECT_EQ(boxes, moved.size() - 3) << "nothing but boxes between start and end";
     EXPECT_LE(boxes, 50u);
     EXPECT_GE(boxes, 40u);
-    EXPECT_EQ(moved[moved.size() - 3].data, layoutText(-800));
+    EXPECT_EQ(moved[moved.size() - 3].data, boxesEventText(-800));
     EXPECT_EQ(moved[moved.size() - 2].name, "recall-finished");
     EXPECT_EQ(moved.back().data, R"({"verifiedPresetIds":[]})");
 }
@@ -160,7 +160,7 @@ TEST(InMemoryEvents, ARecallCutShortEndsMarkedInterruptedBeforeTheNextStarts) {
     for (auto i = 1; i < cut; ++i) EXPECT_EQ(names[i], "boxes") << i;
     EXPECT_EQ(events[cut].data, R"({"presetId":null,"live":true,"durationMs":5000,"interrupted":true})");
     EXPECT_EQ(names[cut + 1], "recall-started");
-    EXPECT_EQ(events[cut + 2].data, layoutText(-800));
+    EXPECT_EQ(events[cut + 2].data, boxesEventText(-800));
     EXPECT_EQ(events[cut + 3].data, R"({"presetId":null,"live":true,"durationMs":0})");
 }
 
@@ -178,7 +178,7 @@ TEST(InMemoryEvents, BoxesChangedAtTheSwitcherAndConnectionChangesAreReported) {
     ASSERT_TRUE(d.switchers.simulated().applyBoxes(0, std::span(&moved, 1)));
     auto events = client.take();
     ASSERT_EQ(namesOf(events), (std::vector<std::string>{"boxes", "companion"}));
-    EXPECT_EQ(events[0].data, layoutText(1200));
+    EXPECT_EQ(events[0].data, boxesEventText(1200));
     EXPECT_EQ(events[1].data, verified);
     // The same boxes again change nothing; the status is sent for a change, not for its time.
     ASSERT_TRUE(d.switchers.simulated().applyBoxes(0, std::span(&moved, 1)));
@@ -200,7 +200,7 @@ TEST(InMemoryEvents, BoxesChangedAtTheSwitcherAndConnectionChangesAreReported) {
     events = client.take();
     ASSERT_EQ(namesOf(events), (std::vector<std::string>{"status", "tally", "boxes", "companion"}));
     EXPECT_EQ(events[0].json()["connection"], "connected");
-    EXPECT_EQ(events[2].data, layoutText(1200));
+    EXPECT_EQ(events[2].data, boxesEventText(1200));
     EXPECT_EQ(events[3].data, verified);
 
     // A library change that stops the preset matching is reported too.

@@ -122,7 +122,7 @@ private:
 TEST(EventSession, ADroppedClientsConnectionIsClosedWhileItsWriteWaits) {
     ServerLimits limits;
     limits.writeTimeout = std::chrono::minutes(10);
-    limits.headTimeout = std::chrono::minutes(10);
+    limits.readTimeout = std::chrono::minutes(10);
     limits.maxConnections = 3;
     StreamingServer server(limits, 1, EventLimits{64, 2 * kEventsPerBurst * kEventText});
     EventClient stalled;
@@ -137,17 +137,18 @@ TEST(EventSession, ADroppedClientsConnectionIsClosedWhileItsWriteWaits) {
             return second.open(server.port(), server.headers(), 0, "/events") && second.status() == 200;
         },
         60s));
-    // A request in progress holds the third place, unless the dropped client's is free.
+    // A request whose body is being read holds the third place, unless the dropped client's is free.
     RawConnection slow(server.port());
-    slow.send("GET /ping HTTP/1.1\r\n");
+    slow.send("POST /ping HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+              "\r\nContent-Length: 10\r\n\r\nab");
     EXPECT_TRUE(waitFor([&] { return httpRequest(server.port(), "GET", "/ping", server.headers(), "").status == 204; }, 20s))
         << "the dropped client still holds its connection";
 }
 
 // Connections that send nothing, or a head that never ends, are closed after their short
-// times; at the limit the one idle longest makes room, and only streams and requests in
-// progress make the server refuse.
-TEST(EventSession, IdleAndSlowConnectionsAreClosedAndTheLongestIdleMakesRoom) {
+// times; at the limit the one that has waited longest for a head makes room, whether it sent
+// bytes or not, and only streams and requests past their head make the server refuse.
+TEST(EventSession, IdleAndSlowConnectionsAreClosedAndTheLongestWaitingMakesRoom) {
     ServerLimits limits;
     limits.readTimeout = std::chrono::minutes(10);
     limits.idleTimeout = std::chrono::minutes(10);
@@ -164,17 +165,23 @@ TEST(EventSession, IdleAndSlowConnectionsAreClosedAndTheLongestIdleMakesRoom) {
     }
 
     limits.firstByteTimeout = std::chrono::minutes(10);
+    limits.headTimeout = std::chrono::minutes(10);
     limits.maxConnections = 3;
     StreamingServer server(limits, 4, {});
-    std::vector<std::unique_ptr<RawConnection>> idle;
+    std::vector<std::unique_ptr<RawConnection>> waiting;
     for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<RawConnection>(server.port()));
-        ASSERT_TRUE(idle.back()->connected());
-        // Apart in time, so that the first is the one idle longest.
+        waiting.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(waiting.back()->connected());
+        // Apart in time, so that the first is the one waiting longest.
+        std::this_thread::sleep_for(20ms);
+    }
+    // The first trickles a head; the other two send nothing.
+    for (const char* part : {"GET /pi", "ng HTTP/1.1\r\n"}) {
+        waiting[0]->send(part);
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_EQ(httpRequest(server.port(), "GET", "/ping", server.headers(), "").status, 204);
-    EXPECT_TRUE(idle[0]->endsWithin(20s)) << "the connection idle longest made room";
+    EXPECT_TRUE(waiting[0]->endsWithin(20s)) << "the connection waiting longest made room, bytes sent or not";
 
     EventClient streams[3];
     for (EventClient& stream : streams) ASSERT_TRUE(stream.open(server.port(), server.headers(), 0, "/events"));

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DaemonProcess.h"
 #include "Layouts.h"
@@ -11,6 +14,7 @@
 namespace {
 
 using namespace orvane::daemon::testing;
+using namespace std::chrono_literals;
 
 class FullLibrary : public ::testing::Test {
 protected:
@@ -71,6 +75,63 @@ TEST_F(FullLibrary, OtherQueriesStillGiveTheSummaries) {
     }
     for (const char* query : {"?full=true", "?x=1&full=true", "?full=%74rue"}) {
         EXPECT_EQ(daemon.get(std::string("/api/v1/presets") + query).body, perPresetReads()) << query;
+    }
+}
+
+// What a full read must give: the ids and names of one state of the library, in order.
+using LibraryState = std::vector<std::pair<std::string, std::string>>;
+
+LibraryState stateOf(const Json& presets) {
+    LibraryState state;
+    for (const Json& preset : presets) state.emplace_back(preset.value("id", ""), preset.value("name", ""));
+    return state;
+}
+
+// Changes made while a full read is half written leave its answer as the library stood when
+// the read began: none of them, and every record that was there, as it was.
+TEST_F(FullLibrary, IsOneStateOfTheLibraryWhateverChangesWhileItIsWritten) {
+    // Far more than the socket buffers hold, so that most of the answer is written after the changes.
+    constexpr int kPresets = 3000;
+    Json given = Json::array();
+    for (int n = 0; n < kPresets; ++n) {
+        given.push_back({{"id", "old-" + std::to_string(n)}, {"name", "Old " + std::to_string(n)},
+                         {"superSource", startLayout()}, {"notes", std::string(3000, 'n')}});
+    }
+    ASSERT_EQ(daemon.send("PUT", "/api/v1/presets", {{"presets", given}}).status, 200);
+    const std::string last = "old-" + std::to_string(kPresets - 1);
+    const Json newcomer = {{"name", "Newcomer"}, {"superSource", startLayout()}};
+    const Json other = {{"presets", Json::array({{{"id", "other-0"}, {"name", "Other"}, {"superSource", startLayout()}}})}};
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a preset created and the last deleted",
+         [&] {
+             EXPECT_EQ(daemon.send("POST", "/api/v1/presets", newcomer).status, 201);
+             EXPECT_EQ(daemon.send("DELETE", "/api/v1/presets/" + last, Json()).status, 204);
+         }},
+        {"the last preset renamed", [&] { EXPECT_EQ(daemon.send("PUT", "/api/v1/presets/" + last, {{"name", "Renamed"}}).status, 200); }},
+        {"the whole library replaced", [&] { EXPECT_EQ(daemon.send("PUT", "/api/v1/presets", other).status, 200); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(daemon.send("PUT", "/api/v1/presets", {{"presets", given}}).status, 200);
+        const LibraryState before = stateOf(given);
+
+        RequestInParts read(daemon.port(), 16 * 1024);
+        read.send("GET /api/v1/presets?full=true HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(daemon.port()) +
+                  "\r\nConnection: close\r\n\r\n");
+        ASSERT_TRUE(read.readAtLeast(64 * 1024)) << "the answer has begun";
+        c.change();
+        const Reply answer = read.reply(60s);
+        ASSERT_EQ(answer.status, 200);
+        const Json body = answer.json();
+        ASSERT_TRUE(body.is_object()) << "a whole answer of " << answer.body.size() << " bytes";
+        const LibraryState got = stateOf(body["presets"]);
+        EXPECT_EQ(got.size(), before.size());
+        EXPECT_TRUE(got == before) << "the answer is a library that never existed";
+        EXPECT_NE(stateOf(daemon.get("/api/v1/presets").json()), before) << "the change was made";
     }
 }
 

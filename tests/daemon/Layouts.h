@@ -38,6 +38,17 @@ inline std::string layoutText(int x0) {
     return layout.dump();
 }
 
+// A layout as the event stream's boxes events give it: named by its SuperSource's id, both
+// as id and as superSourceId.
+inline nlohmann::ordered_json boxesEvent(nlohmann::ordered_json layout, int superSourceId = 0) {
+    layout["id"] = superSourceId;
+    layout["superSourceId"] = superSourceId;
+    return layout;
+}
+
+// The boxes event of SuperSource 0 showing the start layout with box 0 at x0, as compact text.
+inline std::string boxesEventText(int x0) { return boxesEvent(nlohmann::ordered_json::parse(layoutText(x0))).dump(); }
+
 // A live recall of that layout with a transition of durationMs.
 inline std::string liveRecall(int x0, int durationMs = 1000) {
     return R"({"live":true,"superSource":)" + layoutText(x0) + R"(,"motion":{"masterDurationMs":)" +
