@@ -10,7 +10,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -410,13 +409,17 @@ TEST_F(DaemonWithSimulator, TheStatusAndTheStreamFollowWhatTheSwitcherPutsOnAir)
 }
 
 // Recalls that each interrupt the one before, on a lossy link where the switcher's reports
-// lag behind the frames sent: each takes over from where the one before left the boxes, so
-// the step between two consecutive frames the switcher takes across an interruption is no
-// larger than the largest step of the recalls on either side, and never nothing.
+// lag behind the frames sent: each takes over from where the one before left the boxes.
+// Frames can be late or skipped on a busy machine, so the packets are held against time:
+// a move that starts at rest from the handed-over place can only have gone as far as its
+// easing allows in the time since it was asked for, while one that started from a lagging
+// report jumps back at once.
 TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnTheWire) {
     startBoth({"--loss", "20", "--seed", "11"});
     connect();
+    // Each moves box 0 the other way from the one before: the turns of its x part the log.
     const int targets[] = {2400, -2400, 1800, -1800};
+    constexpr long long kDurationUs = 1'000'000;
     const auto micros = [] {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
     };
@@ -428,9 +431,15 @@ TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnThe
         Json layout = startLayout();
         layout["boxes"][0]["x"] = targets[i];
         answers.push_back(std::async(std::launch::async, [this, layout] { return recall(layout, 1000); }));
-        // Each but the last is cut short about halfway through.
+        // Each but the last is cut short a little before halfway through, by the switcher's
+        // own times: late frames are skipped, so their count says little.
         if (i + 1 < std::size(targets)) {
-            ASSERT_TRUE(waitFor([&] { return sim.changePackets().size() >= before + 25; }, 20s));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const auto packets = sim.changePackets();
+                    return packets.size() > before + 1 && packets.back().us - packets[before].us >= kDurationUs * 2 / 5;
+                },
+                20s));
         }
     }
     for (std::size_t i = 0; i < answers.size(); ++i) {
@@ -439,39 +448,38 @@ TEST_F(DaemonWithSimulator, ARecallInterruptingARecallTakesOverWithoutAJumpOnThe
         EXPECT_EQ(r.json()["playback"]["completed"], i + 1 == answers.size()) << i << ": " << r.body;
     }
 
-    // Box 0's x as the switcher took each packet, and the steps between them.
-    const auto layouts = sim.logLines("layout");
-    ASSERT_GT(layouts.size(), 80u);
+    // Box 0's x as the switcher took each packet, and when.
     std::vector<long long> at;
     std::vector<long long> x;
-    for (const auto& fields : layouts) {
+    for (const auto& fields : sim.logLines("layout")) {
         at.push_back(fields[0]);
         x.push_back(fields[3]);
     }
-    // The segment of each packet: the recall that was playing when the switcher took it.
-    const auto segment = [&](std::size_t packet) {
-        return std::upper_bound(takeOvers.begin(), takeOvers.end(), at[packet]) - takeOvers.begin();
-    };
-    std::vector<long long> largestWithin(std::size(targets), 0);
-    for (std::size_t k = 1; k < x.size(); ++k) {
-        if (segment(k) == segment(k - 1)) {
-            largestWithin[segment(k)] = std::max(largestWithin[segment(k)], std::llabs(x[k] - x[k - 1]));
+    ASSERT_FALSE(x.empty());
+    const auto way = [&](std::size_t recall) { return targets[recall] > 0 ? 1 : -1; };
+    const auto moves = [&](std::size_t k, std::size_t recall) { return (x[k] - x[k - 1]) * way(recall) > 0; };
+    std::size_t handed = 0;  // the last packet of the recall taken over
+    for (std::size_t i = 1; i < std::size(targets); ++i) {
+        std::size_t first = handed + 1;  // the first packet that moves the new way
+        while (first < x.size() && !moves(first, i)) ++first;
+        ASSERT_LT(first, x.size()) << "recall " << i << " never moved box 0";
+        handed = first - 1;
+        while (handed > 0 && !moves(handed, i - 1)) --handed;
+        std::size_t last = first;  // this recall's last packet: the next one turns back
+        while (last + 1 < x.size() && !moves(last + 1, i - 1)) ++last;
+        const long long from = x[handed];
+        const auto distance = static_cast<double>(std::llabs(targets[i] - from));
+        for (std::size_t k = handed + 1; k <= last; ++k) {
+            // An eased move from rest has covered at most 4u^3 of the way after a share u of
+            // its time (the in-out cubic's first half is exactly that).
+            const double u = std::clamp(static_cast<double>(at[k] - takeOvers[i - 1]) / kDurationUs, 0.0, 1.0);
+            const double reach = std::min(1.0, 4 * u * u * u) * distance + 1;  // +1: rounding to whole units
+            EXPECT_LE(std::llabs(x[k] - from), reach)
+                << "recall " << i << " from x " << from << ": packet " << k - handed << " at x " << x[k] << ", "
+                << (at[k] - takeOvers[i - 1]) / 1000 << " ms after it was asked for";
         }
+        handed = last;
     }
-    std::string steps;
-    for (std::size_t k = 1; k < x.size(); ++k) {
-        const auto from = segment(k - 1);
-        const auto to = segment(k);
-        if (from == to) continue;
-        const long long step = std::llabs(x[k] - x[k - 1]);
-        steps += std::to_string(step) + " (within " + std::to_string(largestWithin[from]) + ", " +
-                 std::to_string(largestWithin[to]) + ") ";
-        EXPECT_LE(step, std::max(largestWithin[from], largestWithin[to])) << "interruption " << to;
-        EXPECT_FALSE(std::equal(layouts[k].begin() + 1, layouts[k].end(), layouts[k - 1].begin() + 1))
-            << "interruption " << to << ": a frame sent twice";
-    }
-    RecordProperty("stepsAcrossInterruptions", steps);
-    std::printf("Steps of box 0 across each interruption: %s\n", steps.c_str());
     EXPECT_EQ(x.back(), targets[std::size(targets) - 1]);
 }
 

@@ -35,7 +35,7 @@ bool SimProcess::start(std::vector<std::string> args, int port) {
     ::close(fd);
     ::close(input[0]);
     input_ = input[1];
-    for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
+    for (auto deadline = Clock::now() + 30s; Clock::now() < deadline; std::this_thread::sleep_for(10ms)) {
         std::ifstream in(out);
         if (in >> port_) return true;
     }

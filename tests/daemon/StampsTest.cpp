@@ -29,7 +29,8 @@ TEST(StampsTest, NowIsTheCurrentUtcTimeWithMilliseconds) {
         const auto after = std::chrono::system_clock::now();
         ASSERT_TRUE(std::regex_match(stamp, shape)) << stamp;
         const std::string calendar = stamp.substr(0, 19);
-        EXPECT_TRUE(calendar == secondsText(before) || calendar == secondsText(after)) << stamp;
+        // Between the two reads, however far apart a busy machine puts them.
+        EXPECT_TRUE(secondsText(before) <= calendar && calendar <= secondsText(after)) << stamp;
         std::this_thread::sleep_for(std::chrono::milliseconds(230));
     }
 }

@@ -32,12 +32,13 @@ Window findWindow(Display* display, Window parent, const QByteArray& title) {
     return found;
 }
 
-// Waits a few seconds for the window to show.
+// Waits for the window to show: a program just started under the sanitizers on a busy
+// machine can take a while.
 Window waitForWindow(Display* display, const QString& title) {
     Window window = 0;
     QElapsedTimer timer;
     timer.start();
-    while (!(window = findWindow(display, DefaultRootWindow(display), title.toUtf8())) && timer.elapsed() < 5000)
+    while (!(window = findWindow(display, DefaultRootWindow(display), title.toUtf8())) && timer.elapsed() < 30000)
         QThread::msleep(20);
     return window;
 }

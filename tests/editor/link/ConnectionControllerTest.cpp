@@ -227,13 +227,14 @@ TEST(ConnectionController, AnEarlierRateAnswerArrivingLateDoesNotWin) {
     ScriptedDaemon daemon;
     daemon.answers["PUT /api/v1/settings"] = testing::StubResponse{200, {}, false, true};
     ConnectionFixture f(daemon.server.address());
-    f.connection.changeAnimationRate(4);
-    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 1; }, 5000));
+    bool earlierEnded = false;
+    auto earlier = f.connection.changeAnimationRate(4).then([&] { earlierEnded = true; });
+    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 1; }, 30000));
     daemon.answers["PUT /api/v1/settings"] = json(200, R"({"frameRateHz":45})");
     run(f.connection.changeAnimationRate(45));
     daemon.server.releaseHeld(json(200, R"({"frameRateHz":4})"));
-    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 0; }, 5000));
-    waitUntil([] { return false; }, 200);
+    // The late answer has been read once the change that asked for it has ended.
+    ASSERT_TRUE(waitUntil([&] { return earlierEnded; }, 30000));
     EXPECT_EQ(f.connection.animationRate(), 45);
 }
 
@@ -255,11 +256,11 @@ TEST(ConnectionController, StartUpStatusSettingsAndVerifiedPresets) {
 
     // While not connected, the verified ids are emptied and no companion status is asked for.
     daemon.answers["GET /api/v1/status"] = json(200, testing::kDisconnected);
-    ASSERT_TRUE(waitUntil([&] { return !f.connection.connected(); }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return f.connection.verifiedPresetIds().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !f.connection.connected(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return f.connection.verifiedPresetIds().isEmpty(); }, 30000));
     const int companions = daemon.count("GET /api/v1/companion/status");
     const int polls = daemon.count("GET /api/v1/status");
-    ASSERT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") >= polls + 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") >= polls + 2; }, 30000));
     EXPECT_EQ(daemon.count("GET /api/v1/companion/status"), companions);
     f.connection.stopPolling();
 }
@@ -269,7 +270,7 @@ TEST(ConnectionController, AConnectDuringAPollSchedulesNoSecondPoll) {
     ConnectionFixture f(daemon.server.address());
     run(f.connection.startStatus());
     daemon.answers["GET /api/v1/status"] = testing::StubResponse{200, {}, false, true};
-    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 1; }, 30000));
     daemon.answers["GET /api/v1/status"] = json(200, testing::kMockConnected);
 
     run(f.connection.connectSwitcher(QStringLiteral("mock")));
@@ -279,7 +280,7 @@ TEST(ConnectionController, AConnectDuringAPollSchedulesNoSecondPoll) {
 
     // The held poll finishing starts the next round.
     daemon.server.releaseHeld(json(200, testing::kMockConnected));
-    EXPECT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") > polls; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return daemon.count("GET /api/v1/status") > polls; }, 30000));
     f.connection.stopPolling();
 }
 
@@ -316,15 +317,15 @@ TEST(DaemonLink, StartReadsEverythingAndSignalsWhenSettingsAndPresetsAreIn) {
     QSignalSpy read(&link, &DaemonLink::settingsAndPresetsRead);
     QSignalSpy presets(&link.presetList(), &QAbstractItemModel::modelReset);
     link.start();
-    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 30000));
     EXPECT_TRUE(link.startupReadsFinished());
     ASSERT_EQ(link.presetList().size(), 1);
     EXPECT_EQ(link.presetList().at(0).id, "p1");
     EXPECT_EQ(link.presetList().at(0).name, "One");
     EXPECT_EQ(presets.count(), 1);
     EXPECT_EQ(link.connection().animationRate(), 25);
-    ASSERT_TRUE(waitUntil([&] { return link.connection().sourceList().size() == 2; }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return link.connection().connected(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return link.connection().sourceList().size() == 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return link.connection().connected(); }, 30000));
     link.shutdown();
 }
 
@@ -335,13 +336,13 @@ TEST(DaemonLink, StartWithoutADaemonUsesTheStoreAndReportsOnlyTheSettings) {
     DaemonLink link(services.services(), testing::unusedAddress());
     QSignalSpy read(&link, &DaemonLink::settingsAndPresetsRead);
     link.start();
-    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }, 30000));
     ASSERT_EQ(link.presetList().size(), 1);
     EXPECT_EQ(link.presetList().at(0).id, "o1");
     EXPECT_EQ(link.presetList().at(0).name, "Offline one");
     EXPECT_TRUE(link.connection().settingsError().startsWith(QStringLiteral("Cannot reach the daemon: ")));
     EXPECT_EQ(link.connection().animationRate(), 50);
-    ASSERT_TRUE(waitUntil([&] { return link.connection().status().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return link.connection().status().has_value(); }, 30000));
     EXPECT_EQ(link.connection().status()->connection, QStringLiteral("disconnected"));
 }
 
@@ -351,7 +352,7 @@ TEST(DaemonLink, TearingDownWithRequestsUnderWayEndsThem) {
     auto link = std::make_unique<DaemonLink>(services.services(), hanging.address());
     link->start();
     // Status, settings, inputs, presets and the event stream.
-    ASSERT_TRUE(waitUntil([&] { return hanging.requests().size() == 5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return hanging.requests().size() == 5; }, 30000));
     link.reset();
     // No crash and nothing left suspended (the leak checker would report the frames).
     waitUntil([] { return false; }, 100);

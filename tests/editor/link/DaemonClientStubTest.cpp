@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace orvane::link {
@@ -241,6 +243,19 @@ TEST(StubClientTransport, ADaemonThatDoesNotTakeTheRequestIsUnreachable) {
     EXPECT_EQ(recall.error(), "Cannot reach the daemon: it did not take the request within 200 ms");
 }
 
+// Counts the requests that the network layer reports sent in full, as the client sees it.
+class SentCountingNetwork : public QNetworkAccessManager {
+public:
+    int sent = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        connect(reply, &QNetworkReply::requestSent, this, [this] { ++sent; });
+        return reply;
+    }
+};
+
 // Once the daemon has the request its answer is awaited, however long it takes: a live
 // recall answers when it ends, and a write it applied must not land in the store too.
 TEST(StubClientTransport, ATakenRequestWaitsForItsAnswerPastTheBoundOnReachingTheDaemon) {
@@ -274,25 +289,42 @@ TEST(StubClientTransport, ATakenRequestWaitsForItsAnswerPastTheBoundOnReachingTh
          },
          "[" + kPreset + "," + kPreset + "]"},
     };
-    constexpr int kReachMs = 100;
-    for (const auto& c : cases) {
+    // Long enough that a busy machine still hands each request over within it: a request
+    // not taken in time is rightly given up, and is not what this test is about. The cases
+    // run side by side so that the wait past the bound is paid once.
+    constexpr int kReachMs = 2000;
+    struct Rig {
         testing::StoreFixture f;
-        f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
-        StubServer held([](const StubRequest&) { return StubResponse{200, {}, false, true}; });
-        DaemonClient client(f.store, held.address(), DaemonLimits{.reachMs = kReachMs, .statusMs = kReachMs});
+        StubServer held{[](const StubRequest&) { return StubResponse{200, {}, false, true}; }};
+        SentCountingNetwork network;
+        DaemonClient client{f.store, held.address(), DaemonLimits{.reachMs = kReachMs, .statusMs = kReachMs}, &network};
         std::optional<bool> answered;
-        auto call = c.call(client).then([&](bool ok) { answered = ok; });
-        ASSERT_TRUE(testing::waitUntil([&] { return held.heldCount() == 1; }, 10000)) << c.name;
-        // A timer started now with twice the bound fires after the client's own bound has
-        // run out, whatever the load: the answer is then late by that bound.
-        bool boundPassed = false;
-        QTimer::singleShot(2 * kReachMs, [&] { boundPassed = true; });
-        ASSERT_TRUE(testing::waitUntil([&] { return boundPassed; }, 10000)) << c.name;
-        EXPECT_FALSE(answered) << c.name << ": gave up before the answer";
-        held.releaseHeld(json(200, c.answer));
-        ASSERT_TRUE(testing::waitUntil([&] { return answered.has_value(); }, 10000)) << c.name;
-        EXPECT_TRUE(*answered) << c.name;
-        EXPECT_EQ(f.keyValues.writes, 0) << c.name;
+        std::optional<QCoro::Task<>> call;
+    };
+    std::vector<std::unique_ptr<Rig>> rigs;
+    for (const auto& c : cases) {
+        auto& rig = *rigs.emplace_back(std::make_unique<Rig>());
+        rig.f.setEntry(QStringLiteral(R"([{"id":"p","name":"Stored"}])"));
+        rig.call.emplace(c.call(rig.client).then([&rig](bool ok) { rig.answered = ok; }));
+    }
+    const auto all = [&](auto&& holds) {
+        return std::all_of(rigs.begin(), rigs.end(), [&](const auto& r) { return holds(*r); });
+    };
+    // Taken: the daemon holds the request and the client has seen it sent in full.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return all([](const Rig& r) { return r.held.heldCount() == 1 && r.network.sent == 1; }); }, 30000));
+    // Every client started its bound before it saw its request sent, so a timer started
+    // now with half as long again fires after each bound has run out, whatever the load.
+    bool boundPassed = false;
+    QTimer::singleShot(kReachMs * 3 / 2, Qt::PreciseTimer, [&] { boundPassed = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return boundPassed; }, 30000));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_FALSE(rigs[i]->answered) << cases[i].name << ": gave up before the answer";
+    for (std::size_t i = 0; i < cases.size(); ++i) rigs[i]->held.releaseHeld(json(200, cases[i].answer));
+    ASSERT_TRUE(testing::waitUntil([&] { return all([](const Rig& r) { return r.answered.has_value(); }); }, 30000));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_TRUE(*rigs[i]->answered) << cases[i].name;
+        EXPECT_EQ(rigs[i]->f.keyValues.writes, 0) << cases[i].name;
     }
 }
 
@@ -367,7 +399,7 @@ TEST(StubClientTransport, DestroyingTheClientEndsOperationsUnderWay) {
     auto second = client->getStatus().then([&](Result<DaemonStatus> r) { status = std::move(r); });
     ASSERT_TRUE(testing::waitUntil([&] { return hanging.requests().size() == 2; }, 10000));
     client.reset();
-    ASSERT_TRUE(testing::waitUntil([&] { return listed && status; }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return listed && status; }, 30000));
     EXPECT_FALSE(listed->ok());
     EXPECT_FALSE(status->ok());
     // Nothing fell back on the store for a client that is gone.

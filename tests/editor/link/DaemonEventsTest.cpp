@@ -47,17 +47,17 @@ TEST(DaemonEvents, StreamedEventsSetTheConnectionStateAndReportRecallsAsTheyArri
     Listener listener(daemon.address());
     const ConnectionController& connection = listener.connection;
     listener.events.start();
-    ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1; }, 30000));
     EXPECT_EQ(daemon.requests().at(0).headers.value("accept"), "text/event-stream");
 
     // The snapshot, cut in the middle of an event.
     daemon.writeToStreams("event: status\ndata: " + kConnected + "\n\nevent: boxes\ndata: {\"id\":0,");
-    ASSERT_TRUE(waitUntil([&] { return connection.connected(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return connection.connected(); }, 30000));
     EXPECT_TRUE(listener.events.streaming());
     EXPECT_EQ(connection.status()->productIdentifier, QStringLiteral("Sim"));
     EXPECT_FALSE(connection.switcherBoxes());
     daemon.writeToStreams(kBoxes.mid(8) + "\r\n\r\nevent: companion\r\ndata: {\"verifiedPresetIds\":[\"p1\"]}\r\n\r\n");
-    ASSERT_TRUE(waitUntil([&] { return !connection.verifiedPresetIds().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !connection.verifiedPresetIds().isEmpty(); }, 30000));
     EXPECT_EQ(connection.switcherBoxes(), Json::parse(kBoxes.toStdString())["boxes"]);
     EXPECT_EQ(connection.verifiedPresetIds(), QStringList{QStringLiteral("p1")});
 
@@ -65,7 +65,7 @@ TEST(DaemonEvents, StreamedEventsSetTheConnectionStateAndReportRecallsAsTheyArri
     daemon.writeToStreams(": keep-alive\n\nevent: recall-started\ndata: {\"presetId\":\"p2\",\"live\":true,\"durationMs\":800}\n\n"
                           "event: boxes\ndata: {\"id\":0,\"boxes\":[]}\n\nevent: boxes\ndata: not json\n\n"
                           "event: recall-finished\ndata: {\"presetId\":\"p2\",\"live\":true,\"durationMs\":800}\n\n");
-    ASSERT_TRUE(waitUntil([&] { return listener.recalls.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return listener.recalls.size() == 2; }, 30000));
     EXPECT_EQ(listener.recalls[0], std::make_pair(std::string("started"), RecallEvent{QStringLiteral("p2"), true, 800, false}));
     EXPECT_EQ(listener.recalls[1].first, "finished");
     EXPECT_EQ(connection.switcherBoxes(), Json::array());
@@ -79,26 +79,26 @@ event: companion
 data: {"verifiedPresetIds":["p1"]}
 
 )");
-    ASSERT_TRUE(waitUntil([&] { return !connection.connected(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !connection.connected(); }, 30000));
     EXPECT_TRUE(connection.verifiedPresetIds().isEmpty());
     EXPECT_FALSE(connection.switcherBoxes()) << "they were the switcher's that went";
     daemon.writeToStreams("event: status\ndata: " + kConnected + "\n\nevent: boxes\ndata: " + kBoxes + "\n\n");
-    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 30000));
 
     // The daemon ends the stream: the boxes are no longer kept, and the stream reopens.
     daemon.closeStreams();
-    ASSERT_TRUE(waitUntil([&] { return !listener.events.streaming(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !listener.events.streaming(); }, 30000));
     EXPECT_FALSE(connection.switcherBoxes());
     ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1; }, 10000));
     EXPECT_EQ(streamRequests(daemon), 2);
     daemon.writeToStreams("event: boxes\ndata: " + kBoxes + "\n\n");
-    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 30000));
 
     // Stopping closes the stream.
     listener.events.stop();
     EXPECT_FALSE(listener.events.streaming());
     EXPECT_FALSE(connection.switcherBoxes());
-    ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 0; }, 30000));
 }
 
 TEST(DaemonEvents, AnAnswerWrittenBeforeTheStreamedBoxesDoesNotDropThem) {
@@ -111,12 +111,12 @@ TEST(DaemonEvents, AnAnswerWrittenBeforeTheStreamedBoxesDoesNotDropThem) {
     Listener listener(daemon.server.address());
     const ConnectionController& connection = listener.connection;
     listener.events.start();
-    ASSERT_TRUE(waitUntil([&] { return daemon.server.openStreams() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.server.openStreams() == 1; }, 30000));
     daemon.server.writeToStreams("event: status\ndata: " + kConnected + "\n\nevent: boxes\ndata: " + kBoxes + "\n\n");
-    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return connection.switcherBoxes().has_value(); }, 30000));
 
     listener.connection.connectSwitcher(QStringLiteral("10.0.0.9"));
-    ASSERT_TRUE(waitUntil([&] { return daemon.count("POST /api/v1/connection") == 1 && !listener.connection.connecting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.count("POST /api/v1/connection") == 1 && !listener.connection.connecting(); }, 30000));
     EXPECT_FALSE(connection.connected());
     EXPECT_EQ(connection.switcherBoxes(), Json::parse(kBoxes.toStdString())["boxes"]);
 }
@@ -141,9 +141,9 @@ TEST(DaemonEvents, AnAnswerThatIsNoReadableStreamIsGivenUpAndTriedAgain) {
         });
         Listener listener(daemon.address());
         listener.events.start();
-        ASSERT_TRUE(waitUntil([&] { return streamRequests(daemon) == 1; }, 5000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return streamRequests(daemon) == 1; }, 30000)) << c.name;
         if (!c.written.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1; }, 5000)) << c.name;
+            ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1; }, 30000)) << c.name;
             daemon.writeToStreams(c.written);
         }
         ASSERT_TRUE(waitUntil([&] { return daemon.openStreams() == 1 && streamRequests(daemon) == 2; }, 10000))
@@ -151,7 +151,7 @@ TEST(DaemonEvents, AnAnswerThatIsNoReadableStreamIsGivenUpAndTriedAgain) {
         EXPECT_FALSE(listener.connection.status()) << c.name;
         // The stream opened again is read as usual.
         daemon.writeToStreams("event: status\ndata: " + kConnected + "\n\n");
-        ASSERT_TRUE(waitUntil([&] { return listener.connection.connected(); }, 5000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return listener.connection.connected(); }, 30000)) << c.name;
     }
 }
 
@@ -165,9 +165,9 @@ TEST(DaemonLink, TheSuperSourceComesFromTheStreamWhileItRunsElseFromTheState) {
     platform::fakes::FakeServices services;
     DaemonLink link(services.services(), daemon.server.address());
     link.start();
-    ASSERT_TRUE(waitUntil([&] { return link.connection().switcherBoxes().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return link.connection().switcherBoxes().has_value(); }, 30000));
     // The start-up read of the inputs is done.
-    ASSERT_TRUE(waitUntil([&] { return link.connection().sourceList().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return link.connection().sourceList().size() == 2; }, 30000));
     const int reads = daemon.count("GET /api/v1/state");
 
     const Result<SwitcherState> streamed = testing::run(link.superSourceState());

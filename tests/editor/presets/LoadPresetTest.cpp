@@ -75,7 +75,7 @@ TEST(LoadPresetSlowDaemon, AnAnswerAfterTheEditorClosedTouchesNeitherModelNorSlo
     auto loading = loadPreset(*model, client, QStringLiteral("p-7"), slot, owner.get()).then([&](Result<void> r) {
         result = std::move(r);
     });
-    ASSERT_TRUE(link::testing::waitUntil([&] { return daemon.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(link::testing::waitUntil([&] { return daemon.heldCount() == 1; }, 30000));
 
     // The window closes: the editor's model and error panel go while the daemon is still slow.
     owner.reset();
@@ -83,7 +83,7 @@ TEST(LoadPresetSlowDaemon, AnAnswerAfterTheEditorClosedTouchesNeitherModelNorSlo
     errors.reset();
     daemon.releaseHeld(link::testing::json(200, R"({"id":"p-7","name":"Wide","superSource":{"id":0,"boxes":[
         {"id":0,"enabled":true,"source":2,"x":0,"y":0,"size":400}]}})"));
-    ASSERT_TRUE(link::testing::waitUntil([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(link::testing::waitUntil([&] { return result.has_value(); }, 30000));
     EXPECT_FALSE(*result);
 }
 

@@ -71,7 +71,7 @@ struct PanelFixture {
     }
     // Waits until the list's rows on screen have their controls.
     bool rowsOpen() const {
-        return waitUntil([&] { return int(panel->listView()->openRows().size()) >= std::min(link.presetList().size(), 1); }, 5000);
+        return waitUntil([&] { return int(panel->listView()->openRows().size()) >= std::min(link.presetList().size(), 1); }, 30000);
     }
     std::string nameAt(int row) const { return link.presetList().at(row).name; }
     // The stored record of a preset, as the offline store keeps it.

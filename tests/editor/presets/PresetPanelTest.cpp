@@ -31,7 +31,7 @@ Json fourBoxes() {
 void addNew(PanelFixture& f) {
     const int before = f.link.presetList().size();
     PanelFixture::press(f.button(QStringLiteral("New")));
-    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == before + 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == before + 1; }, 30000));
 }
 
 // Stores a preset under a name of its own through the offline store.
@@ -82,7 +82,7 @@ TEST(PresetPanel, UpdateIsEnabledOnlyByAnEditAndStoresIt) {
     EXPECT_EQ(f.headingText(), QStringLiteral("Presets *"));
     const int x = f.model.state().poses[0].x;
     PanelFixture::press(update);
-    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 30000));
     EXPECT_EQ(f.headingText(), QStringLiteral("Presets"));
     EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["x"], x);
 }
@@ -105,20 +105,20 @@ TEST(PresetPanel, TheArtAndBorderGoIntoNewUpdateAndExportAndComeBackWithAnImport
     QAbstractButton* update = f.button(QStringLiteral("Update preset"));
     ASSERT_TRUE(update->isEnabled());
     PanelFixture::press(update);
-    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !update->isEnabled(); }, 30000));
     const Json stored = f.stored(id);
     EXPECT_EQ(stored["superSource"]["border"], records::borderJson(border));
 
     PanelFixture::press(f.button(QStringLiteral("Export preset")));
     const QString fileName = QString::fromStdString(records::presetFileName(f.nameAt(0)));
-    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 30000));
     const QString exported = f.services.downloads.downloaded.value(fileName);
 
     PanelFixture other;
     other.services.textFiles.files[QStringLiteral("/in/p.json")] = exported;
     other.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
     PanelFixture::press(other.button(QStringLiteral("Import preset")));
-    ASSERT_TRUE(waitUntil([&] { return other.model.currentPresetId().has_value(); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return other.model.currentPresetId().has_value(); }, 30000))
         << other.operationError.toStdString();
     EXPECT_EQ(other.model.state().look, f.model.state().look);
 }
@@ -174,9 +174,9 @@ TEST(PresetPanel, ARenameOfBlanksCannotBeSavedAndATrimmedNameIs) {
     QTest::keyClicks(field, QStringLiteral("  Close up "));
     EXPECT_TRUE(save->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return f.nameAt(0) == "Close up"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.nameAt(0) == "Close up"; }, 30000));
     EXPECT_EQ(f.stored(id)["name"], "Close up");
-    EXPECT_TRUE(waitUntil([&] { return f.renameField() == nullptr; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return f.renameField() == nullptr; }, 30000));
     EXPECT_TRUE(f.model.libraryModified());
 }
 
@@ -197,7 +197,7 @@ TEST(PresetPanel, EscapeCancelsARenameAndRenamingTheCurrentPresetKeepsItsEdits) 
     f.renameField()->selectAll();
     QTest::keyClicks(f.renameField(), QStringLiteral("Tight"));
     PanelFixture::press(f.button(QStringLiteral("Save ") + name + QStringLiteral(" name")));
-    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Tight"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Tight"); }, 30000));
     EXPECT_TRUE(f.model.editorModified()) << "a rename never stores the editor's edits";
     EXPECT_TRUE(f.button(QStringLiteral("Update preset"))->isEnabled());
     EXPECT_EQ(f.stored(*f.model.currentPresetId())["superSource"]["boxes"][0]["y"], 0);
@@ -207,7 +207,7 @@ TEST(PresetPanel, AnArmedDeleteDisarmsAfterThreeSecondsAndAnotherRowTakesTheArmi
     PanelFixture f;
     addNamed(f, QStringLiteral("A"));
     addNamed(f, QStringLiteral("B"));
-    ASSERT_TRUE(waitUntil([&] { return f.panel->listView()->openRows().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.panel->listView()->openRows().size() == 2; }, 30000));
     const LibraryActions& actions = f.panel->actions();
 
     PanelFixture::press(f.button(QStringLiteral("Delete A")));
@@ -226,7 +226,7 @@ TEST(PresetPanel, AnArmedDeleteDisarmsAfterThreeSecondsAndAnotherRowTakesTheArmi
     EXPECT_EQ(f.link.presetList().size(), 2) << "a press on another row arms it, deletes nothing";
 
     PanelFixture::press(f.button(QStringLiteral("Confirm delete B")));
-    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().size() == 1; }, 30000));
     EXPECT_EQ(f.nameAt(0), "A");
     EXPECT_EQ(f.link.offlineStore().summaries().size(), 1u);
     EXPECT_FALSE(actions.deleteTimer().isActive());
@@ -242,7 +242,7 @@ TEST(PresetPanel, DeletingTheCurrentPresetUnbindsTheEditorAndKeepsItsLayout) {
     const QString name = QString::fromStdString(f.nameAt(0));
     PanelFixture::press(f.button(QStringLiteral("Delete ") + name));
     PanelFixture::press(f.button(QStringLiteral("Confirm delete ") + name));
-    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.link.presetList().empty(); }, 30000));
     EXPECT_EQ(f.model.currentPresetId(), std::nullopt) << "Apply has no preset to name";
     EXPECT_FALSE(f.model.editorModified());
     EXPECT_FALSE(f.isShown(f.button(QStringLiteral("Update preset"))));
@@ -259,7 +259,7 @@ TEST(PresetPanel, ExportAfterEditsWritesTheStoredRecord) {
     f.model.nudgeSelectedBox(1, 0);
     PanelFixture::press(f.button(QStringLiteral("Export preset")));
     const QString fileName = QString::fromStdString(records::presetFileName(f.nameAt(0)));
-    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.services.downloads.downloaded.contains(fileName); }, 30000));
     const QString text = f.services.downloads.downloaded.value(fileName);
     EXPECT_EQ(text.toStdString(), stored.dump(2));
     EXPECT_EQ(f.operationError, QString());
@@ -286,7 +286,7 @@ TEST(PresetPanel, ImportRefusesWhatIsNoPresetAndChangesNothing) {
         f.services.textFiles.files[QStringLiteral("/in/p.json")] = QString::fromUtf8(c.text.data(), qsizetype(c.text.size()));
         f.services.fileDialogs.answers.push_back(QStringLiteral("/in/p.json"));
         PanelFixture::press(f.button(QStringLiteral("Import preset")));
-        ASSERT_TRUE(waitUntil([&] { return !f.operationError.isEmpty(); }, 5000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !f.operationError.isEmpty(); }, 30000)) << c.name;
         if (c.message) {
             EXPECT_EQ(f.operationError, QString::fromUtf8(c.message)) << c.name;
         }
@@ -309,7 +309,7 @@ TEST(PresetPanel, ImportStoresThePresetFirstAndLoadsIt) {
     EXPECT_EQ(qobject_cast<QAbstractButton*>(import->object())->text(), QStringLiteral("Import")) << "the visible text stays";
     EXPECT_EQ(import->text(QAccessible::Description), QString());
     import->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Imported"); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetName() == std::string("Imported"); }, 30000))
         << f.operationError.toStdString();
     EXPECT_EQ(f.nameAt(0), "Imported");
     EXPECT_NE(f.link.presetList().at(0).id, "theirs") << "the stored copy gets its own id";
@@ -326,7 +326,7 @@ TEST(PresetPanel, ARowLoadsItsPresetFromThePictureOrTheNameArea) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->toolTip(), QStringLiteral("Wide layout"));
     QTest::mouseClick(picture, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 30000));
 
     f.model.presetDeleted(id);  // unbind, so the next load shows
     QWidget* nameArea = nullptr;
@@ -335,7 +335,7 @@ TEST(PresetPanel, ARowLoadsItsPresetFromThePictureOrTheNameArea) {
     ASSERT_TRUE(nameArea);
     nameArea->setFocus(Qt::TabFocusReason);
     QTest::keyClick(nameArea, Qt::Key_Space);
-    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 30000));
 }
 
 // The name area of the row of that name (it shares its label with the picture).
@@ -367,7 +367,7 @@ TEST(PresetPanel, TheNameAreaLoadsOnAClickNotOnThePressAlone) {
 
     QTest::mouseClick(screen, Qt::LeftButton, {}, name);
     EXPECT_EQ(f.operationReports, before + 1);
-    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return f.model.currentPresetId() == id; }, 30000));
 }
 
 TEST(PresetPanel, PressesAndKeysInsideARenameNeverLoadTheRow) {
@@ -403,7 +403,7 @@ TEST(PresetPanel, PressesAndKeysInsideARenameNeverLoadTheRow) {
     f.button(QStringLiteral("Save Wide name"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(screen, Qt::Key_Enter);
     EXPECT_EQ(f.operationReports, before + 1) << "the rename reports once; nothing loaded";
-    EXPECT_TRUE(waitUntil([&] { return f.nameAt(0) == "Tight"; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return f.nameAt(0) == "Tight"; }, 30000));
     EXPECT_EQ(f.model.currentPresetId(), std::nullopt);
 }
 
@@ -433,9 +433,9 @@ TEST(PresetPanel, ALoadWaitingOnASlowDaemonTouchesNothingOnceTheWindowHasClosed)
         QAccessibleInterface* found = orvane::testing::findAccessible(window.get(), QAccessible::Button, QStringLiteral("Load Wide"));
         picture = found ? qobject_cast<QAbstractButton*>(found->object()) : nullptr;
         return picture != nullptr;
-    }, 5000));
+    }, 30000));
     QTest::mouseClick(picture, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return daemon.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return daemon.heldCount() == 1; }, 30000));
 
     // The window closes while the daemon holds the answer, then the editor's link with it.
     window.reset();
@@ -476,7 +476,7 @@ TEST(PresetPanel, ARowsMenuCopiesTheCommandThatRecallsItsPresetLive) {
     QAccessibleInterface* entry = orvane::testing::findAccessible(QApplication::activePopupWidget(), QAccessible::MenuItem, copyText);
     ASSERT_TRUE(entry) << "the entry is named for assistive technology";
     entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(waitUntil([&] { return !f.services.clipboard.text.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !f.services.clipboard.text.isEmpty(); }, 30000));
     EXPECT_EQ(f.services.clipboard.text, expected);
     EXPECT_TRUE(f.operationError.isEmpty()) << f.operationError.toStdString();
 
@@ -540,7 +540,7 @@ TEST(PresetPanel, ARecallTheDaemonPlaysShowsItsProgressUntilItEnds) {
     EXPECT_EQ(bar->value(), 0);
     // The frame timer redraws from the clock.
     f.services.clock.nowMs = 5250;
-    ASSERT_TRUE(waitUntil([&] { return bar->value() == 250; }, 5000)) << bar->value();
+    ASSERT_TRUE(waitUntil([&] { return bar->value() == 250; }, 30000)) << bar->value();
 
     // The end of another recall leaves it; its own end fills it, and it goes a moment later.
     emit events.recallFinished({QStringLiteral("p0"), true, 1000, true});
@@ -550,7 +550,7 @@ TEST(PresetPanel, ARecallTheDaemonPlaysShowsItsProgressUntilItEnds) {
     EXPECT_EQ(bar->value(), 1000);
     EXPECT_TRUE(f.isShown(bar));
     f.services.clock.nowMs = 5900 + kFinishedShownMs;
-    ASSERT_TRUE(waitUntil([&] { return !f.isShown(bar); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !f.isShown(bar); }, 30000));
 
     // With the stream gone no end will be heard: the bar goes at once.
     emit events.recallStarted(recall);
@@ -574,7 +574,7 @@ TEST(PresetPanel, TenThousandPresetsOpenControlsOnlyForTheRowsOnScreen) {
     EXPECT_FALSE(f.button(QStringLiteral("Delete Preset 5000")));
 
     list->scrollToBottom();
-    ASSERT_TRUE(waitUntil([&] { return f.button(QStringLiteral("Delete Preset 9999")) != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.button(QStringLiteral("Delete Preset 9999")) != nullptr; }, 30000));
     EXPECT_FALSE(f.button(QStringLiteral("Delete Preset 0"))) << "rows scrolled away close their controls";
     EXPECT_LE(list->openRows().size(), std::size_t(PresetListView::kMaxShownRows + 2));
 }

@@ -124,7 +124,7 @@ TEST(ConnectionBar, FitsTheWindowWithNothingClippedOrOverlapping) {
         // Size changes travel up the widget tree as posted events; the checks below say
         // what is wrong if the layout never settles.
         (void)QTest::qWaitFor(
-            [&] { return layoutFaults(bar).isEmpty() && frame.horizontalScrollBar()->isVisible() == c.scrolls; }, 2000);
+            [&] { return layoutFaults(bar).isEmpty() && frame.horizontalScrollBar()->isVisible() == c.scrolls; }, 30000);
 
         EXPECT_EQ(layoutFaults(bar).join(QStringLiteral("; ")).toStdString(), "");
         EXPECT_EQ(frame.horizontalScrollBar()->isVisible(), c.scrolls);
@@ -182,14 +182,14 @@ TEST(ConnectionBar, ConnectingShowsOnTheButtonAndTheIndicator) {
     b.daemon.answers["POST /api/v1/connection"] = testing::StubResponse{200, {}, false, true};
     QTest::keyClicks(b.address(), QStringLiteral("10.0.0.2"));
     QTest::mouseClick(b.button(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return b.daemon.server.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.server.heldCount() == 1; }, 30000));
     EXPECT_EQ(b.button()->text(), QStringLiteral("Connecting"));
     EXPECT_FALSE(b.button()->isEnabled());
     EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Connecting"));
     EXPECT_EQ(b.bar.indicatorDot()->colour(), kRed);
 
     b.daemon.server.releaseHeld(json(200, testing::kMockConnected));
-    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 30000));
     b.f.connection.stopPolling();
     EXPECT_EQ(b.button()->text(), QStringLiteral("Connect"));
     EXPECT_TRUE(b.button()->isEnabled());
@@ -206,9 +206,9 @@ TEST(ConnectionBar, BlanksDisableTheButtonButEnterStillSendsThem) {
     EXPECT_TRUE(b.f.connection.settingsModified());
 
     QTest::keyClick(b.address(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 30000));
     EXPECT_EQ(b.daemon.server.requests().first().body, R"({"host":"   "})");
-    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 30000));
     b.f.connection.stopPolling();
 
     QTest::keyClicks(b.address(), QStringLiteral("1"));
@@ -236,8 +236,8 @@ TEST(ConnectionBar, ConnectKeepsTheFocusAndSendsTheWholeAddressShown) {
     EXPECT_EQ(b.address()->text(), stored);
 
     QTest::mouseClick(b.button(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 5000));
-    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 30000));
     b.f.connection.stopPolling();
     EXPECT_EQ(connectBody(b.daemon, 0), QByteArrayLiteral(R"({"host":")") + stored.toUtf8() + "\"}");
     EXPECT_EQ(QApplication::focusWidget(), b.button())
@@ -257,9 +257,9 @@ TEST(ConnectionBar, ConnectKeepsTheFocusAndSendsTheWholeAddressShown) {
     QTest::keyClicks(b.address(), QStringLiteral("192.168.100.2001"));
     EXPECT_EQ(b.address()->text(), QStringLiteral("192.168.100.200"));
     QTest::keyClick(b.address(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b.daemon.count("POST /api/v1/connection") == 2; }, 30000));
     EXPECT_EQ(connectBody(b.daemon, 1), QByteArrayLiteral(R"({"host":"192.168.100.200"})"));
-    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !b.f.connection.connecting(); }, 30000));
     b.f.connection.stopPolling();
 }
 
@@ -310,7 +310,7 @@ TEST(ConnectionBar, TheRateInForceReplacesTheEntryAndAFailureKeepsIt) {
     BarFixture b;
     b.rate()->selectAll();
     QTest::keyClicks(b.rate(), QStringLiteral("45"));
-    ASSERT_TRUE(waitUntil([&] { return b.rate()->text() == QStringLiteral("30"); }, 5000)) << b.rate()->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return b.rate()->text() == QStringLiteral("30"); }, 30000)) << b.rate()->text().toStdString();
     EXPECT_GE(b.daemon.count("PUT /api/v1/settings"), 1);
     bool sent45 = false;
     for (const auto& request : b.daemon.server.requests()) sent45 |= request.body == R"({"frameRateHz":45})";
@@ -320,7 +320,7 @@ TEST(ConnectionBar, TheRateInForceReplacesTheEntryAndAFailureKeepsIt) {
     b.daemon.answers["PUT /api/v1/settings"] = json(503, "");
     b.rate()->selectAll();
     QTest::keyClicks(b.rate(), QStringLiteral("12"));
-    ASSERT_TRUE(waitUntil([&] { return b.f.connection.settingsError() == QStringLiteral("Daemon returned 503"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b.f.connection.settingsError() == QStringLiteral("Daemon returned 503"); }, 30000));
     EXPECT_EQ(b.rate()->text(), QStringLiteral("12"));
 }
 

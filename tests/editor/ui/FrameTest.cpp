@@ -144,7 +144,7 @@ TEST(ErrorPanel, ShowsTheFirstSlotAndDismissClearsAll) {
     EXPECT_EQ(dismiss->text(QAccessible::Description), "Dismiss error");  // the tooltip
     ASSERT_NE(dismiss->actionInterface(), nullptr);
     dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.shownMessage().isEmpty(); }, 2000));  // an animated click
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.shownMessage().isEmpty(); }, 30000));  // an animated click
     EXPECT_TRUE(errors.shownMessage().isEmpty());
     EXPECT_TRUE(panel.isHidden());
 
@@ -248,7 +248,7 @@ TEST(MessageArea, SaysUntilDismissedAndConfirmsForAFewSeconds) {
     auto* dismiss = testing::findAccessible(&window, QAccessible::Button, "Dismiss message");
     ASSERT_NE(dismiss, nullptr);
     dismiss->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 5000)) << "the press animates first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 30000)) << "the press animates first";
 
     area->confirm(QStringLiteral("Saved first-show.orvane"));
     EXPECT_TRUE(area->isVisible());
@@ -256,7 +256,7 @@ TEST(MessageArea, SaysUntilDismissedAndConfirmsForAFewSeconds) {
     EXPECT_EQ(expiry->interval(), MessageArea::kConfirmationMs);
     // Its time run out at once instead of waiting four seconds.
     expiry->start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area->isVisible(); }, 30000));
 }
 
 // The message's label as the bar laid it out, and the height its words need when wrapped at

@@ -71,7 +71,7 @@ TEST(Polling, TheIndicatorFollowsTheDaemonStoppingAndStarting) {
         EXPECT_LE(network.started - beforeStart, 1) << "Connected after " << network.started - beforeStart << " polls";
 
         connection.stopPolling();
-        waitUntil([&] { return network.outstanding == 0; }, 5000);
+        waitUntil([&] { return network.outstanding == 0; }, 30000);
     }
     EXPECT_EQ(network.mostOutstanding, 1);
 }

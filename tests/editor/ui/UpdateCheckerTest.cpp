@@ -63,7 +63,7 @@ TEST(UpdateChecker, OnlyTheMenusCheckSaysTheVersionIsCurrent) {
     EXPECT_FALSE(c.checker.state().message);
     ASSERT_TRUE(c.bridge.menuCheck) << "the checker answers the menu's event";
     c.bridge.menuCheck(nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return c.checker.state().message.has_value(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.checker.state().message.has_value(); }, 30000));
     EXPECT_EQ(c.checker.state().message, "Orvane 1.0.6 is up to date.");
 }
 

@@ -222,17 +222,19 @@ TEST(Apply, AFailureLeavesTheSummaryEmptyAndNothingHappensWithoutAStatus) {
 }
 
 TEST(Apply, ARecallAnsweredLongAfterItWasTakenIsReportedWhenItEnds) {
-    constexpr int kReachMs = 100;
+    // Long enough that a busy machine still hands the request over within it.
+    constexpr int kReachMs = 2000;
     Header h(link::DaemonLimits{.reachMs = kReachMs, .statusMs = 5000});
     h.daemon.answers["POST /api/v1/recalls"] = StubResponse{200, {}, false, true};
     h.receiveStatus(link::testing::kMockConnected);
     h.model.setCurrentPreset(std::string("p1"), std::string("One"));
     h.clickApply();
     ASSERT_TRUE(waitUntil([&] { return h.daemon.server.heldCount() == 1; }, 10000));
-    // Well past the client's bound on reaching the daemon, the recall is still awaited.
+    // Past the client's bound on reaching the daemon (started at the click, before the
+    // daemon held the request), the recall is still awaited.
     bool boundPassed = false;
-    QTimer::singleShot(3 * kReachMs, [&] { boundPassed = true; });
-    ASSERT_TRUE(waitUntil([&] { return boundPassed; }, 10000));
+    QTimer::singleShot(kReachMs * 3 / 2, Qt::PreciseTimer, [&] { boundPassed = true; });
+    ASSERT_TRUE(waitUntil([&] { return boundPassed; }, 30000));
     EXPECT_TRUE(h.errors.operationError().isEmpty());
     h.daemon.server.releaseHeld(json(200, recallAnswer({"move", "unchanged", "unchanged", "unchanged"})));
     ASSERT_TRUE(waitUntil([&] { return !h.apply.recallSummary().isEmpty(); }, 10000));
