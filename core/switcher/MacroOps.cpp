@@ -48,6 +48,7 @@ constexpr std::array<MacroOpInfo, kMacroOpKinds> kOps{{
     {K::ProgramInput, G::MixEffect, 0x0002, 0x0002, V::Input, 1, "ProgramInput", "input"},
     {K::PreviewInput, G::MixEffect, 0x0003, 0x0003, V::Input, 1, "PreviewInput", "input"},
     {K::Sleep, G::Plain, 0x0007, 0x0007, V::Word, 1, "MacroSleep", "frames"},
+    // The wait's id is not confirmed by a dump of a real switcher's macro.
     {K::UserWait, G::Plain, 0x0006, 0x0006, V::None, 1, "MacroUserWait", ""},
 }};
 

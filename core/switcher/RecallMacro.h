@@ -3,7 +3,9 @@
 // A recall written down as a switcher macro, so that the switcher plays it by itself: the
 // whole start layout first, then frame by frame the fields that changed with a sleep
 // between, the frames those the daemon's live recall hands over, ending on every field of
-// the target as the live recall's last frame does.
+// the target as the live recall's last frame does. That a sleep of N frames lasts exactly N
+// output frames, and that the ops between two sleeps land in one frame, is not published:
+// the ops are ordered so that neither matters much (see RecallMacro.cpp).
 
 #include <cstddef>
 #include <optional>
