@@ -9,4 +9,7 @@ namespace orvane {
 // 0x80 or more; 0 when the bytes there are not one.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
+// The longest start of text of at most maxBytes that does not cut a character in two.
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
+
 }  // namespace orvane

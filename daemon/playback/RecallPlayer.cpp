@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/base/JsonWriters.h"
-#include "core/motion/LookMotion.h"
+#include "core/motion/RecallFrames.h"
 #include "daemon/switcher/OnAir.h"
 
 namespace orvane::daemon {
@@ -17,14 +17,6 @@ namespace {
 // How long after its last frame a recall waits for the switcher to confirm the layout.
 constexpr auto kConfirmWithin = seconds(10);
 constexpr auto kConfirmPoll = milliseconds(5);
-
-// A length in milliseconds on the steady clock. Any stored length may arrive: beyond what
-// the clock can add to its present time it plays as the longest it can (about 146 years).
-nanoseconds clockDuration(double ms) {
-    constexpr double kLongestMs = double(nanoseconds::max().count() / 2) / 1e6;
-    if (!(ms > 0)) return nanoseconds::zero();
-    return duration_cast<nanoseconds>(duration<double, std::milli>(std::min(ms, kLongestMs)));
-}
 
 double milliseconds(nanoseconds length) { return duration<double, std::milli>(length).count(); }
 }  // namespace
@@ -90,22 +82,8 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
     job.deliveredBefore = job.deliveredLast = link.delivery();
 
     if (request.motion) {
-        std::array<geometry::BoxPose, 4> from;
-        std::array<geometry::BoxPose, 4> to;
-        for (std::size_t i = 0; i < 4; ++i) {
-            from[i] = geometry::toPose((*current)[i]);
-            to[i] = geometry::toPose(request.target[i]);
-        }
-        const auto animations = motion::layoutAnimations(from, to, *request.motion);
-        // The art and border move over the whole transition.
-        job.lookDurationMs = request.motion->masterDurationMs;
-        double endMs = std::max(0.0, request.motion->masterDurationMs);
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (job.plan.actions[i] == PlanAction::Unchanged) continue;
-            job.animations[i] = animations[i];
-            endMs = std::max(endMs, motion::windowEndMs(animations[i]));
-        }
-        job.end = clockDuration(endMs);
+        job.moves = motion::recallMotion(*current, request.target, job.fromLook, request.look, *request.motion);
+        job.end = nanoseconds(motion::lengthNs(job.moves.endMs));
     }
     job.request = std::move(request);
     job.done = std::move(done);
@@ -122,7 +100,7 @@ void RecallPlayer::play(RecallRequest request, int frameRateHz, RecallDone done)
 }
 
 nanoseconds RecallPlayer::frameOffset(std::int64_t k) const {
-    return nanoseconds(k * 1'000'000'000LL / current_->frameRateHz);
+    return nanoseconds(motion::frameStartNs(k, {current_->frameRateHz, 1}));
 }
 
 void RecallPlayer::scheduleNext() {
@@ -144,16 +122,15 @@ void RecallPlayer::frame() {
         return awaitConfirmation();
     }
 
+    const motion::RecallFrame now = motion::recallFrameAt(job.moves, elapsedMs);
     std::vector<SuperSourceBox> changed;
     for (std::size_t i = 0; i < 4; ++i) {
-        if (!job.animations[i]) continue;
-        const auto& animation = *job.animations[i];
-        const double p = motion::animationProgress(animation, elapsedMs);
-        const SuperSourceBox box = geometry::toStoredBox(static_cast<int>(i), motion::animatedPose(animation, p));
+        if (!now.boxes[i]) continue;
+        const double p = now.progress[i];
         // Every box inside its window goes into the frame, even where rounding left it still.
-        if ((p > 0 && p < 1) || box != job.lastSent[i]) changed.push_back(box);
+        if ((p > 0 && p < 1) || *now.boxes[i] != job.lastSent[i]) changed.push_back(*now.boxes[i]);
     }
-    const auto look = movedLook(elapsedMs);
+    const auto look = movedLook(now.look);
     if (!changed.empty() || look) {
         SwitcherLink& link = switchers_.link();
         // The look goes out with the boxes of this frame, or alone with none.
@@ -173,10 +150,8 @@ void RecallPlayer::frame() {
     scheduleNext();
 }
 
-std::optional<geometry::SuperSourceLook> RecallPlayer::movedLook(double elapsedMs) const {
+std::optional<geometry::SuperSourceLook> RecallPlayer::movedLook(const geometry::SuperSourceLook& look) const {
     const Job& job = *current_;
-    const geometry::SuperSourceLook look =
-        motion::lookAt(job.fromLook, job.request.look, motion::lookProgress(elapsedMs, job.lookDurationMs));
     const auto moved = [](const auto& now, const auto& sent, const auto& from) {
         return now && now != (sent ? sent : from);
     };

@@ -18,7 +18,7 @@
 #include "daemon/playback/FrameScheduler.h"
 #include "daemon/playback/RecallPlan.h"
 #include "daemon/switcher/SwitcherHub.h"
-#include "core/motion/MotionMath.h"
+#include "core/motion/RecallFrames.h"
 
 namespace orvane::daemon {
 
@@ -72,12 +72,11 @@ private:
     struct Job {
         RecallRequest request;
         RecallPlan plan{};
-        std::array<std::optional<motion::BoxAnimation>, 4> animations;
+        motion::RecallMotion moves;
         int superSourceId = 0;
         std::array<SuperSourceBox, 4> lastSent{};
         geometry::SuperSourceLook fromLook;  // as the switcher held it at the start
         geometry::SuperSourceLook lookSent;  // the parts handed over by this recall, as last handed
-        double lookDurationMs = 0;
         FrameScheduler::TimePoint start;
         std::chrono::nanoseconds end{};
         int frameRateHz = 50;
@@ -91,8 +90,8 @@ private:
     };
 
     void frame();
-    // The look at elapsedMs when a part of it moved since it was last handed over.
-    std::optional<geometry::SuperSourceLook> movedLook(double elapsedMs) const;
+    // The look of a frame when a part of it moved since it was last handed over.
+    std::optional<geometry::SuperSourceLook> movedLook(const geometry::SuperSourceLook& look) const;
     // Hands the whole layout and look over as one update, every field sent.
     Result<void> handWhole();
     void scheduleNext();

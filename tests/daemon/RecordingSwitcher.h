@@ -27,6 +27,7 @@ public:
         bool whole = false;
         std::size_t boxes = 0;
         double atMs = 0;  // on the frame clock
+        std::vector<SuperSourceBox> given;  // the boxes handed over
     };
 
     RecordingSwitcher() { boxes.fill(MockSwitcher::initialBoxes()); }
@@ -41,15 +42,15 @@ public:
     }
     geometry::SuperSourceLook superSourceLook(int id) const override { return id < 0 || id > 1 ? geometry::SuperSourceLook{} : looks[id]; }
     Result<void> applyBoxes(int id, std::span<const SuperSourceBox> given) override {
-        calls.push_back({Call::Boxes, id, {}, false, given.size(), nowMs()});
+        calls.push_back({Call::Boxes, id, {}, false, given.size(), nowMs(), {given.begin(), given.end()}});
         return {};
     }
-    Result<void> applyLayout(int id, const SuperSourceBoxes&) override {
-        calls.push_back({Call::Layout, id, {}, true, 4, nowMs()});
+    Result<void> applyLayout(int id, const SuperSourceBoxes& layout) override {
+        calls.push_back({Call::Layout, id, {}, true, 4, nowMs(), {layout.begin(), layout.end()}});
         return {};
     }
     Result<void> applyLook(int id, const geometry::SuperSourceLook& look, bool whole) override {
-        calls.push_back({Call::Look, id, look, whole, 0, nowMs()});
+        calls.push_back({Call::Look, id, look, whole, 0, nowMs(), {}});
         return {};
     }
 
