@@ -52,8 +52,7 @@ void Inspector::buildArtAndBorder() {
     border_ = new BorderSection(model_, this);
     layout()->addWidget(border_);
     art_->setSources(sources_);
-    art_->sync();
-    border_->sync();
+    sync();
 }
 
 QWidget* Inspector::buildHeading() {
@@ -111,6 +110,9 @@ void Inspector::sync() {
     transition_->sync();
     scaleCrop_->sync();
     if (art_) {
+        // Like everything under the heading, the art and border wait for a selected box.
+        art_->setVisible(box.has_value());
+        border_->setVisible(box.has_value());
         art_->sync();
         border_->sync();
     }
