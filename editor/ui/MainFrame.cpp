@@ -195,12 +195,13 @@ void MainFrame::setConnectionBar(QWidget* bar) {
 
 QWidget* MainFrame::canvasHeader() const { return headerRow_->parentWidget(); }
 
-void MainFrame::setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions, QWidget* tag,
                                 QWidget* superSource) {
     clearWidgets(headerRow_);
-    // The last item keeps to the right end: the canvas actions.
-    for (QWidget* w : {tag, superSource, history, grid, actions})
+    for (QWidget* w : {history, grid})
         if (w) headerRow_->addWidget(w);
+    for (QWidget* w : {actions, tag, superSource})
+        if (w) headerRow_->addTrailingWidget(w);
 }
 
 void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }

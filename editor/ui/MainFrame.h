@@ -30,7 +30,9 @@ public:
 
     // The places other pieces fill.
     void setConnectionBar(QWidget* bar);
-    void setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+    // The header row: history and grid from the left; the canvas actions, then the on-air
+    // tag and the SuperSource chooser, together at the right end.
+    void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions, QWidget* tag = nullptr,
                          QWidget* superSource = nullptr);
     void setCanvas(QWidget* canvas);
     // Tab follows the reading order: the inspector, the connection bar, the canvas header,
