@@ -198,6 +198,7 @@ void Editor::createPresetPanel() {
     const QMargins margins = layout->contentsMargins();
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(presetPanel_);
+    frame_->setPresetGlance([panel = presetPanel_](int rows) { return panel->glanceHeight(rows); });
     connect(apply_, &ApplyAction::recallSummaryChanged, presetPanel_, &library::PresetPanel::setRecallSummary);
     connect(&presetPanel_->actions(), &library::LibraryActions::confirmed, frame_->messageArea(), &MessageArea::confirm);
 }

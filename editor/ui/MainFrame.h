@@ -3,6 +3,7 @@
 #include "core/editor/FrameLayout.h"
 
 #include <QScrollArea>
+#include <functional>
 
 class QBoxLayout;
 class QFrame;
@@ -40,6 +41,11 @@ public:
     void orderTabs();
     QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
     QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
+    // How tall the preset panel's content is when it shows its heading and the given number
+    // of list rows: a short window keeps that much of the panel in view, whatever the
+    // library holds.
+    using PresetGlance = std::function<int(int rows)>;
+    void setPresetGlance(PresetGlance glance);
 
     QFrame* inspectorPanel() const { return inspector_; }
     QFrame* canvasPanel() const { return canvasPanel_; }
@@ -62,6 +68,7 @@ private:
     void fitToViewport();
     void fitInspectorMargins();
     int presetGlanceHeight() const;
+    int messagesHeight() const;
 
     FrameMetrics metrics_;
     bool metricsApplied_ = false;
@@ -81,6 +88,7 @@ private:
     AspectStage* stage_;
     QFrame* presetPanel_;
     QVBoxLayout* presetLayout_;
+    PresetGlance presetGlance_;
     ErrorPanel* errorPanel_;
     UpdateNotice* updateNotice_;
     MessageArea* messageArea_;
