@@ -279,17 +279,22 @@ void MainFrame::fitToViewport() {
     int above = canvasPanel_->height() - stage_->height();
     if (connectionSlot_->isVisibleTo(this)) above += connectionSlot_->height() + metrics_.middleGap;
     const int messages = messagesHeight();
-    // When narrow the preset panel, under the canvas, keeps its glance in view; what else it
-    // shows and the messages take the place of its rows before the canvas gives any height.
-    const int presetReserve =
-        metrics_.narrow ? std::max(presetGlanceHeight(), presetPanel_->minimumSizeHint().height() + messages) - messages : 0;
-    const int below = messages + (metrics_.narrow ? metrics_.middleGap + presetReserve : 0);
+    int below = messages;
+    int presetLeast = presetPanel_->minimumSizeHint().height();
+    if (metrics_.narrow) {
+        // Under the canvas the preset panel keeps its heading and first rows in view (fewer
+        // rather than a canvas under its least size); the messages take the place of rows
+        // before the canvas gives up any height.
+        const int room = available - above - metrics_.middleGap;
+        const int glance = std::max(presetLeast, std::min(presetGlanceHeight(), room - kMinimumStageHeight));
+        below = metrics_.middleGap + std::max(glance, presetLeast + messages);
+        presetLeast = below - metrics_.middleGap - messages;
+    }
     stage_->setHeightLimit(std::max(kMinimumStageHeight, available - above - below));
     // The preset panel takes the rest of its column, its list scrolling inside it.
     const int stageHeight = stage_->heightForWidth(stage_->width());
-    presetPanel_->setMaximumHeight(
-        metrics_.narrow ? std::max(presetReserve, available - above - stageHeight - metrics_.middleGap - messages)
-                        : std::max(presetPanel_->minimumSizeHint().height(), available));
+    const int presetRoom = metrics_.narrow ? available - above - stageHeight - metrics_.middleGap - messages : available;
+    presetPanel_->setMaximumHeight(std::max(presetLeast, presetRoom));
     inspector_->setMaximumHeight(std::max(kMinimumInspectorHeight, available));
 }
 

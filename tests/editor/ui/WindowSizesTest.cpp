@@ -10,6 +10,7 @@
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/ErrorPanel.h"
 #include "editor/ui/MessageArea.h"
 #include "editor/widgets/Theme.h"
 
@@ -46,10 +47,11 @@ struct SizedEditor : testing::ThemedEditor {
     enum class Messages { None, Two };
     explicit SizedEditor(int presets = 200, Messages messages = Messages::Two) : ThemedEditor({}) {
         addPresets(presetNames(presets));
-        if (messages == Messages::Two) {
-            editor->errors().setOperationError(QStringLiteral("Daemon returned 503"));
-            frame().messageArea()->say(QStringLiteral("3 presets made offline are now in the daemon's library."));
-        }
+        if (messages == Messages::Two) showMessages();
+    }
+    void showMessages() {
+        editor->errors().setOperationError(QStringLiteral("Daemon returned 503"));
+        frame().messageArea()->say(QStringLiteral("3 presets made offline are now in the daemon's library."));
         settle();
     }
 
@@ -118,12 +120,15 @@ struct WindowSize {
     bool laptop;
     // Without a selection the inspector's heading is at its longest.
     bool boxSelected = true;
-    // The columns' least heights fit the window: nothing lies below its edge.
+    // The columns' least heights fit the window: nothing lies below its edge, with the two
+    // messages shown or without them. At 1024 x 640 the messages take the canvas to its
+    // least and the page scrolls a little.
     bool fits = true;
+    bool fitsWithoutMessages = true;
 };
 
-const WindowSize kSizes[] = {WindowSize{800, 600, false, false, false}, WindowSize{1280, 720, true, false},
-                             WindowSize{800, 600, false, true, false},  WindowSize{1024, 640, false},
+const WindowSize kSizes[] = {WindowSize{800, 600, false, false, false, false}, WindowSize{1280, 720, true, false},
+                             WindowSize{800, 600, false, true, false, false},  WindowSize{1024, 640, false, true, false},
                              WindowSize{1280, 720, true},              WindowSize{1366, 768, true},
                              WindowSize{1920, 1080, false},            WindowSize{2560, 1440, false}};
 
@@ -132,6 +137,7 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
     for (const WindowSize size : kSizes) {
         SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height
                                           << (size.boxSelected ? "" : ", nothing selected"));
+        shown.showMessages();
         if (size.boxSelected)
             shown.editor->model().selectBox(0);
         else
@@ -205,9 +211,9 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
         if (size.fits) {
             EXPECT_EQ(frame.verticalScrollBar()->maximum(), 0);
             for (QWidget* control : controls) {
-                const QRect shown = rectInContent(control, content);
-                if (!shown.isEmpty()) {
-                    EXPECT_TRUE(viewport.contains(shown)) << describe(control).toStdString() << " lies outside the window";
+                const QRect inContent = rectInContent(control, content);
+                if (!inContent.isEmpty()) {
+                    EXPECT_TRUE(viewport.contains(inContent)) << describe(control).toStdString() << " lies outside the window";
                 }
             }
             for (const char* name : {"Dismiss error", "Dismiss message"}) {
@@ -223,14 +229,26 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
         EXPECT_LE(canvas->width(), frame.stage()->width());
 
         if (!size.laptop) continue;
-        // The newest presets come first in the list.
-        for (const char* name : {"Connect", "Preview", "Apply", "New", "Capture", "Load Preset 200",
-                                 "Load Preset 199", "Load Preset 198"}) {
+        // What an operator needs, whole in view beside the messages.
+        const auto inView = [&](const char* name) {
             QWidget* control = shown.button(QString::fromUtf8(name));
-            ASSERT_TRUE(control) << name;
-            EXPECT_TRUE(viewport.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
-                << name << " lies outside the window";
-        }
+            if (!control) return ::testing::AssertionFailure() << name << " not found";
+            const QRect whole(control->mapToGlobal(QPoint(0, 0)), control->size());
+            if (shownRect(control) != whole || !viewport.contains(whole))
+                return ::testing::AssertionFailure() << name << " is not whole in view";
+            return ::testing::AssertionSuccess();
+        };
+        for (const char* name : {"Connect", "Preview", "Apply", "New", "Capture", "Load Preset 200"})
+            EXPECT_TRUE(inView(name));
+        // Dismissed, the messages give their place to the preset rows; the canvas stays as it was.
+        const QSize canvasSize = frame.stage()->content()->size();
+        for (const char* name : {"Dismiss error", "Dismiss message"})
+            QTest::mouseClick(shown.button(QString::fromUtf8(name)), Qt::LeftButton);
+        shown.settle();
+        EXPECT_EQ(frame.stage()->content()->size(), canvasSize);
+        // The newest presets come first in the list.
+        for (const char* name : {"Load Preset 200", "Load Preset 199", "Load Preset 198"})
+            EXPECT_TRUE(inView(name));
     }
 }
 
@@ -250,7 +268,7 @@ TEST(WindowSizes, TheCanvasKeepsItsSizeWhateverTheLibraryHoldsAndTheListScrollsI
         const auto* list = shown.frame().presetPanel()->findChild<QAbstractScrollArea*>(QStringLiteral("presetList"));
         ASSERT_TRUE(list);
         EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls, not the window";
-        if (size.fits) {
+        if (size.fitsWithoutMessages) {
             EXPECT_EQ(shown.frame().verticalScrollBar()->maximum(), 0);
         }
     }

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvane::canvas {
 namespace {
 
@@ -339,9 +341,12 @@ TEST(CanvasView, TheGridStaysTheBottomLayerWithTheArtTintAndItsLabelOverItAndUnd
     c.model.commitEdit();
     QApplication::processEvents();
 
-    // Every visible item from the bottom up, named by what it is.
+    // Every visible item from the bottom up, named by what it is. The scene keeps no index,
+    // so it lists its items as they were made: they are sorted here by how they stack.
+    QList<QGraphicsItem*> items = c.view->scene()->items();
+    std::stable_sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
     std::vector<std::string> stack;
-    for (QGraphicsItem* item : c.view->scene()->items(Qt::AscendingOrder)) {
+    for (QGraphicsItem* item : items) {
         if (!item->isVisible()) continue;
         if (auto* path = qgraphicsitem_cast<QGraphicsPathItem*>(item); path && path->pen() == style::gridPen())
             stack.push_back("grid");
