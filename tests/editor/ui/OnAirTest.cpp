@@ -164,9 +164,11 @@ TEST(OnAir, TheFrameTheTagAndTheApplyTooltipFollowTheSuperSourceChosenInTheHeade
     QWidget* grid = window.findChild<canvas::GridControls*>();
     ASSERT_TRUE(undo && grid);
     const QWidget* header = undo->parentWidget()->parentWidget();
-    for (QWidget* w : header->findChildren<QWidget*>())
-        if (w->isVisible() && w != undo && w->parentWidget() == header)
+    for (QWidget* w : header->findChildren<QWidget*>()) {
+        if (w->isVisible() && w != undo && w->parentWidget() == header) {
             EXPECT_LT(left(undo), left(w)) << "Undo comes first, before " << w->metaObject()->className();
+        }
+    }
     EXPECT_LT(left(undo), left(grid));
     EXPECT_LT(left(grid), left(apply));
     EXPECT_LT(left(apply), left(tag()));
