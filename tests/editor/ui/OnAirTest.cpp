@@ -8,7 +8,6 @@
 #include "editor/ui/ConnectionBar.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
-#include "editor/ui/canvas/GridControls.h"
 #include "editor/ui/canvas/OnAirFrame.h"
 
 #include "tests/editor/link/ConnectionTestSupport.h"
@@ -160,13 +159,15 @@ TEST(OnAir, TheFrameTheTagAndTheApplyTooltipFollowTheSuperSourceChosenInTheHeade
     // The header reads Undo and Redo first, the grid, the canvas actions, then the tag and
     // the chooser.
     const auto left = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).x(); };
+    QWidget* history = link::testing::findByAccessibleName<QWidget>(&window, QStringLiteral("Canvas actions"));
     QWidget* undo = link::testing::findByAccessibleName<QWidget>(&window, QStringLiteral("Undo"));
-    QWidget* grid = window.findChild<canvas::GridControls*>();
-    ASSERT_TRUE(undo && grid);
-    const QWidget* header = undo->parentWidget()->parentWidget();
-    for (QWidget* w : header->findChildren<QWidget*>()) {
-        if (w->isVisible() && w != undo && w->parentWidget() == header) {
-            EXPECT_LT(left(undo), left(w)) << "Undo comes first, before " << w->metaObject()->className();
+    QWidget* grid = link::testing::findByAccessibleName<QWidget>(&window, QStringLiteral("Canvas grid"));
+    ASSERT_TRUE(history && undo && grid);
+    ASSERT_TRUE(history->isAncestorOf(undo));
+    const QWidget* header = history->parentWidget();
+    for (QWidget* w : header->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && w != history) {
+            EXPECT_LT(left(undo), left(w)) << "Undo comes first, before " << w->accessibleName().toStdString();
         }
     }
     EXPECT_LT(left(undo), left(grid));
