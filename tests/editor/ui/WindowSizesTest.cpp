@@ -102,11 +102,13 @@ QRect rectInContent(const QWidget* widget, const QWidget* content) {
     return rect;
 }
 
-// The widest word of a label's text, which a label that breaks its lines must still fit.
+// The widest word of a label's text as shown, which a label that breaks its lines must
+// still fit.
 int widestWord(const QLabel* label) {
+    const bool upper = label->font().capitalization() == QFont::AllUppercase;
     int widest = 0;
     for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        widest = std::max(widest, label->fontMetrics().horizontalAdvance(word));
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(upper ? word.toUpper() : word));
     return widest;
 }
 
@@ -180,6 +182,12 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
                         << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
                 }
 
+        // The box tabs at the inspector's top are shown whole, none cut by the panel's edge.
+        for (const char* name : {"Box 1", "Box 2", "Box 3", "Box 4"}) {
+            const QWidget* tab = shown.button(QString::fromUtf8(name));
+            ASSERT_TRUE(tab) << name;
+            EXPECT_EQ(shownRect(tab), QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size())) << name << " is cut";
+        }
         // No text cut short or run into a control: every label shown on one line has the width
         // its text needs, one that breaks its lines fits its widest word and every line.
         for (const QLabel* label : content->findChildren<QLabel*>()) {
