@@ -26,6 +26,7 @@ DaemonEvents::DaemonEvents(const DaemonClient& client, ConnectionController& con
     network_.setProxy(QNetworkProxy::NoProxy);
     reconnect_.setSingleShot(true);
     connect(&reconnect_, &QTimer::timeout, this, [this] { open(); });
+    connect(&connection_, &ConnectionController::superSourcesChanged, this, [this] { reportChosenOnAir(); });
 }
 
 DaemonEvents::~DaemonEvents() { stop(); }
@@ -101,9 +102,17 @@ void DaemonEvents::closeReply() {
     setOnAir({});
 }
 
-void DaemonEvents::setOnAir(const SuperSourceOnAir& onAir) {
-    if (onAir == onAir_) return;
-    onAir_ = onAir;
+void DaemonEvents::setOnAir(std::vector<SuperSourceOnAir> everywhere) {
+    everywhere_ = std::move(everywhere);
+    reportChosenOnAir();
+}
+
+void DaemonEvents::reportChosenOnAir() {
+    SuperSourceOnAir chosen{connection_.chosenSuperSource(), false, false, {}};
+    for (const SuperSourceOnAir& where : everywhere_)
+        if (where.id == chosen.id) chosen = where;
+    if (chosen == onAir_) return;
+    onAir_ = std::move(chosen);
     emit onAirChanged(onAir_);
 }
 
@@ -119,10 +128,10 @@ void DaemonEvents::dispatch(const StreamEvent& event) {
         if (auto status = decode(event.data, &readStatus)) connection_.takeStreamedStatus(*status);
         // A daemon that says nothing of the air leaves it as it was.
         if (const auto json = parseJson(event.data); json && json->is_object() && json->contains("onAir")) {
-            if (auto onAir = readOnAir((*json)["onAir"])) setOnAir(*onAir);
+            if (auto onAir = readOnAir((*json)["onAir"])) setOnAir(std::move(*onAir));
         }
     } else if (event.name == "tally") {
-        if (auto onAir = decode(event.data, &readOnAir)) setOnAir(*onAir);
+        if (auto onAir = decode(event.data, &readOnAir)) setOnAir(std::move(*onAir));
     } else if (event.name == "companion") {
         if (auto companion = decode(event.data, &readCompanionStatus)) connection_.takeStreamedCompanion(*companion);
     } else if (event.name == "boxes") {

@@ -38,7 +38,8 @@ public:
     void stop();
     // Whether a stream is attached now (answered 200 as an event stream).
     bool streaming() const { return streaming_; }
-    // Where the SuperSource being edited is seen; nowhere while no stream keeps it current.
+    // Where the SuperSource being edited, the one chosen, is seen; nowhere while no stream
+    // keeps it current.
     const SuperSourceOnAir& onAir() const { return onAir_; }
 
 signals:
@@ -56,7 +57,9 @@ private:
     // Whether the answer is an event stream; nothing is read from any other.
     bool acceptable() const;
     void dispatch(const StreamEvent& event);
-    void setOnAir(const SuperSourceOnAir& onAir);
+    // Keeps where every SuperSource is seen and reports the chosen one's.
+    void setOnAir(std::vector<SuperSourceOnAir> everywhere);
+    void reportChosenOnAir();
 
     QString baseAddress_;
     ConnectionController& connection_;
@@ -67,6 +70,7 @@ private:
     QTimer reconnect_;
     bool running_ = false;
     bool streaming_ = false;
+    std::vector<SuperSourceOnAir> everywhere_;
     SuperSourceOnAir onAir_;
 };
 

@@ -173,27 +173,30 @@ Result<CompanionStatus> readCompanionStatus(const Json& answer) {
     return status;
 }
 
-Result<SuperSourceOnAir> readOnAir(const Json& block) {
+Result<std::vector<SuperSourceOnAir>> readOnAir(const Json& block) {
     const Json* list = block.is_object() ? member(block, "superSources") : nullptr;
     if (!list || !list->is_array()) return unexpected("the onAir block has no superSources array");
+    std::vector<SuperSourceOnAir> all;
     for (const Json& item : *list) {
         if (!item.is_object()) return unexpected("an onAir SuperSource is not an object");
         const Json* id = member(item, "id");
-        if (!id || !id->is_number_integer() || id->get<long long>() != 0) continue;
         const Json* onProgram = member(item, "onProgram");
         const Json* onPreview = member(item, "onPreview");
         const Json* inputs = member(item, "inputs");
+        if (!id || !id->is_number_integer() || id->get<long long>() < 0 ||
+            id->get<long long>() > std::numeric_limits<int>::max())
+            return unexpected("an onAir SuperSource has no id of 0 or more");
         if (!onProgram || !onProgram->is_boolean() || !onPreview || !onPreview->is_boolean())
             return unexpected("the onAir SuperSource has no onProgram and onPreview true or false");
         if (!inputs || !inputs->is_array()) return unexpected("the onAir SuperSource has no inputs array");
-        SuperSourceOnAir where{onProgram->get<bool>(), onPreview->get<bool>(), {}};
+        SuperSourceOnAir where{id->get<int>(), onProgram->get<bool>(), onPreview->get<bool>(), {}};
         for (const Json& input : *inputs) {
             if (!input.is_number_integer()) return unexpected("an input on air is not a whole number");
             where.inputs.push_back(input.get<int>());
         }
-        return where;
+        all.push_back(std::move(where));
     }
-    return SuperSourceOnAir{};
+    return all;
 }
 
 Result<DaemonSettings> readSettings(const Json& answer) {

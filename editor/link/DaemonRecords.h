@@ -84,6 +84,7 @@ struct RecallEvent {
 // Where the SuperSource being edited (SuperSource 0) is seen, as the daemon's onAir block
 // says, and the inputs on air through it.
 struct SuperSourceOnAir {
+    int id = 0;
     bool onProgram = false;
     bool onPreview = false;
     std::vector<int> inputs;
@@ -152,7 +153,8 @@ Result<DaemonStatus> readStatus(const Json& answer);
 Result<CompanionStatus> readCompanionStatus(const Json& answer);
 // An onAir block, the status's member or a tally event's data: nowhere when it lists no
 // SuperSource 0.
-Result<SuperSourceOnAir> readOnAir(const Json& block);
+// Where each SuperSource the block lists is seen, in the block's order.
+Result<std::vector<SuperSourceOnAir>> readOnAir(const Json& block);
 Result<DaemonSettings> readSettings(const Json& answer);
 Result<SwitcherState> readSwitcherState(const Json& answer);
 // One SuperSource with its boxes, as the state lists it and the event stream sends it.

@@ -161,7 +161,8 @@ QSize PresetListView::sizeHint() const {
     return {QListView::sizeHint().width(), rows * look::kRowHeight};
 }
 
-QSize PresetListView::minimumSizeHint() const { return {0, std::min(list_.size(), 2) * look::kRowHeight}; }
+// One row at least: in a short window the messages and the canvas come first.
+QSize PresetListView::minimumSizeHint() const { return {0, std::min(list_.size(), 1) * look::kRowHeight}; }
 
 void PresetListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);

@@ -7,6 +7,7 @@
 #include "editor/presets/PanelWidgets.h"
 #include "editor/presets/PresetListView.h"
 #include "editor/presets/RecallProgressBar.h"
+#include "editor/presets/RowLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,7 @@ PresetPanel::PresetPanel(orvane::presets::EditorModel& model, link::DaemonLink& 
     layout->addWidget(top);
 
     auto* headingRow = new QHBoxLayout;
+    headingRow_ = headingRow;
     headingRow->setSpacing(4);
     heading_ = makeSectionHeading(QStringLiteral("Presets"), top);
     headingRow->addWidget(heading_);
@@ -132,6 +134,10 @@ PresetPanel::PresetPanel(orvane::presets::EditorModel& model, link::DaemonLink& 
 PresetPanel::~PresetPanel() {
     model_.unsubscribe(modelToken_);
     actions_->stop();
+}
+
+int PresetPanel::glanceHeight(int rows) const {
+    return headingRow_->sizeHint().height() + layout()->spacing() + rows * look::kRowHeight;
 }
 
 void PresetPanel::setRecallSummary(const QString& text) {

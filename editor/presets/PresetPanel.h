@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 namespace orvane::link {
@@ -35,6 +36,9 @@ public:
     LibraryActions& actions() const { return *actions_; }
     PresetListView* listView() const { return list_; }
     RecallProgressBar* recallProgress() const { return recallProgress_; }
+    // The height that shows the heading and the given number of list rows, whatever else
+    // the panel shows now and however many rows the library has.
+    int glanceHeight(int rows) const;
 
 public slots:
     // The last recall's summary line under the heading; hidden while empty.
@@ -49,6 +53,7 @@ private:
     LibraryActions* actions_;
     int modelToken_ = 0;
     QLabel* heading_;
+    QLayout* headingRow_;
     QPushButton* capture_;
     QLabel* recallSummary_;
     RecallProgressBar* recallProgress_;

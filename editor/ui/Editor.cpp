@@ -160,15 +160,15 @@ void Editor::createCanvas() {
         },
         [this](const QString& message) { errors_.setOperationError(message); }, canvas_);
     preview_->setSuperSourceChoice([&connection] { return connection.chosenSuperSource(); });
-    auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), frame_->canvasHeader());
     // Each part is made in its place, in reading order (the order made is the order read): moved
     // there later, it would go through the theme's sheet again.
     QWidget* header = frame_->canvasHeader();
-    auto* superSource = new canvas::SuperSourceChooser(connection, header);
     auto* history = new canvas::HistoryButtons(model_, header);
     auto* grid = new canvas::GridControls(model_, header);
     auto* actions = new canvas::TransitionControls(model_, *preview_, *apply_, connection, header);
-    frame_->setCanvasHeader(onAir->tag(), history, grid, actions, superSource);
+    auto* onAir = new canvas::OnAirFrame(frame_->canvasPanel(), header);
+    auto* superSource = new canvas::SuperSourceChooser(connection, header);
+    frame_->setCanvasHeader(history, grid, actions, onAir->tag(), superSource);
     frame_->setCanvas(canvas_);
     connect(&daemonLink_->events(), &link::DaemonEvents::onAirChanged, onAir, [this, onAir](const link::SuperSourceOnAir& where) {
         onAir->setOnAir(where);
@@ -201,6 +201,7 @@ void Editor::createPresetPanel() {
     const QMargins margins = layout->contentsMargins();
     layout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     layout->addWidget(presetPanel_);
+    frame_->setPresetGlance([panel = presetPanel_](int rows) { return panel->glanceHeight(rows); });
     connect(apply_, &ApplyAction::recallSummaryChanged, presetPanel_, &library::PresetPanel::setRecallSummary);
     connect(&presetPanel_->actions(), &library::LibraryActions::confirmed, frame_->messageArea(), &MessageArea::confirm);
 }

@@ -8,7 +8,6 @@
 #include "editor/ui/WrapRowLayout.h"
 
 #include <QCoreApplication>
-#include <QAbstractItemView>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -195,12 +194,13 @@ void MainFrame::setConnectionBar(QWidget* bar) {
 
 QWidget* MainFrame::canvasHeader() const { return headerRow_->parentWidget(); }
 
-void MainFrame::setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+void MainFrame::setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions, QWidget* tag,
                                 QWidget* superSource) {
     clearWidgets(headerRow_);
-    // The last item keeps to the right end: the canvas actions.
-    for (QWidget* w : {tag, superSource, history, grid, actions})
+    for (QWidget* w : {history, grid})
         if (w) headerRow_->addWidget(w);
+    for (QWidget* w : {actions, tag, superSource})
+        if (w) headerRow_->addTrailingWidget(w);
 }
 
 void MainFrame::setCanvas(QWidget* canvas) { stage_->setContent(canvas); }
@@ -246,26 +246,55 @@ void MainFrame::fitInspectorMargins() {
                                          metrics_.inspectorMargin);
 }
 
+void MainFrame::setPresetGlance(PresetGlance glance) {
+    presetGlance_ = std::move(glance);
+    fitToViewport();
+}
+
 int MainFrame::presetGlanceHeight() const {
-    // The panel down to its list's first rows, or the whole panel when it shows no list.
-    const auto* list = presetPanel_->findChild<QAbstractItemView*>();
-    const int whole = presetPanel_->sizeHint().height();
-    if (!list || !list->isVisibleTo(presetPanel_) || !list->model()) return whole;
-    const int rows = std::min(list->model()->rowCount(), kPresetRowsInView);
-    const int rowHeight = rows > 0 ? list->sizeHintForRow(0) : 0;
-    const int listTop = list->mapTo(presetPanel_, QPoint(0, 0)).y();
-    return std::min(whole, listTop + rows * rowHeight + presetLayout_->contentsMargins().bottom());
+    const QMargins margins = presetLayout_->contentsMargins();
+    if (!presetGlance_) return presetPanel_->minimumSizeHint().height();
+    return margins.top() + presetGlance_(kPresetRowsInView) + margins.bottom();
+}
+
+int MainFrame::messagesHeight() const {
+    // Each shown bar with the gap above it, at the middle column's width.
+    const int width = canvasPanel_->width();
+    int height = 0;
+    for (const QWidget* bar : {static_cast<QWidget*>(errorPanel_), static_cast<QWidget*>(updateNotice_),
+                               static_cast<QWidget*>(messageArea_)}) {
+        if (!bar->isVisibleTo(this)) continue;
+        const int barHeight = bar->hasHeightForWidth() ? bar->heightForWidth(width) : bar->sizeHint().height();
+        height += metrics_.middleGap + std::max(barHeight, bar->minimumSizeHint().height());
+    }
+    return height;
 }
 
 void MainFrame::fitToViewport() {
-    // Below the full layout's size the columns share the window's height: the canvas gives
-    // up height (at 16:9) until the bars above it and, when narrow, the preset panel's first
-    // rows are in view; the inspector scrolls on its own.
+    // Nothing lies below the window's bottom edge while the columns' least heights fit: the
+    // inspector and the preset list scroll on their own, and the canvas gives up height (at
+    // 16:9) only to the bars above it, the messages and, when narrow, the preset panel's
+    // heading and first rows, never to the library's length.
     const int available = viewport()->height() - 2 * metrics_.margin;
-    int aboveAndBelow = canvasPanel_->height() - stage_->height();
-    if (connectionSlot_->isVisibleTo(this)) aboveAndBelow += connectionSlot_->height() + metrics_.middleGap;
-    if (metrics_.narrow) aboveAndBelow += metrics_.middleGap + presetGlanceHeight();
-    stage_->setHeightLimit(std::max(kMinimumStageHeight, available - aboveAndBelow));
+    int above = canvasPanel_->height() - stage_->height();
+    if (connectionSlot_->isVisibleTo(this)) above += connectionSlot_->height() + metrics_.middleGap;
+    const int messages = messagesHeight();
+    int below = messages;
+    int presetLeast = presetPanel_->minimumSizeHint().height();
+    if (metrics_.narrow) {
+        // Under the canvas the preset panel keeps its heading and first rows in view (fewer
+        // rather than a canvas under its least size); the messages take the place of rows
+        // before the canvas gives up any height.
+        const int room = available - above - metrics_.middleGap;
+        const int glance = std::max(presetLeast, std::min(presetGlanceHeight(), room - kMinimumStageHeight));
+        below = metrics_.middleGap + std::max(glance, presetLeast + messages);
+        presetLeast = below - metrics_.middleGap - messages;
+    }
+    stage_->setHeightLimit(std::max(kMinimumStageHeight, available - above - below));
+    // The preset panel takes the rest of its column, its list scrolling inside it.
+    const int stageHeight = stage_->heightForWidth(stage_->width());
+    const int presetRoom = metrics_.narrow ? available - above - stageHeight - metrics_.middleGap - messages : available;
+    presetPanel_->setMaximumHeight(std::max(presetLeast, presetRoom));
     inspector_->setMaximumHeight(std::max(kMinimumInspectorHeight, available));
 }
 

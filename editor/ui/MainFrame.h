@@ -3,6 +3,7 @@
 #include "core/editor/FrameLayout.h"
 
 #include <QScrollArea>
+#include <functional>
 
 class QBoxLayout;
 class QFrame;
@@ -30,7 +31,9 @@ public:
 
     // The places other pieces fill.
     void setConnectionBar(QWidget* bar);
-    void setCanvasHeader(QWidget* tag, QWidget* history, QWidget* grid, QWidget* actions,
+    // The header row: history and grid from the left; the canvas actions, then the on-air
+    // tag and the SuperSource chooser, together at the right end.
+    void setCanvasHeader(QWidget* history, QWidget* grid, QWidget* actions, QWidget* tag = nullptr,
                          QWidget* superSource = nullptr);
     void setCanvas(QWidget* canvas);
     // Tab follows the reading order: the inspector, the connection bar, the canvas header,
@@ -38,6 +41,11 @@ public:
     void orderTabs();
     QVBoxLayout* inspectorLayout() const { return inspectorLayout_; }
     QVBoxLayout* presetPanelLayout() const { return presetLayout_; }
+    // How tall the preset panel's content is when it shows its heading and the given number
+    // of list rows: a short window keeps that much of the panel in view, whatever the
+    // library holds.
+    using PresetGlance = std::function<int(int rows)>;
+    void setPresetGlance(PresetGlance glance);
 
     QFrame* inspectorPanel() const { return inspector_; }
     QFrame* canvasPanel() const { return canvasPanel_; }
@@ -60,6 +68,7 @@ private:
     void fitToViewport();
     void fitInspectorMargins();
     int presetGlanceHeight() const;
+    int messagesHeight() const;
 
     FrameMetrics metrics_;
     bool metricsApplied_ = false;
@@ -79,6 +88,7 @@ private:
     AspectStage* stage_;
     QFrame* presetPanel_;
     QVBoxLayout* presetLayout_;
+    PresetGlance presetGlance_;
     ErrorPanel* errorPanel_;
     UpdateNotice* updateNotice_;
     MessageArea* messageArea_;

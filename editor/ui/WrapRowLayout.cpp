@@ -11,7 +11,17 @@ WrapRowLayout::~WrapRowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void WrapRowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void WrapRowLayout::addItem(QLayoutItem* item) {
+    // Before a trailing group is begun, the row has none.
+    if (trailingFrom_ == items_.size()) ++trailingFrom_;
+    items_.append(item);
+}
+
+void WrapRowLayout::addTrailingWidget(QWidget* widget) {
+    const int from = std::min(trailingFrom_, int(items_.size()));
+    addWidget(widget);
+    trailingFrom_ = from;
+}
 
 QLayoutItem* WrapRowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
@@ -20,6 +30,7 @@ QLayoutItem* WrapRowLayout::itemAt(int index) const {
 QLayoutItem* WrapRowLayout::takeAt(int index) {
     if (index < 0 || index >= items_.size()) return nullptr;
     QLayoutItem* item = items_.takeAt(index);
+    if (index < trailingFrom_) --trailingFrom_;
     invalidate();
     return item;
 }
@@ -60,8 +71,15 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int gap = spacing();
     std::vector<QLayoutItem*> shown;
-    for (QLayoutItem* item : items_)
-        if (!item->isEmpty()) shown.push_back(item);
+    std::size_t trailingFrom = std::size_t(items_.size());  // in shown; none past the end
+    for (int i = 0; i < items_.size(); ++i) {
+        if (i == trailingFrom_) trailingFrom = shown.size();
+        if (!items_[i]->isEmpty()) shown.push_back(items_[i]);
+    }
+    trailingFrom = std::min(trailingFrom, shown.size());
+    const auto placedWidth = [&](const QLayoutItem* item) {
+        return std::max(item->minimumSize().width(), std::min(item->sizeHint().width(), area.width()));
+    };
 
     int top = area.top();
     std::size_t first = 0;
@@ -84,13 +102,16 @@ int WrapRowLayout::arrange(const QRect& rect, bool apply) const {
                                                 : item->sizeHint().height());
         }
         if (apply) {
+            // The row's trailing items keep to its right end, with the free width before them.
+            int trailingWidth = 0;
+            for (std::size_t i = std::max(first, trailingFrom); i < end; ++i)
+                trailingWidth += (trailingWidth > 0 ? gap : 0) + placedWidth(shown[i]);
             int x = area.left();
             for (std::size_t i = first; i < end; ++i) {
                 QLayoutItem* item = shown[i];
-                const int width = std::max(item->minimumSize().width(), std::min(item->sizeHint().width(), area.width()));
+                const int width = placedWidth(item);
                 const int height = std::min(rowHeight, item->sizeHint().height());
-                // The last item keeps to the right end, with the free width before it.
-                if (i + 1 == shown.size()) x = std::max(x, area.right() + 1 - width);
+                if (i == std::max(first, trailingFrom)) x = std::max(x, area.right() + 1 - trailingWidth);
                 item->setGeometry(QRect(x, top + (rowHeight - height) / 2, width, height));
                 x += width + gap;
             }

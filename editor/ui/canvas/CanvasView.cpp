@@ -15,12 +15,14 @@ namespace orvane::canvas {
 
 namespace {
 
-// A box's border lies just under the box, so the boxes stacked over it cover it as on air.
+// The grid is always the bottom layer; the art behind the boxes tints the canvas over it,
+// below the guides. A box's border lies just under the box, so the boxes stacked over it
+// cover it as on air.
 enum Layer {
-    ArtLayer = -2,
-    ArtLabelBehindLayer = -1,
     GridLayer = 0,
-    GuideLayer = 1,
+    ArtLayer = 1,
+    ArtLabelBehindLayer = 2,
+    GuideLayer = 3,
     BoxLayer = 10,
     ArtFrontLayer = 15,
     NameLayer = 20,

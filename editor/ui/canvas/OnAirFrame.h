@@ -1,9 +1,10 @@
 #pragma once
 
 // Tells the operator that the audience sees the SuperSource being edited: while it is on
-// program, a 2 px red frame around the canvas panel and an "ON AIR" tag at the left of
-// its header; while it is on preview only, the same in amber with "PREVIEW"; nothing
-// otherwise. The frame is drawn over the panel's edge, so the panel's content never moves.
+// program, a 2 px red frame around the canvas panel and an "ON AIR" tag in its header after
+// the canvas actions; while it is on preview only, the same in amber with "PREVIEW";
+// nothing otherwise. The frame is drawn over the panel's edge, so the panel's content never
+// moves.
 
 #include "editor/link/DaemonRecords.h"
 
@@ -22,7 +23,7 @@ class OnAirFrame : public QWidget {
 public:
     enum class Look { None, OnAir, Preview };
 
-    // Lies over panel as its child; the tag is header's child, for its owner to place first
+    // Lies over panel as its child; the tag is header's child, for its owner to place
     // in the header row.
     OnAirFrame(QFrame* panel, QWidget* header);
 

@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/ScaleCropSection.h"
 #include "editor/ui/inspector/SourceGroup.h"
 #include "editor/ui/inspector/TransitionSection.h"
+#include "editor/ui/WrapRowLayout.h"
 #include "editor/widgets/Theme.h"
 
 #include <QCheckBox>
@@ -52,24 +53,24 @@ void Inspector::buildArtAndBorder() {
     border_ = new BorderSection(model_, this);
     layout()->addWidget(border_);
     art_->setSources(sources_);
-    art_->sync();
-    border_->sync();
+    sync();
 }
 
 QWidget* Inspector::buildHeading() {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
+    // In the narrow column "No selection" and the tabs do not fit on one line: the tabs move
+    // under the heading, still at the right, rather than run into it or out of the panel.
+    auto* layout = new WrapRowLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     heading_ = makeSectionHeading({}, row);
-    // In the narrow column "No selection" and the tabs do not fit on one line: the heading
-    // breaks rather than push the tabs out of the panel.
-    heading_->setWordWrap(true);
-    layout->addWidget(heading_, 1);
-    auto* tabs = new QHBoxLayout;
+    layout->addWidget(heading_);
+    auto* tabRow = new QWidget(row);
+    auto* tabs = new QHBoxLayout(tabRow);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(6);
     for (int i = 0; i < presets::kBoxCount; ++i) {
-        auto* tab = new QPushButton(QString::number(i + 1), row);
+        auto* tab = new QPushButton(QString::number(i + 1), tabRow);
         tab->setProperty("orvaneRole", "boxTab");
         tab->setAccessibleName(QStringLiteral("Box %1").arg(i + 1));
         tab->setMinimumWidth(28);
@@ -80,7 +81,7 @@ QWidget* Inspector::buildHeading() {
         tabs->addWidget(tab);
         tabs_[std::size_t(i)] = tab;
     }
-    layout->addLayout(tabs);
+    layout->addTrailingWidget(tabRow);
     return row;
 }
 
@@ -111,6 +112,9 @@ void Inspector::sync() {
     transition_->sync();
     scaleCrop_->sync();
     if (art_) {
+        // Like everything under the heading, the art and border wait for a selected box.
+        art_->setVisible(box.has_value());
+        border_->setVisible(box.has_value());
         art_->sync();
         border_->sync();
     }

@@ -2,8 +2,8 @@
 
 // The box inspector: the selected box's heading and the box tabs, "Enabled", the source
 // group, the transition section and "Scale & Crop"; under them the SuperSource's art and
-// border, shown whatever the selection. It reads the model, calls an edit and
-// redraws when the model reports a change.
+// border. Below the heading nothing shows while no box is selected. It reads the model,
+// calls an edit and redraws when the model reports a change.
 
 #include "core/editor/EditorModel.h"
 #include "editor/link/SwitcherSources.h"

@@ -103,7 +103,7 @@ TEST(MainFrame, CanvasHeaderTextIsSecondaryTextAt12Pixels) {
     row->addWidget(count);
     row->addWidget(snap);
     row->addWidget(undo);
-    frame.setCanvasHeader(nullptr, group, nullptr, nullptr);
+    frame.setCanvasHeader(group, nullptr, nullptr);
     frame.show();
     QApplication::processEvents();
 

@@ -9,6 +9,7 @@
 #include "tests/editor/platform/FakeServices.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -35,10 +36,16 @@ struct ThemedEditor {
         window.resize(1600, 1000);
         window.show();
         editor->start(&window);
+        QStringList names;
+        for (const char* name : presetNames) names << QString::fromUtf8(name);
+        addPresets(names);
+    }
+    // Keeps the named presets offline, with the ones already there, and lists the library.
+    void addPresets(const QStringList& names) {
         link::DaemonLink& link = editor->daemonLink();
-        for (const char* name : presetNames) {
+        for (const QString& name : names) {
             link::PresetContent content;
-            content.name = QString::fromUtf8(name);
+            content.name = name;
             content.superSource = link::Json::parse(R"({"boxes":[]})");
             EXPECT_TRUE(link::testing::run(link.client().createPreset(content)));
         }

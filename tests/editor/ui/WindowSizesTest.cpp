@@ -1,12 +1,17 @@
-// The whole editor in windows from a small laptop's to a large monitor's: every control
-// within the content, none over another, the controls an operator needs together on
-// screen at the common laptop sizes, and no sideways scrolling from 1024 wide up.
+// The whole editor in windows from a small laptop's to a large monitor's, with a library of
+// 200 presets and two messages: every control within the content, none over another, no
+// text cut short, the controls an operator needs together on screen at the common laptop
+// sizes, nothing below the window's edge from 1024 x 640 up and no sideways scrolling from
+// 1024 wide up. The canvas keeps its size whatever the library holds: the preset list
+// scrolls inside its own panel.
 
 #include "editor/link/DaemonLink.h"
 #include "editor/link/OfflinePresetStore.h"
 #include "editor/ui/AspectStage.h"
 #include "editor/ui/Editor.h"
 #include "editor/ui/MainFrame.h"
+#include "editor/ui/ErrorPanel.h"
+#include "editor/ui/MessageArea.h"
 #include "editor/widgets/Theme.h"
 
 #include "tests/editor/link/TestSupport.h"
@@ -20,17 +25,35 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace orvane::ui {
 namespace {
 
-// The editor with a few presets in its library.
+QStringList presetNames(int count) {
+    QStringList names;
+    for (int i = 1; i <= count; ++i) names << QStringLiteral("Preset %1").arg(i);
+    return names;
+}
+
+// The editor with a large library and, when asked, an error and a message under the canvas.
 struct SizedEditor : testing::ThemedEditor {
-    SizedEditor() : ThemedEditor({"Wide two-shot", "Interview", "Quad split", "Solo left"}) {}
+    enum class Messages { None, Two };
+    explicit SizedEditor(int presets = 200, Messages messages = Messages::Two) : ThemedEditor({}) {
+        addPresets(presetNames(presets));
+        if (messages == Messages::Two) showMessages();
+    }
+    void showMessages() {
+        editor->errors().setOperationError(QStringLiteral("Daemon returned 503"));
+        frame().messageArea()->say(QStringLiteral("3 presets made offline are now in the daemon's library."));
+        settle();
+    }
 
     MainFrame& frame() const { return *editor->frame(); }
     void resize(int width, int height) {
@@ -70,6 +93,25 @@ bool partsOfOneControl(const QWidget* a, const QWidget* b) {
     return a->parentWidget() == b->parentWidget() && !a->parentWidget()->layout();
 }
 
+// A widget's rectangle in global coordinates, cut to what its ancestors inside the window
+// content let show: what the window would show if it were tall enough.
+QRect rectInContent(const QWidget* widget, const QWidget* content) {
+    QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    for (const QWidget* up = widget->parentWidget(); up && up != content; up = up->parentWidget())
+        rect &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+    return rect;
+}
+
+// The widest word of a label's text as shown, which a label that breaks its lines must
+// still fit.
+int widestWord(const QLabel* label) {
+    const bool upper = label->font().capitalization() == QFont::AllUppercase;
+    int widest = 0;
+    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(upper ? word.toUpper() : word));
+    return widest;
+}
+
 QString describe(const QWidget* w) {
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
 }
@@ -80,16 +122,24 @@ struct WindowSize {
     bool laptop;
     // Without a selection the inspector's heading is at its longest.
     bool boxSelected = true;
+    // The columns' least heights fit the window: nothing lies below its edge, with the two
+    // messages shown or without them. At 1024 x 640 the messages take the canvas to its
+    // least and the page scrolls a little.
+    bool fits = true;
+    bool fitsWithoutMessages = true;
 };
+
+const WindowSize kSizes[] = {WindowSize{800, 600, false, false, false, false}, WindowSize{1280, 720, true, false},
+                             WindowSize{800, 600, false, true, false, false},  WindowSize{1024, 640, false, true, false},
+                             WindowSize{1280, 720, true},              WindowSize{1366, 768, true},
+                             WindowSize{1920, 1080, false},            WindowSize{2560, 1440, false}};
 
 TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling) {
     SizedEditor shown;
-    for (const WindowSize size : {WindowSize{800, 600, false, false}, WindowSize{1280, 720, true, false},
-                                  WindowSize{800, 600, false}, WindowSize{1024, 640, false},
-                                  WindowSize{1280, 720, true}, WindowSize{1366, 768, true},
-                                  WindowSize{1920, 1080, false}, WindowSize{2560, 1440, false}}) {
+    for (const WindowSize size : kSizes) {
         SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height
                                           << (size.boxSelected ? "" : ", nothing selected"));
+        shown.showMessages();
         if (size.boxSelected)
             shown.editor->model().selectBox(0);
         else
@@ -132,11 +182,28 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
                         << describe(controls[i]).toStdString() << " over " << describe(controls[j]).toStdString();
                 }
 
-        // No text cut short: every label shown on one line has the width its text needs.
+        // The box tabs at the inspector's top are shown whole, none cut by the panel's edge.
+        for (const char* name : {"Box 1", "Box 2", "Box 3", "Box 4"}) {
+            const QWidget* tab = shown.button(QString::fromUtf8(name));
+            ASSERT_TRUE(tab) << name;
+            EXPECT_EQ(shownRect(tab), QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size())) << name << " is cut";
+        }
+        // No text cut short or run into a control: every label shown on one line has the width
+        // its text needs, one that breaks its lines fits its widest word and every line.
         for (const QLabel* label : content->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(content) || label->wordWrap() || label->text().isEmpty()) continue;
-            EXPECT_GE(label->width(), label->minimumSizeHint().width())
-                << describe(label).toStdString() << " \"" << label->text().toStdString() << "\"";
+            if (!label->isVisibleTo(content) || label->text().isEmpty()) continue;
+            const std::string named = describe(label).toStdString() + " \"" + label->text().toStdString() + "\"";
+            if (label->wordWrap()) {
+                EXPECT_GE(label->contentsRect().width(), widestWord(label)) << named;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << named;
+            } else {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << named;
+            }
+            for (QWidget* control : controls)
+                if (!control->isAncestorOf(label) && !partsOfOneControl(label, control)) {
+                    EXPECT_FALSE(shownRect(label).intersects(shownRect(control)))
+                        << named << " over " << describe(control).toStdString();
+                }
         }
         for (const QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
             if (!button->isVisibleTo(content) || button->text().isEmpty()) continue;
@@ -147,6 +214,22 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
         if (size.width >= 1024) {
             EXPECT_EQ(frame.horizontalScrollBar()->maximum(), 0);
         }
+        // Nothing below the window's edge: no page to scroll, every control and message in view.
+        const QRect viewport(frame.viewport()->mapToGlobal(QPoint(0, 0)), frame.viewport()->size());
+        if (size.fits) {
+            EXPECT_EQ(frame.verticalScrollBar()->maximum(), 0);
+            for (QWidget* control : controls) {
+                const QRect inContent = rectInContent(control, content);
+                if (!inContent.isEmpty()) {
+                    EXPECT_TRUE(viewport.contains(inContent)) << describe(control).toStdString() << " lies outside the window";
+                }
+            }
+            for (const char* name : {"Dismiss error", "Dismiss message"}) {
+                QWidget* control = shown.button(QString::fromUtf8(name));
+                ASSERT_TRUE(control) << name;
+                EXPECT_TRUE(viewport.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()))) << name;
+            }
+        }
 
         // The stage keeps 16:9 and never grows past the panel's width.
         const QWidget* canvas = frame.stage()->content();
@@ -154,13 +237,47 @@ TEST(WindowSizes, ControlsStayInsideTheContentWithoutOverlapOrSidewaysScrolling)
         EXPECT_LE(canvas->width(), frame.stage()->width());
 
         if (!size.laptop) continue;
-        const QRect viewport(frame.viewport()->mapToGlobal(QPoint(0, 0)), frame.viewport()->size());
-        for (const char* name : {"Connect", "Preview", "Apply", "New", "Capture", "Load Solo left",
-                                 "Load Quad split", "Load Interview"}) {
+        // What an operator needs, whole in view beside the messages.
+        const auto inView = [&](const char* name) {
             QWidget* control = shown.button(QString::fromUtf8(name));
-            ASSERT_TRUE(control) << name;
-            EXPECT_TRUE(viewport.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
-                << name << " lies outside the window";
+            if (!control) return ::testing::AssertionFailure() << name << " not found";
+            const QRect whole(control->mapToGlobal(QPoint(0, 0)), control->size());
+            if (shownRect(control) != whole || !viewport.contains(whole))
+                return ::testing::AssertionFailure() << name << " is not whole in view";
+            return ::testing::AssertionSuccess();
+        };
+        for (const char* name : {"Connect", "Preview", "Apply", "New", "Capture", "Load Preset 200"})
+            EXPECT_TRUE(inView(name));
+        // Dismissed, the messages give their place to the preset rows; the canvas stays as it was.
+        const QSize canvasSize = frame.stage()->content()->size();
+        for (const char* name : {"Dismiss error", "Dismiss message"})
+            QTest::mouseClick(shown.button(QString::fromUtf8(name)), Qt::LeftButton);
+        shown.settle();
+        EXPECT_EQ(frame.stage()->content()->size(), canvasSize);
+        // The newest presets come first in the list.
+        for (const char* name : {"Load Preset 200", "Load Preset 199", "Load Preset 198"})
+            EXPECT_TRUE(inView(name));
+    }
+}
+
+TEST(WindowSizes, TheCanvasKeepsItsSizeWhateverTheLibraryHoldsAndTheListScrollsInItsPanel) {
+    SizedEditor shown(0, SizedEditor::Messages::None);
+    std::vector<QSize> empty;
+    for (const WindowSize size : kSizes) {
+        shown.resize(size.width, size.height);
+        empty.push_back(shown.frame().stage()->content()->size());
+    }
+    shown.addPresets(presetNames(200));
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+        const WindowSize size = kSizes[i];
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+        shown.resize(size.width, size.height);
+        EXPECT_EQ(shown.frame().stage()->content()->size(), empty[i]);
+        const auto* list = shown.frame().presetPanel()->findChild<QAbstractScrollArea*>(QStringLiteral("presetList"));
+        ASSERT_TRUE(list);
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls, not the window";
+        if (size.fitsWithoutMessages) {
+            EXPECT_EQ(shown.frame().verticalScrollBar()->maximum(), 0);
         }
     }
 }

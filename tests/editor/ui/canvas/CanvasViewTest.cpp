@@ -1,13 +1,17 @@
 #include "editor/ui/canvas/CanvasView.h"
 
 #include "editor/ui/KeyHandler.h"
+#include "editor/ui/canvas/CanvasStyle.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QGraphicsPathItem>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvane::canvas {
 namespace {
@@ -325,6 +329,35 @@ TEST(CanvasView, TheArtLiesBehindTheBoxesOrFramesThemInFrontNamedByItsFill) {
     EXPECT_NE(front.pixelColor(3, 270), behind.pixelColor(3, 270)) << "a frame round the edge";
     EXPECT_EQ(front.pixelColor(100, 270), bare) << "inside the frame the canvas is bare";
     EXPECT_GT(label->zValue(), 21) << "in front of the boxes and their labels";
+}
+
+TEST(CanvasView, TheGridStaysTheBottomLayerWithTheArtTintAndItsLabelOverItAndUnderTheBoxes) {
+    Canvas c;
+    c.view->setSourceNamer([](int source) { return source == 3010 ? std::string("MP1") : "IN " + std::to_string(source); });
+    load(c, {enabledAt(1, 0, 0), enabledAt(2, 800, 450), BoxPose{}, BoxPose{}});
+    geometry::SuperSourceArt art;
+    art.fillSource = 3010;
+    c.model.editableState().look.art = art;
+    c.model.commitEdit();
+    QApplication::processEvents();
+
+    // Every visible item from the bottom up, named by what it is. The scene keeps no index,
+    // so it lists its items as they were made: they are sorted here by how they stack.
+    QList<QGraphicsItem*> items = c.view->scene()->items();
+    std::stable_sort(items.begin(), items.end(), [](QGraphicsItem* a, QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    std::vector<std::string> stack;
+    for (QGraphicsItem* item : items) {
+        if (!item->isVisible()) continue;
+        if (auto* path = qgraphicsitem_cast<QGraphicsPathItem*>(item); path && path->pen() == style::gridPen())
+            stack.push_back("grid");
+        else if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item); rect && rect->brush() == style::artFill())
+            stack.push_back("tint");
+        else if (auto* text = qgraphicsitem_cast<QGraphicsSimpleTextItem*>(item); text && text->text().startsWith("ART"))
+            stack.push_back("art label");
+        else if (rect && rect->pen().color() == style::boxStroke(0).color())
+            stack.push_back("box 1");
+    }
+    EXPECT_EQ(stack, (std::vector<std::string>{"grid", "tint", "art label", "box 1"}));
 }
 
 }  // namespace

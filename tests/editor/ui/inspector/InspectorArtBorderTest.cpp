@@ -33,6 +33,8 @@ void typeOver(NumberField* field, const QString& text) {
 
 struct LookHarness : InspectorHarness {
     LookHarness() {
+        // The art and border show while a box is selected.
+        QTest::mouseClick(control<QWidget>("Box 1", QAccessible::Button), Qt::LeftButton);
         inspector.setSources({{0, "Black"}, {1, "Camera 1"}, {3010, "Media Player 1"}, {3011, "Media Player 1 Key"}});
     }
     QCheckBox* carry(const char* part) { return control<QCheckBox>(QStringLiteral("Set %1 on recall").arg(part)); }

@@ -21,7 +21,7 @@ namespace {
 using geometry::BoxCrop;
 
 const QStringList kTabs{"Box 1", "Box 2", "Box 3", "Box 4"};
-// The art and border sections show whatever the selection; their controls wait for these.
+// The art and border sections, under the box's own controls while a box is selected.
 const QStringList kLook{"Set art on recall", "Set border on recall"};
 const QStringList kTransition{"Box transition start", "Box transition end", "Box transition easing",
                               "Move transition range", "Transition start point", "Transition end point",
@@ -47,8 +47,8 @@ void typeInto(NumberField* field, const QString& text) {
 TEST(Inspector, ADisabledBoxShowsItsHeadingEnabledUntickedAndTheTransitionOnly) {
     InspectorHarness h;
     EXPECT_EQ(h.inspector.findChild<QLabel*>()->text(), "No selection");
-    EXPECT_EQ(h.visibleControls(), (kTabs + kLook).join(", ").toStdString())
-        << "nothing of a box but the tabs while no box is selected";
+    EXPECT_EQ(h.visibleControls(), kTabs.join(", ").toStdString())
+        << "nothing but the tabs while no box is selected, the art and border included";
 
     QTest::mouseClick(h.control<QPushButton>("Box 2", QAccessible::Button), Qt::LeftButton);
     EXPECT_TRUE(h.control("Box 2", QAccessible::Button)->property("active").toBool());
