@@ -30,6 +30,9 @@ struct InputProperties {
     int id = 0;
     std::string longName;
     std::string shortName;
+    // The source-availability bits (see SourceAvailability.h); nothing when the switcher's
+    // report is too short to hold them.
+    std::optional<std::uint8_t> availability;
     friend bool operator==(const InputProperties&, const InputProperties&) = default;
 };
 

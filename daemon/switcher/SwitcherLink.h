@@ -25,6 +25,9 @@ struct SwitcherInput {
     int id = 0;
     std::string shortName;
     std::string longName;
+    // Where the switcher lets the input be shown (switcher/SourceAvailability.h); nothing
+    // when it does not say.
+    std::optional<std::uint8_t> availability;
 };
 
 enum class ConnectionState { Connected, Connecting, Disconnected };
