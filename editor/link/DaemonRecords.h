@@ -52,6 +52,9 @@ struct SwitcherInput {
     int id = 0;
     QString shortName;
     QString longName;
+    // Where the switcher lets it be shown; true when the daemon does not say.
+    bool inSuperSourceBox = true;
+    bool asSuperSourceArt = true;
     friend bool operator==(const SwitcherInput&, const SwitcherInput&) = default;
 };
 
