@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/ArtAndBorder.h"
@@ -22,6 +23,10 @@ using geometry::SuperSourceBox;
 using SuperSourceBoxes = std::array<SuperSourceBox, 4>;
 
 struct SwitcherInput {
+    SwitcherInput() = default;
+    SwitcherInput(int i, std::string shortText, std::string longText, std::optional<std::uint8_t> bits = std::nullopt)
+        : id(i), shortName(std::move(shortText)), longName(std::move(longText)), availability(bits) {}
+
     int id = 0;
     std::string shortName;
     std::string longName;

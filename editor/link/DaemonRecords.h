@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane::link {
@@ -49,6 +50,11 @@ struct DaemonSettings {
 };
 
 struct SwitcherInput {
+    SwitcherInput() = default;
+    SwitcherInput(int i, QString shortText, QString longText, bool inBox = true, bool asArt = true)
+        : id(i), shortName(std::move(shortText)), longName(std::move(longText)), inSuperSourceBox(inBox),
+          asSuperSourceArt(asArt) {}
+
     int id = 0;
     QString shortName;
     QString longName;

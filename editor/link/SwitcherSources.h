@@ -7,11 +7,16 @@
 
 #include <QMap>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace orvane::link {
 
 struct SourceEntry {
+    SourceEntry() = default;
+    SourceEntry(int i, QString text, bool inBox = true, bool asArt = true)
+        : id(i), name(std::move(text)), inSuperSourceBox(inBox), asSuperSourceArt(asArt) {}
+
     int id = 0;
     QString name;
     // Where the switcher lets the input be shown.
