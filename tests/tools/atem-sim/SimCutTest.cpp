@@ -44,10 +44,10 @@ Octets datagram(std::uint8_t flags, int session, int ack, int packet, const Octe
 
 // A command: its length (header included), two unused bytes, four letters, the payload.
 Octets command(const std::string& name, const Octets& payload) {
-    Octets c(8, 0);
-    putWord(c, 0, static_cast<int>(8 + payload.size()));
+    Octets c(8 + payload.size(), 0);
+    putWord(c, 0, static_cast<int>(c.size()));
     std::copy(name.begin(), name.end(), c.begin() + 4);
-    c.insert(c.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), c.begin() + 8);
     return c;
 }
 
