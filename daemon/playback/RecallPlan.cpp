@@ -36,7 +36,7 @@ geometry::SuperSourceLook inSwitcherRange(geometry::SuperSourceLook look) {
     return look;
 }
 
-// Why the switcher would refuse source where use says, or nothing.
+// Why the switcher would refuse source in a box (inBox) or as art; nothing when it takes it.
 std::optional<std::string> refusal(int source, std::span<const SwitcherInput> inputs, bool inBox) {
     const auto found = std::find_if(inputs.begin(), inputs.end(), [&](const SwitcherInput& i) { return i.id == source; });
     if (found == inputs.end()) return "the switcher has no input " + std::to_string(source);
