@@ -55,6 +55,9 @@ void writeBox(std::span<std::uint8_t> p, const BoxLayout& l, int superSource, co
 
 bool isContinuation(std::uint8_t c) { return (c & 0xc0) == 0x80; }
 
+// Where the input properties carry the source-availability bits.
+constexpr std::size_t kAvailabilityAt = 34;
+
 }  // namespace
 
 Generation generationOf(Version v) {
@@ -99,6 +102,7 @@ std::optional<InputProperties> decodeInputProperties(Payload p) {
     };
     input.longName = text(2, 20);
     input.shortName = text(22, 4);
+    if (p.size() > kAvailabilityAt) input.availability = p[kAvailabilityAt];
     return input;
 }
 
@@ -189,6 +193,7 @@ Bytes encodeInputProperties(const InputProperties& input) {
     putU16(out, 0, input.id);
     std::copy_n(input.longName.begin(), std::min<std::size_t>(input.longName.size(), 19), out.begin() + 2);
     std::copy_n(input.shortName.begin(), std::min<std::size_t>(input.shortName.size(), 4), out.begin() + 22);
+    out[kAvailabilityAt] = input.availability.value_or(0);
     return out;
 }
 

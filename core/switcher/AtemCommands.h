@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/switcher/AtemPacket.h"
@@ -27,9 +28,16 @@ enum class Generation { Before8, From8 };
 Generation generationOf(Version version);
 
 struct InputProperties {
+    InputProperties() = default;
+    InputProperties(int i, std::string longText, std::string shortText, std::optional<std::uint8_t> bits = std::nullopt)
+        : id(i), longName(std::move(longText)), shortName(std::move(shortText)), availability(bits) {}
+
     int id = 0;
     std::string longName;
     std::string shortName;
+    // The source-availability bits (see SourceAvailability.h); nothing when the switcher's
+    // report is too short to hold them.
+    std::optional<std::uint8_t> availability;
     friend bool operator==(const InputProperties&, const InputProperties&) = default;
 };
 

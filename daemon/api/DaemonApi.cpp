@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/JsonReaders.h"
+#include "core/switcher/SourceAvailability.h"
 #include "daemon/api/PresetRecords.h"
 #include "daemon/api/RequestGuard.h"
 #include "daemon/api/StreamedElements.h"
@@ -377,6 +378,10 @@ HttpResponse DaemonApi::state() const {
         item["id"] = input.id;
         item["shortName"] = input.shortName;
         item["longName"] = input.longName;
+        if (input.availability) {
+            item["allowedInSuperSourceBox"] = switcher::allowedInSuperSourceBox(*input.availability);
+            item["allowedAsSuperSourceArt"] = switcher::allowedAsSuperSourceArt(*input.availability);
+        }
         inputs.push_back(std::move(item));
     }
     Json superSources = Json::array();
@@ -527,6 +532,9 @@ void DaemonApi::recall(RecallRequest request, Responder& respond) {
         auto id = chosenSuperSource(request.superSourceId, settings_.superSourceId, *link);
         if (!id) return respond(errorResponse(400, id.error()));
         request.superSourceId = id.value();
+        if (auto sources = checkSources(request, link->inputs()); !sources) {
+            return respond(errorResponse(409, sources.error()));
+        }
     }
     if (!request.live) {
         // Nothing is changed.

@@ -1,8 +1,11 @@
 #include "daemon/playback/RecallPlan.h"
 
+#include <algorithm>
+
 #include "core/base/JsonReaders.h"
 #include "core/records/ArtAndBorder.h"
 #include "core/records/StoredLayout.h"
+#include "core/switcher/SourceAvailability.h"
 
 namespace orvane::daemon {
 
@@ -10,15 +13,40 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// Every value in the switcher's ranges but the sources: those are checked against the
+// switcher's inputs before the recall plays, so that an id it does not list is refused
+// rather than sent as another one.
 SuperSourceBoxes inSwitcherRange(SuperSourceBoxes boxes) {
-    for (SuperSourceBox& box : boxes) box = geometry::inSwitcherRange(box);
+    for (SuperSourceBox& box : boxes) {
+        const int source = box.source;
+        box = geometry::inSwitcherRange(box);
+        box.source = source;
+    }
     return boxes;
 }
 
 geometry::SuperSourceLook inSwitcherRange(geometry::SuperSourceLook look) {
-    if (look.art) look.art = geometry::inSwitcherRange(*look.art);
+    if (look.art) {
+        const geometry::SuperSourceArt given = *look.art;
+        look.art = geometry::inSwitcherRange(given);
+        look.art->fillSource = given.fillSource;
+        look.art->keySource = given.keySource;
+    }
     if (look.border) look.border = geometry::inSwitcherRange(*look.border);
     return look;
+}
+
+// Why the switcher would refuse source in a box (inBox) or as art; nothing when it takes it.
+std::optional<std::string> refusal(int source, std::span<const SwitcherInput> inputs, bool inBox) {
+    const auto found = std::find_if(inputs.begin(), inputs.end(), [&](const SwitcherInput& i) { return i.id == source; });
+    if (found == inputs.end()) return "the switcher has no input " + std::to_string(source);
+    if (!found->availability) return std::nullopt;
+    const bool allowed = inBox ? switcher::allowedInSuperSourceBox(*found->availability)
+                               : switcher::allowedAsSuperSourceArt(*found->availability);
+    if (allowed) return std::nullopt;
+    const std::string& name = !found->longName.empty() ? found->longName : found->shortName;
+    return "the switcher does not allow input " + std::to_string(source) + (name.empty() ? "" : " (" + name + ")") +
+           (inBox ? " in a SuperSource box" : " as SuperSource art");
 }
 
 // The boxes, art, border and any SuperSource other than 0 that the block names.
@@ -89,6 +117,19 @@ Result<RecallRequest> storedRecall(const Json& record, std::string presetId, boo
         request.motion = motion::readMotionSettings(*it, Mistyped::AsAbsent).value();
     }
     return request;
+}
+
+Result<void> checkSources(const RecallRequest& request, std::span<const SwitcherInput> inputs) {
+    for (const SuperSourceBox& box : request.target) {
+        if (auto why = refusal(box.source, inputs, true)) return Error{"Box " + std::to_string(box.id + 1) + ": " + *why};
+    }
+    if (request.look.art) {
+        for (const auto& [member, source] : {std::pair{"Art fill source", request.look.art->fillSource},
+                                             std::pair{"Art key source", request.look.art->keySource}}) {
+            if (auto why = refusal(source, inputs, false)) return Error{std::string(member) + ": " + *why};
+        }
+    }
+    return {};
 }
 
 const char* planActionText(PlanAction action) {

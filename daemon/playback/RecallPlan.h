@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,8 @@ struct RecallRequest {
 
 // presetId (a string, optional), live (true or false, false when missing), superSourceId
 // (a whole number, optional), superSource (boxes 0 to 3, each complete, and optionally art
-// and border, each complete; the target is brought into the switcher's ranges) and motion
+// and border, each complete; the target is brought into the switcher's ranges, all but its
+// sources, which checkSources judges) and motion
 // (optional). A refusal names the member at fault. The block's own id is 0 in every record
 // the editor writes, so only another id there names a SuperSource.
 Result<RecallRequest> readRecallRequest(const nlohmann::ordered_json& body);
@@ -39,6 +41,11 @@ Result<RecallRequest> readRecallRequest(const nlohmann::ordered_json& body);
 // loads them, a member missing or of the wrong type at its default. Refused only without
 // four boxes.
 Result<RecallRequest> storedRecall(const nlohmann::ordered_json& record, std::string presetId, bool live);
+
+// Refuses, naming the box or the art's member, a source that the switcher does not list
+// among inputs, or that it does not allow there (in a box, or as art); a recall must never
+// send such an id. An input that does not say where it is allowed is allowed anywhere.
+Result<void> checkSources(const RecallRequest& request, std::span<const SwitcherInput> inputs);
 
 // The optional superSourceId member of a request body: nothing when absent or null.
 Result<std::optional<int>> readSuperSourceId(const nlohmann::ordered_json& body);

@@ -162,7 +162,7 @@ SwitcherStatus AtemSwitcherLink::status() const {
 std::vector<SwitcherInput> AtemSwitcherLink::inputs() const {
     std::vector<SwitcherInput> list;
     for (const auto& [id, input] : impl_->client.session().model().inputs()) {
-        list.push_back({id, input.shortName, input.longName});
+        list.push_back({id, input.shortName, input.longName, input.availability});
     }
     return list;
 }

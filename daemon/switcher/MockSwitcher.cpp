@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/switcher/SourceAvailability.h"
+
 namespace orvane::daemon {
 
 const char* connectionText(ConnectionState state) {
@@ -65,6 +67,7 @@ std::vector<SwitcherInput> MockSwitcher::inputs() const {
     list.push_back({7002, "CFD2", "Clean Feed 2"});
     list.push_back({10010, "PGM", "Program"});
     list.push_back({10011, "PVW", "Preview"});
+    for (SwitcherInput& input : list) input.availability = switcher::switcherAvailability(input.id);
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/ArtAndBorder.h"
@@ -22,9 +23,16 @@ using geometry::SuperSourceBox;
 using SuperSourceBoxes = std::array<SuperSourceBox, 4>;
 
 struct SwitcherInput {
+    SwitcherInput() = default;
+    SwitcherInput(int i, std::string shortText, std::string longText, std::optional<std::uint8_t> bits = std::nullopt)
+        : id(i), shortName(std::move(shortText)), longName(std::move(longText)), availability(bits) {}
+
     int id = 0;
     std::string shortName;
     std::string longName;
+    // Where the switcher lets the input be shown (switcher/SourceAvailability.h); nothing
+    // when it does not say.
+    std::optional<std::uint8_t> availability;
 };
 
 enum class ConnectionState { Connected, Connecting, Disconnected };

@@ -467,6 +467,9 @@ QCoro::Task<Result<void>> DaemonClient::deletePreset(QString id, WhenUnreachable
 QCoro::Task<Result<RecallResult>> DaemonClient::recallLayout(RecallRequest request) {
     const Answer answer =
         co_await send(Verb::Post, QStringLiteral("/recalls"), recallBody(request));
+    // A recall the switcher cannot take (none connected, a source it refuses) says why, and
+    // the operator needs that to put it right.
+    if (answer.kind == Answer::Kind::Http && answer.status == 409) co_return errorBodyOrStatus(answer);
     co_return read(answer, &readRecallResult);
 }
 

@@ -102,6 +102,8 @@ public:
     QCoro::Task<Result<Json>> updatePreset(QString id, PresetContent content);
     QCoro::Task<Result<void>> deletePreset(QString id,
                                            WhenUnreachable unreachable = WhenUnreachable::UseOfflineStore);
+    // A refusal with 409 (no switcher, a source the switcher refuses) reads as the daemon's
+    // error text; any other failing status as "Daemon returned" and the status.
     QCoro::Task<Result<RecallResult>> recallLayout(RecallRequest request);
     QCoro::Task<Result<Json>> capturePreset(CaptureRequest request);
 

@@ -29,6 +29,13 @@ Result<std::optional<QString>> optionalString(const Json& object, const char* ke
     return std::optional<QString>{qstr(*v)};
 }
 
+// Whether an input may be shown where key says: absent or not a boolean says nothing, and
+// an input the daemon says nothing of is allowed.
+bool allowedUnlessRefused(const Json& input, const char* key) {
+    const Json* v = member(input, key);
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
+
 void putGridFields(Json& body, const std::optional<int>& widescreen, const std::optional<int>& square,
                    const std::optional<bool>& squareGrid) {
     if (widescreen) body["widescreenGridSubdivisions"] = *widescreen;
@@ -227,7 +234,9 @@ Result<SwitcherState> readSwitcherState(const Json& answer) {
         if (!shortName) return Error{shortName.error()};
         auto longName = optionalString(input, "longName", "an input's");
         if (!longName) return Error{longName.error()};
-        state.inputs.push_back({*number, shortName->value_or(QString()), longName->value_or(QString())});
+        state.inputs.push_back({*number, shortName->value_or(QString()), longName->value_or(QString()),
+                                allowedUnlessRefused(input, "allowedInSuperSourceBox"),
+                                allowedUnlessRefused(input, "allowedAsSuperSourceArt")});
     }
     for (const Json& s : *superSources) {
         auto superSource = readSuperSource(s);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane::link {
@@ -49,9 +50,17 @@ struct DaemonSettings {
 };
 
 struct SwitcherInput {
+    SwitcherInput() = default;
+    SwitcherInput(int i, QString shortText, QString longText, bool inBox = true, bool asArt = true)
+        : id(i), shortName(std::move(shortText)), longName(std::move(longText)), inSuperSourceBox(inBox),
+          asSuperSourceArt(asArt) {}
+
     int id = 0;
     QString shortName;
     QString longName;
+    // Where the switcher lets it be shown; true when the daemon does not say.
+    bool inSuperSourceBox = true;
+    bool asSuperSourceArt = true;
     friend bool operator==(const SwitcherInput&, const SwitcherInput&) = default;
 };
 

@@ -25,9 +25,21 @@ std::vector<SourceEntry> sourceListFromInputs(const std::vector<SwitcherInput>& 
         const QString name = !input.longName.isEmpty()    ? input.longName
                              : !input.shortName.isEmpty() ? input.shortName
                                                           : inputName(input.id);
-        list.push_back({input.id, name});
+        list.push_back({input.id, name, input.inSuperSourceBox, input.asSuperSourceArt});
     }
     return list;
+}
+
+std::vector<SourceChoice> sourceChoices(const std::vector<SourceEntry>& list, SourceUse use, int current) {
+    std::vector<SourceChoice> choices;
+    for (const SourceEntry& s : list) {
+        const bool allowed = use == SourceUse::Box ? s.inSuperSourceBox : s.asSuperSourceArt;
+        if (!allowed && s.id != current) continue;
+        QString text = QStringLiteral("%1 \u00b7 %2").arg(s.id).arg(s.name);
+        if (!allowed) text += use == SourceUse::Box ? QStringLiteral(" (not allowed in a box)") : QStringLiteral(" (not allowed as art)");
+        choices.push_back({s.id, text, !allowed});
+    }
+    return choices;
 }
 
 QMap<int, QString> shortNamesFromInputs(const std::vector<SwitcherInput>& inputs) {

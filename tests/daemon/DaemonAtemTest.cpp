@@ -108,8 +108,21 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
     EXPECT_EQ(status["productIdentifier"], "ATEM Simulated 4 M/E");
     const Json state = daemon.get("/api/v1/state").json();
     ASSERT_EQ(state["inputs"].size(), 15u);
-    EXPECT_EQ(state["inputs"][11], (Json{{"id", 3010}, {"shortName", "MP1"}, {"longName", "Media Player 1"}}));
+    EXPECT_EQ(state["inputs"][11], (Json{{"id", 3010}, {"shortName", "MP1"}, {"longName", "Media Player 1"},
+                                         {"allowedInSuperSourceBox", true}, {"allowedAsSuperSourceArt", true}}));
+    EXPECT_EQ(state["inputs"][12], (Json{{"id", 6000}, {"shortName", "SSRC"}, {"longName", "SuperSource"},
+                                         {"allowedInSuperSourceBox", false}, {"allowedAsSuperSourceArt", false}}));
     EXPECT_EQ(switcherLayout(daemon), startLayout());
+
+    // A source the switcher refuses in a box, or an id it does not list, never goes out.
+    for (const int refused : {6000, 70000}) {
+        Json layout = otherLayout();
+        layout["boxes"][1]["source"] = refused;
+        const Reply r = recall(layout, 0);
+        EXPECT_EQ(r.status, 409) << r.body;
+        EXPECT_EQ(r.error().rfind("Box 2: ", 0), 0u) << r.body;
+    }
+    EXPECT_TRUE(sim.changePackets().empty()) << "the switcher took no change";
     std::ifstream settings(folder.path() / "settings.json");
     EXPECT_EQ(Json::parse(settings, nullptr, false)["atemHost"], "127.0.0.1");
 

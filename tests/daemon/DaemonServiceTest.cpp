@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -296,6 +297,74 @@ TEST_F(DaemonService, RecallPlansAndMockRunsChangeNothing) {
     ASSERT_EQ(daemon.send("POST", "/api/v1/recalls", {{"live", true}, {"superSource", otherLayout()}}).status, 200);
     const Reply enter = daemon.send("POST", "/api/v1/recalls", {{"superSource", startLayout()}});
     EXPECT_EQ(actionsOf(enter.json())[1], "enter");
+}
+
+// Each input says where the switcher lets it be shown; a recall that would put a source
+// anywhere the switcher does not list or allow it is refused, naming the box or the art's
+// member, and the switcher keeps its layout: nothing is sent, not even an id in range.
+TEST_F(DaemonService, SourcesTheSwitcherRefusesAreMarkedAndNeverRecalled) {
+    const Json state = daemon.get("/api/v1/state").json();
+    std::map<int, Json> inputs;
+    for (const Json& input : state["inputs"]) inputs[input["id"].get<int>()] = input;
+    for (const int id : {0, 1, 8, 1000, 2001, 3010, 3011, 3021}) {
+        EXPECT_EQ(inputs.at(id).value("allowedInSuperSourceBox", false), true) << id;
+        EXPECT_EQ(inputs.at(id).value("allowedAsSuperSourceArt", false), true) << id;
+    }
+    for (const int id : {6000, 7001, 7002, 10010, 10011}) {
+        EXPECT_EQ(inputs.at(id).value("allowedInSuperSourceBox", true), false) << id;
+        EXPECT_EQ(inputs.at(id).value("allowedAsSuperSourceArt", true), false) << id;
+    }
+    EXPECT_EQ(inputs.at(3010)["longName"], "Media Player 1") << "the members before stay";
+
+    const Json art = state["superSources"][0]["art"];
+    struct Case {
+        const char* name;
+        const char* member;  // "source" of a box, or "fillSource" / "keySource" of the art
+        int box;
+        int source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"SuperSource in box 2", "source", 1, 6000,
+         "Box 2: the switcher does not allow input 6000 (SuperSource) in a SuperSource box"},
+        {"program in box 1", "source", 0, 10010,
+         "Box 1: the switcher does not allow input 10010 (Program) in a SuperSource box"},
+        {"an id past the range in box 3", "source", 2, 70000, "Box 3: the switcher has no input 70000"},
+        {"the last id, unlisted, in box 4", "source", 3, 65535, "Box 4: the switcher has no input 65535"},
+        {"preview as art fill", "fillSource", -1, 10011,
+         "Art fill source: the switcher does not allow input 10011 (Preview) as SuperSource art"},
+        {"an unlisted art key", "keySource", -1, 99, "Art key source: the switcher has no input 99"},
+    };
+    for (const Case& c : cases) {
+        Json layout = otherLayout();
+        layout["art"] = art;
+        if (c.box >= 0) layout["boxes"][c.box][c.member] = c.source;
+        else layout["art"][c.member] = c.source;
+        for (const bool live : {false, true}) {
+            const Reply r = daemon.send("POST", "/api/v1/recalls", {{"live", live}, {"superSource", layout}});
+            EXPECT_EQ(r.status, 409) << c.name << " live " << live << ": " << r.body;
+            EXPECT_EQ(r.error(), c.error) << c.name << " live " << live;
+        }
+        EXPECT_EQ(switcherBoxes(daemon), startLayout()) << c.name;
+    }
+    // A disabled box's source goes to the switcher too.
+    Json hidden = otherLayout();
+    hidden["boxes"][1]["source"] = 7001;
+    EXPECT_EQ(daemon.send("POST", "/api/v1/recalls", {{"live", true}, {"superSource", hidden}}).error(),
+              "Box 2: the switcher does not allow input 7001 (Clean Feed 1) in a SuperSource box");
+
+    // A stored preset naming a refused source is refused the same way, when recalled by id.
+    Json stored = otherLayout();
+    stored["boxes"][3]["source"] = 6000;
+    const Json preset = create({{"name", "Inside itself"}, {"superSource", stored}});
+    const Reply byId = daemon.send("POST", "/api/v1/presets/" + preset["id"].get<std::string>() + "/recalls", {{"live", true}});
+    EXPECT_EQ(byId.status, 409) << byId.body;
+    EXPECT_EQ(byId.error(), "Box 4: the switcher does not allow input 6000 (SuperSource) in a SuperSource box");
+    EXPECT_EQ(switcherBoxes(daemon), startLayout());
+
+    // With every source allowed the same recall plays.
+    EXPECT_EQ(daemon.send("POST", "/api/v1/recalls", {{"live", true}, {"superSource", otherLayout()}}).status, 200);
+    EXPECT_EQ(switcherBoxes(daemon)["boxes"][2]["source"], 5);
 }
 
 TEST_F(DaemonService, LivePlaybackEndsExactlyOnTheLayout) {

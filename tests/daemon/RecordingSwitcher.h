@@ -34,7 +34,7 @@ public:
 
     Result<void> connect() override { return {}; }
     SwitcherStatus status() const override { return {"atem", ConnectionState::Connected, "Test ATEM"}; }
-    std::vector<SwitcherInput> inputs() const override { return {}; }
+    std::vector<SwitcherInput> inputs() const override { return MockSwitcher().inputs(); }
     std::vector<int> superSourceIds() const override { return {0, 1}; }
     std::optional<SuperSourceBoxes> superSourceBoxes(int id) const override {
         if (id < 0 || id > 1) return std::nullopt;

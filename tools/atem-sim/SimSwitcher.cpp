@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/switcher/AtemIds.h"
+#include "core/switcher/SourceAvailability.h"
 
 namespace orvane::atemsim {
 
@@ -69,6 +70,7 @@ std::vector<InputProperties> SimSwitcher::inputList(int superSources) {
     }
     list.push_back({10010, "Program", "PGM"});
     list.push_back({10011, "Preview", "PVW"});
+    for (InputProperties& input : list) input.availability = switcherAvailability(input.id);
     return list;
 }
 
@@ -182,8 +184,18 @@ void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t
                                std::vector<Outgoing>& out) {
     Bytes echo;
     int changes = 0;
+    bool cuts = false;
     std::vector<int> looks;
     for (const CommandBlock& c : readCommands(body)) {
+        if (c.name == "CPgI" || c.name == "CPvI") {
+            // A client's cut is carried out as one made at the panel.
+            const bool program = c.name == "CPgI";
+            const auto input = decodeMixEffectSource(c.payload);
+            if (!input || !cut(program, *input, echo)) continue;
+            cuts = true;
+            if (onCut) onCut(program, *input, now);
+            continue;
+        }
         if (c.name == "CSBP") {
             const auto change = decodeBoxChange(c.payload, generation());
             if (change && apply(*change, echo)) ++changes;
@@ -196,8 +208,8 @@ void SimSwitcher::takeCommands(std::span<const std::uint8_t> body, std::uint16_t
         ++changes;
         if (std::find(looks.begin(), looks.end(), change->superSource) == looks.end()) looks.push_back(change->superSource);
     }
-    if (changes == 0) return;
-    if (onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize, std::move(looks)});
+    if (changes == 0 && !cuts) return;
+    if (changes > 0 && onChanges) onChanges({now, packetId, changes, body.size() + kHeaderSize, std::move(looks)});
     noteTally(echo);
     report(echo, now, out);
 }

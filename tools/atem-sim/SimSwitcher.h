@@ -3,8 +3,9 @@
 // The switcher side of the protocol for the simulator, without I/O: sessions with their
 // handshake and state dump, acks, resends and keep-alives, four boxes per SuperSource
 // changed by box change commands and reported back to every client, the art and border of
-// each SuperSource changed and reported likewise, and the program and preview of each M/E
-// with the tally by source they make, reported whenever it changes.
+// each SuperSource changed and reported likewise, and the program and preview of each M/E,
+// cut at the panel or by a client, with the tally by source they make, reported whenever
+// it changes.
 
 #include <chrono>
 #include <cstdint>
@@ -77,6 +78,8 @@ public:
     const std::vector<SourceTally>& tally() const { return tally_; }
     std::size_t sessions() const { return sessions_.size(); }
     std::function<void(const ChangePacket&)> onChanges;
+    // Called with every cut a client makes and the switcher takes.
+    std::function<void(bool program, const MixEffectSource&, TimePoint)> onCut;
     // Called when a client's handshake completes, with the time it did.
     std::function<void(TimePoint)> onSession;
 

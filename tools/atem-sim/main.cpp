@@ -6,7 +6,7 @@
 // top, right, bottom, left per box) and, with a second SuperSource, "layout2" (its boxes
 // likewise), "drop in|out" for a datagram lost on purpose,
 // "resent" for a client's datagram marked as a resend, "program" or "preview" (M/E, source)
-// for a cut typed on standard input. "art" (SuperSource, fill source, key source, option,
+// for a cut typed on standard input or sent by a client. "art" (SuperSource, fill source, key source, option,
 // pre-multiplied, clip, gain, invert key) and "border" (SuperSource, enabled, bevel, outer
 // and inner width, outer, inner and bevel softness, bevel position, hue, saturation, luma,
 // light direction and altitude) give each SuperSource's art and border at the start and
@@ -193,6 +193,10 @@ int main(int argc, char** argv) {
         logLayout(p.at);
         for (const int ss : p.looks) logLook(p.at, ss);
     };
+    const auto logCut = [&](bool program, const MixEffectSource& input, TimePoint at) {
+        if (log) log << (program ? "program " : "preview ") << micros(at) << ' ' << input.mixEffect << ' ' << input.source << std::endl;
+    };
+    sim.onCut = logCut;
     sim.onSession = [&](TimePoint at) {
         if (log) log << "session " << micros(at) << std::endl;
     };
@@ -235,7 +239,7 @@ int main(int argc, char** argv) {
                 std::cerr << "error: " << done.error() << std::endl;
                 return;
             }
-            if (log) log << (cut->program ? "program " : "preview ") << micros(at) << ' ' << cut->input.mixEffect << ' ' << cut->input.source << std::endl;
+            logCut(cut->program, cut->input, at);
         } else if (const auto* look = std::get_if<LookChange>(&command.value())) {
             if (auto done = sim.panelLook(*look, at, out); !done) {
                 std::cerr << "error: " << done.error() << std::endl;

@@ -107,10 +107,6 @@ QComboBox* ArtSection::sourceChoice(const QString& accessibleName, const QString
 void ArtSection::setSources(const std::vector<link::SourceEntry>& sources) {
     if (sources == sources_) return;
     sources_ = sources;
-    for (QComboBox* box : {fill_, key_}) {
-        box->clear();
-        for (const link::SourceEntry& s : sources_) box->addItem(QStringLiteral("%1 \u00b7 %2").arg(s.id).arg(s.name), s.id);
-    }
     sync();
 }
 
@@ -119,8 +115,9 @@ void ArtSection::sync() {
     const SuperSourceArt art = art_.shown();
     carried_->setChecked(carried);
     body_->setVisible(carried);
-    showChoice(fill_, art.fillSource);
-    showChoice(key_, art.keySource);
+    const QString refused = QStringLiteral("The switcher does not allow this source as SuperSource art: a recall refuses it");
+    showSourceChoices(fill_, link::sourceChoices(sources_, link::SourceUse::Art, art.fillSource), art.fillSource, refused);
+    showSourceChoices(key_, link::sourceChoices(sources_, link::SourceUse::Art, art.keySource), art.keySource, refused);
     showChoice(option_, int(art.option));
     preMultiplied_->setChecked(art.preMultiplied);
     invert_->setChecked(art.invertKey);

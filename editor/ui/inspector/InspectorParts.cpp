@@ -2,6 +2,7 @@
 
 #include "editor/widgets/NumberField.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -66,6 +67,25 @@ void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices) 
 void showChoice(QComboBox* box, const QVariant& value) {
     const int index = box->findData(value);
     if (box->currentIndex() != index) box->setCurrentIndex(index);
+}
+
+void showSourceChoices(QComboBox* box, const std::vector<link::SourceChoice>& choices, int current,
+                       const QString& refusedNote) {
+    bool same = box->count() == int(choices.size());
+    for (int i = 0; same && i < box->count(); ++i) {
+        const link::SourceChoice& c = choices[std::size_t(i)];
+        same = box->itemData(i).toInt() == c.id && box->itemText(i) == c.text;
+    }
+    if (!same) {
+        box->clear();
+        for (const link::SourceChoice& c : choices) {
+            box->addItem(c.text, c.id);
+            if (!c.refused) continue;
+            box->setItemData(box->count() - 1, refusedNote, Qt::ToolTipRole);
+            box->setItemData(box->count() - 1, QColor(0xef, 0x73, 0x73), Qt::ForegroundRole);
+        }
+    }
+    showChoice(box, current);
 }
 
 void useTabularFigures(QWidget* widget) {

@@ -4,6 +4,7 @@
 // fields tied to model values, drop-downs of stored values.
 
 #include "core/motion/MotionSettings.h"
+#include "editor/link/SwitcherSources.h"
 
 #include <QString>
 #include <QVariant>
@@ -54,6 +55,12 @@ private:
 void fillChoices(QComboBox* box, std::span<const motion::MotionChoice> choices);
 // Makes the entry holding value current; none when no entry holds it.
 void showChoice(QComboBox* box, const QVariant& value);
+
+// A source drop-down holding choices (refilled only when they changed), with the entry of
+// current made current. A refused entry is drawn in the warning red with refusedNote as
+// its tooltip.
+void showSourceChoices(QComboBox* box, const std::vector<link::SourceChoice>& choices, int current,
+                       const QString& refusedNote);
 
 // Digits of equal width, so a figure that changes does not make its line jitter.
 void useTabularFigures(QWidget* widget);

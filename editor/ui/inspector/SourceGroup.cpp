@@ -42,9 +42,6 @@ SourceGroup::SourceGroup(presets::EditorModel& model, QWidget* parent) : QFrame(
 void SourceGroup::setSources(const std::vector<link::SourceEntry>& sources) {
     if (sources == sources_) return;
     sources_ = sources;
-    sourceBox_->clear();
-    for (const link::SourceEntry& s : sources_)
-        sourceBox_->addItem(QStringLiteral("%1 \u00b7 %2").arg(s.id).arg(s.name), s.id);
     sync();
 }
 
@@ -52,7 +49,10 @@ void SourceGroup::sync() {
     const auto box = model_.selectedBox();
     if (!box) return;
     const presets::EditorState& state = model_.state();
-    showChoice(sourceBox_, state.poses[*box].source);
+    const int source = state.poses[*box].source;
+    showSourceChoices(sourceBox_, link::sourceChoices(sources_, link::SourceUse::Box, source), source,
+                      QStringLiteral("The switcher does not allow this source inside a SuperSource box: a recall "
+                                     "refuses it"));
     hideCut_->setOn(state.sourceTransitions[*box] == motion::kHideCut);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/switcher/AtemCommands.h"
+#include "core/switcher/SourceAvailability.h"
 #include "core/switcher/AtemIds.h"
 #include "core/switcher/AtemPacket.h"
 #include "core/switcher/SwitcherModel.h"
@@ -241,17 +242,54 @@ TEST(AtemStateCommands, ReadsVersionProductTopologyConfigAndInputs) {
     EXPECT_EQ(decodeSuperSourceConfig(Bytes{1, 0, 4, 0}, Generation::From8), (std::pair{1, 4}));
     EXPECT_FALSE(decodeSuperSourceConfig(Bytes{1, 0}, Generation::From8));
 
-    const InputProperties input{3010, "Media Player 1", "MP1"};
+    const InputProperties input{3010, "Media Player 1", "MP1", 0x0f};
     const Bytes p = encodeInputProperties(input);
     EXPECT_EQ(p[0], 0x0B);
     EXPECT_EQ(p[1], 0xC2);
     EXPECT_EQ(p[2], 'M');
     EXPECT_EQ(p[22], 'M');
+    EXPECT_EQ(p[34], 0x0f);
     EXPECT_EQ(decodeInputProperties(p), input);
     EXPECT_FALSE(decodeInputProperties(Payload(p).first(25)));
     Bytes full(26, 'x');  // names that fill their fields without a NUL
     EXPECT_EQ(decodeInputProperties(full)->longName, std::string(20, 'x'));
     EXPECT_EQ(decodeInputProperties(full)->shortName, "xxxx");
+    EXPECT_EQ(decodeInputProperties(full)->availability, std::nullopt) << "too short to say";
+}
+
+// Byte 34 of an input's properties says where the switcher lets it be shown: bit 2 as
+// SuperSource art, bit 3 in a SuperSource box; the other bits say nothing of either.
+TEST(AtemInputAvailability, BitsTwoAndThreeOfByte34AndTheSimulatedSwitchersRanges) {
+    struct Case {
+        const char* name;
+        std::uint8_t byte;
+        bool art;
+        bool box;
+    };
+    const Case cases[] = {
+        {"both", 0x0c, true, true},
+        {"art only", 0x04, true, false},
+        {"box only", 0x08, false, true},
+        {"auxiliary, multiviewer and keys only", 0x13, false, false},
+        {"everything", 0xff, true, true},
+    };
+    for (const Case& c : cases) {
+        Bytes p(36, 0);
+        p[1] = 7;
+        p[34] = c.byte;
+        const auto input = decodeInputProperties(p);
+        ASSERT_TRUE(input && input->availability) << c.name;
+        EXPECT_EQ(allowedAsSuperSourceArt(*input->availability), c.art) << c.name;
+        EXPECT_EQ(allowedInSuperSourceBox(*input->availability), c.box) << c.name;
+    }
+    for (const int allowed : {0, 1, 8, 40, 1000, 2001, 2002, 3010, 3011, 3021}) {
+        EXPECT_TRUE(allowedInSuperSourceBox(switcherAvailability(allowed))) << allowed;
+        EXPECT_TRUE(allowedAsSuperSourceArt(switcherAvailability(allowed))) << allowed;
+    }
+    for (const int refused : {6000, 6001, 7001, 7002, 8001, 9001, 10010, 10011, 10020, 4010, 5010, -1}) {
+        EXPECT_FALSE(allowedInSuperSourceBox(switcherAvailability(refused))) << refused;
+        EXPECT_FALSE(allowedAsSuperSourceArt(switcherAvailability(refused))) << refused;
+    }
 }
 
 // Program, preview and the client's cuts share one layout: M/E at byte 0, source at 2.

@@ -28,12 +28,12 @@ TEST(SwitcherSources, TheSourceListFromTheInputs) {
         {1000, QStringLiteral("C1K"), QStringLiteral("Camera 1000")},
         {3, QStringLiteral("CAM3"), QString()},
         {0, QStringLiteral("BLK"), QStringLiteral("Black Input")},
-        {7, QString(), QString()},
+        {7, QString(), QString(), false, true},
     };
     EXPECT_EQ(sourceListFromInputs(inputs),
               (std::vector<SourceEntry>{{0, QStringLiteral("Black")},
                                         {3, QStringLiteral("CAM3")},
-                                        {7, QStringLiteral("Input 7")},
+                                        {7, QStringLiteral("Input 7"), false, true},
                                         {1000, QStringLiteral("Camera 1000")}}));
 
     const auto names = shortNamesFromInputs(inputs);

@@ -6,6 +6,8 @@
 #include "tests/editor/link/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 
 namespace orvane::link {
@@ -140,6 +142,24 @@ TEST_F(RealDaemon, RecallAndCapture) {
     const auto recall = run(c().recallLayout({{}, false, superSourceBlock(), {}}));
     ASSERT_TRUE(recall.ok()) << recall.error();
     EXPECT_EQ(recall->actions.size(), 4u);
+
+    // A source the switcher refuses in a box: the daemon's reason, naming the box, reaches
+    // the operator; nothing is sent.
+    Json refused = superSourceBlock();
+    refused["boxes"][2]["source"] = 6000;
+    for (const bool live : {false, true}) {
+        const auto refusal = run(c().recallLayout({{}, live, refused, {}}));
+        ASSERT_FALSE(refusal.ok());
+        EXPECT_EQ(refusal.error(), "Box 3: the switcher does not allow input 6000 (SuperSource) in a SuperSource box");
+    }
+    const auto state = run(c().getState());
+    ASSERT_TRUE(state.ok()) << state.error();
+    EXPECT_EQ((*state->superSourceZeroBoxes())[2]["source"], 3);
+    const auto stateInputs = state->inputs;
+    const auto superSource = std::find_if(stateInputs.begin(), stateInputs.end(), [](const SwitcherInput& i) { return i.id == 6000; });
+    ASSERT_NE(superSource, stateInputs.end());
+    EXPECT_FALSE(superSource->inSuperSourceBox);
+    EXPECT_FALSE(superSource->asSuperSourceArt);
 
     const auto captured = run(c().capturePreset({QStringLiteral("Captured"), 12, 6, true}));
     ASSERT_TRUE(captured.ok()) << captured.error();

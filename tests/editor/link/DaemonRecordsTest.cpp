@@ -56,6 +56,16 @@ TEST(DaemonRecords, ReadersAcceptTheExpectedForms) {
             "superSources":[{"id":1,"boxes":[]},{"id":0,"boxes":[{"id":0}]}]})"));
     ASSERT_TRUE(state.ok()) << state.error();
     EXPECT_EQ(state->inputs[1], (SwitcherInput{3, QStringLiteral("C3"), QString()}));
+
+    // Where the switcher allows each input; a member absent or not a boolean says nothing.
+    const auto allowed = readSwitcherState(parsed(
+        R"({"inputs":[{"id":6000,"allowedInSuperSourceBox":false,"allowedAsSuperSourceArt":false},
+                      {"id":2001,"allowedInSuperSourceBox":false,"allowedAsSuperSourceArt":true},
+                      {"id":1,"allowedInSuperSourceBox":"no"}],"superSources":[]})"));
+    ASSERT_TRUE(allowed.ok()) << allowed.error();
+    EXPECT_EQ(allowed->inputs[0], (SwitcherInput{6000, QString(), QString(), false, false}));
+    EXPECT_EQ(allowed->inputs[1], (SwitcherInput{2001, QString(), QString(), false, true}));
+    EXPECT_EQ(allowed->inputs[2], (SwitcherInput{1, QString(), QString(), true, true}));
     EXPECT_EQ(state->superSourceZeroBoxes(), parsed(R"([{"id":0}])"));
     ASSERT_NE(state->superSource(1), nullptr);
     EXPECT_EQ(state->superSource(1)->look, geometry::SuperSourceLook{}) << "a SuperSource without art or border";

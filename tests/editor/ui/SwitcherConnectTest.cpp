@@ -70,7 +70,8 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
     ASSERT_TRUE(waitUntil([&] { return connection.sourceList().size() == 15; }, 30000))
         << connection.sourceList().size();
     EXPECT_EQ(connection.sourceList()[11], (link::SourceEntry{3010, QStringLiteral("Media Player 1")}));
-    EXPECT_EQ(connection.sourceList().back(), (link::SourceEntry{10011, QStringLiteral("Preview")}));
+    EXPECT_EQ(connection.sourceList().back(), (link::SourceEntry{10011, QStringLiteral("Preview"), false, false}))
+        << "the switcher allows its preview neither in a box nor as art";
     EXPECT_EQ(connection.sourceLabel(1), QStringLiteral("CAM1"));
     EXPECT_EQ(connection.sourceLabel(3011), QStringLiteral("IN 3011"));
 

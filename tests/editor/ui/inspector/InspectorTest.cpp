@@ -171,6 +171,62 @@ TEST(Inspector, ChangingTheSourceThenDraggingSizeKeepsTheSourceAndOneUndoTakesBa
     EXPECT_EQ(source->currentIndex(), -1) << "a source not in the list leaves no current entry";
 }
 
+QStringList itemsOf(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+// The box's drop-down offers only inputs the switcher allows in a SuperSource box, the art's
+// only those it allows as art; a layout that names a refused source still shows it, marked,
+// until the operator chooses another.
+TEST(Inspector, SourceDropDownsOfferWhatTheSwitcherAllowsAndMarkARefusedSourceALayoutNames) {
+    InspectorHarness h;
+    using E = link::SourceEntry;
+    h.inspector.setSources({E{0, "Black"}, E{1, "Camera 1"}, E{2001, "Color 1", false, true},
+                            E{3010, "Media Player 1"}, E{6000, "SuperSource", false, false},
+                            E{10010, "Program", false, false}});
+    const presets::Preset preset = presets::Json::parse(R"({"id":"p","name":"Stored","superSource":{"boxes":[
+        {"id":0,"enabled":true,"source":1,"x":0,"y":0,"size":500,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
+        {"id":1,"enabled":true,"source":6000,"x":800,"y":450,"size":500,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
+        {"id":2,"enabled":true,"source":3,"x":-800,"y":-450,"size":500,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0},
+        {"id":3,"enabled":true,"source":4,"x":800,"y":-450,"size":500,"cropTop":0,"cropRight":0,"cropBottom":0,"cropLeft":0}],
+        "art":{"fillSource":10010,"keySource":2001,"option":"background","preMultiplied":true,"clip":0,"gain":0,
+               "invertKey":false}}})");
+    ASSERT_TRUE(h.model.loadPresetRecord(preset));
+    h.model.selectBox(0);
+    auto* source = h.control<QComboBox>("Source", QAccessible::ComboBox);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(itemsOf(source), (QStringList{"0 \u00b7 Black", "1 \u00b7 Camera 1", "3010 \u00b7 Media Player 1"}));
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_End);
+    EXPECT_EQ(h.pose().source, 3010) << "the last entry is the last allowed one";
+
+    QTest::mouseClick(h.control<QPushButton>("Box 2"), Qt::LeftButton);
+    ASSERT_EQ(h.box(), 1);
+    EXPECT_EQ(source->currentText(), "6000 \u00b7 SuperSource (not allowed in a box)");
+    EXPECT_EQ(source->itemData(source->currentIndex(), Qt::ToolTipRole).toString(),
+              "The switcher does not allow this source inside a SuperSource box: a recall refuses it");
+    EXPECT_EQ(h.pose().source, 6000) << "loading keeps what the layout names";
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Home);
+    EXPECT_EQ(h.pose().source, 0);
+    EXPECT_EQ(itemsOf(source), (QStringList{"0 \u00b7 Black", "1 \u00b7 Camera 1", "3010 \u00b7 Media Player 1"}))
+        << "the refused source goes once another is chosen";
+
+    auto* fill = h.control<QComboBox>("Art fill source", QAccessible::ComboBox);
+    auto* key = h.control<QComboBox>("Art key source", QAccessible::ComboBox);
+    ASSERT_TRUE(fill && key);
+    EXPECT_EQ(fill->currentText(), "10010 \u00b7 Program (not allowed as art)");
+    EXPECT_EQ(itemsOf(key), (QStringList{"0 \u00b7 Black", "1 \u00b7 Camera 1", "2001 \u00b7 Color 1",
+                                         "3010 \u00b7 Media Player 1"}));
+    EXPECT_EQ(key->currentText(), "2001 \u00b7 Color 1") << "allowed as art though not in a box";
+    fill->setFocus();
+    QTest::keyClick(fill, Qt::Key_Home);
+    EXPECT_EQ(h.model.state().look.art->fillSource, 0);
+    EXPECT_EQ(fill->count(), 4);
+}
+
 TEST(Inspector, EnablingThenTypingASizeKeepsTheBoxEnabled) {
     InspectorHarness h;
     h.model.selectBox(2);
