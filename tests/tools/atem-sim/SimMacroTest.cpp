@@ -1,0 +1,401 @@
+// The simulator's macro pool through its real UDP port: a client of the test's own uploads a
+// macro larger than one round of chunks, downloads it back, and runs it by MAct and from the
+// simulator's panel; the simulator's log says in which frame of its clock each change
+// landed. Transfers refused on request, once and for good.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/switcher/AtemIds.h"
+#include "core/switcher/AtemMacroCommands.h"
+#include "core/switcher/ClientSession.h"
+#include "core/switcher/MacroOps.h"
+#include "tests/core/switcher/MacroReplay.h"
+#include "tests/daemon/DaemonProcess.h"
+#include "tests/daemon/SimProcess.h"
+
+namespace {
+
+using namespace orvane::switcher;
+using namespace std::chrono_literals;
+using orvane::daemon::testing::SimProcess;
+using orvane::daemon::testing::TempFolder;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLongWait = 30s;
+
+struct Command {
+    std::string name;
+    Bytes payload;
+};
+
+// A session with the simulator over a loopback socket, keeping every command it takes in
+// sequence (each once, however often the simulator resends it).
+class UdpClient {
+public:
+    explicit UdpClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    ~UdpClient() { ::close(fd_); }
+
+    bool connect() {
+        std::vector<Bytes> out;
+        session_.start(Clock::now(), out);
+        flush(out);
+        const bool connected =
+            pumpUntil([&] { return session_.phase() == ClientSession::Phase::Connected && has("InCm"); });
+        read_ = taken.size();
+        return connected;
+    }
+
+    void send(const std::string& name, const Bytes& payload) {
+        ASSERT_TRUE(pumpUntil([&] { return session_.canSend(); }));
+        Bytes body;
+        ASSERT_TRUE(appendCommand(body, name, payload));
+        std::vector<Bytes> out;
+        ASSERT_TRUE(session_.send(body, Clock::now(), out));
+        flush(out);
+    }
+
+    // Carries datagrams both ways until done holds, for at most a long while.
+    bool pumpUntil(const std::function<bool()>& done) {
+        for (const auto end = Clock::now() + kLongWait; Clock::now() < end;) {
+            if (done()) return true;
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, 2);
+            std::vector<Bytes> out;
+            std::uint8_t buffer[2048];
+            for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+                const std::span<const std::uint8_t> d(buffer, static_cast<std::size_t>(n));
+                const auto h = readHeader(d);
+                if (h && (h->flags & kFlagReliable) && (h->packetId & kIdMask) == nextId(lastTaken_)) {
+                    lastTaken_ = nextId(lastTaken_);
+                    for (const CommandBlock& c : readCommands(d.subspan(kHeaderSize))) {
+                        taken.push_back({std::string(c.name), Bytes(c.payload.begin(), c.payload.end())});
+                    }
+                }
+                session_.receive(d, Clock::now(), out);
+            }
+            session_.tick(Clock::now(), out);
+            flush(out);
+        }
+        return done();
+    }
+
+    bool has(const std::string& name) const {
+        for (const Command& c : taken) {
+            if (c.name == name) return true;
+        }
+        return false;
+    }
+
+    // Waits for the first command not yet read of one of these names, and reads it.
+    std::optional<Command> next(const std::vector<std::string>& names) {
+        std::optional<Command> found;
+        pumpUntil([&] {
+            for (; read_ < taken.size(); ++read_) {
+                if (std::find(names.begin(), names.end(), taken[read_].name) != names.end()) {
+                    found = taken[read_++];
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    const SwitcherModel& model() const { return session_.model(); }
+    std::vector<Command> taken;
+
+private:
+    void flush(std::vector<Bytes>& out) {
+        for (const Bytes& d : out) ::send(fd_, d.data(), d.size(), 0);
+        out.clear();
+    }
+
+    int fd_ = -1;
+    ClientSession session_{0x3344};
+    std::uint16_t lastTaken_ = 0;
+    std::size_t read_ = 0;
+};
+
+struct Upload {
+    int error = 0;  // the FTDE's code; 0 when it was stored
+    int rounds = 0;  // FTCD taken
+};
+
+Upload upload(UdpClient& c, int transferId, int slot, const Bytes& macro, const std::string& name) {
+    Upload result;
+    c.send("FTSD", encodeUploadStart({transferId, slot, static_cast<std::uint32_t>(macro.size())}));
+    std::vector<Bytes> chunks;
+    std::size_t sent = 0;
+    while (true) {
+        const auto answer = c.next({"FTCD", "FTDE", "FTDC"});
+        if (!answer) {
+            ADD_FAILURE() << "no answer to the upload";
+            return result;
+        }
+        if (answer->name == "FTDE") {
+            const auto e = decodeTransferError(answer->payload);
+            EXPECT_EQ(e->transferId, transferId);
+            result.error = e->code;
+            return result;
+        }
+        if (answer->name == "FTDC") {
+            EXPECT_EQ(decodeTransferDone(answer->payload), transferId);
+            EXPECT_EQ(sent, chunks.size());
+            return result;
+        }
+        const auto request = decodeChunkRequest(answer->payload);
+        EXPECT_EQ(request->transferId, transferId);
+        if (result.rounds++ == 0) {
+            c.send("FTFD", encodeUploadDescription({transferId, name, "moves four boxes"}));
+            chunks = macroChunks(macro, request->chunkSize).value();
+        }
+        for (int i = 0; i < request->chunkCount && sent < chunks.size(); ++i) {
+            c.send("FTDa", encodeTransferData({transferId, chunks[sent++]}));
+        }
+    }
+}
+
+// The macro's bytes as a download brings them, or the FTDE's code.
+std::variant<Bytes, int> download(UdpClient& c, int transferId, int slot) {
+    c.send("FTSU", encodeDownloadStart({transferId, slot}));
+    Bytes bytes;
+    while (true) {
+        const auto answer = c.next({"FTDa", "FTDE", "FTDC"});
+        if (!answer) return -1;
+        if (answer->name == "FTDE") return decodeTransferError(answer->payload)->code;
+        if (answer->name == "FTDC") return bytes;
+        const auto data = decodeTransferData(answer->payload);
+        EXPECT_EQ(data->transferId, transferId);
+        bytes.insert(bytes.end(), data->body.begin(), data->body.end());
+        c.send("FTUA", encodeDataAck({transferId, slot}));
+    }
+}
+
+// Four boxes moving for `frames` frames and a border widening with them: frame 0 sets every
+// field, each later frame the moved fields; the sleeps are one frame, three near the end.
+MacroOps movingBoxes(int frames) {
+    MacroOps ops;
+    using K = MacroOpKind;
+    for (int b = 0; b < 4; ++b) {
+        for (const auto& [kind, value] : std::vector<std::pair<K, int>>{
+                 {K::BoxEnabled, 1}, {K::BoxSource, b + 1}, {K::BoxCropped, 0}, {K::BoxX, -2000}, {K::BoxY, 0}, {K::BoxSize, 300}}) {
+            ops.push_back({kind, 0, b, value});
+        }
+    }
+    ops.push_back({K::BorderEnabled, 0, 0, 1});
+    ops.push_back({K::BorderOuterWidth, 0, 0, 0});
+    for (int k = 1; k <= frames; ++k) {
+        ops.push_back({K::Sleep, 0, 0, k > frames - 5 ? 3 : 1});
+        for (int b = 0; b < 4; ++b) {
+            ops.push_back({K::BoxX, 0, b, -2000 + 4000 * k / frames + 100 * b});
+            ops.push_back({K::BoxY, 0, b, -1000 + 2000 * k / frames});
+            ops.push_back({K::BoxSize, 0, b, 300 + 400 * k / frames});
+        }
+        ops.push_back({K::BorderOuterWidth, 0, 0, 1000 * k / frames});
+    }
+    return ops;
+}
+
+// One run of a macro as the simulator logged it: each frame with a change and the layout
+// after it, and the frame it ended in.
+struct LoggedRun {
+    int slot = -1;
+    long long startedUs = 0;
+    long long endedUs = 0;
+    long long endFrame = -1;
+    std::vector<std::pair<long long, std::vector<long long>>> frames;  // frame, its layout
+    std::vector<long long> lastBorder;
+};
+
+std::vector<LoggedRun> loggedRuns(const SimProcess& sim) {
+    std::vector<LoggedRun> runs;
+    std::ifstream in(sim.logPath());
+    std::string line;
+    long long pendingFrame = -1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        std::vector<long long> v;
+        for (long long x; fields >> x;) v.push_back(x);
+        if (kind == "macro-run") {
+            runs.push_back({static_cast<int>(v.at(1)), v.at(0), 0, -1, {}, {}});
+        } else if (runs.empty() || runs.back().endFrame >= 0) {
+            continue;
+        } else if (kind == "macro-frame") {
+            pendingFrame = v.at(2);
+        } else if (kind == "layout" && pendingFrame >= 0) {
+            runs.back().frames.push_back({pendingFrame, std::vector<long long>(v.begin() + 1, v.end())});
+            pendingFrame = -1;
+        } else if (kind == "border") {
+            runs.back().lastBorder = v;
+        } else if (kind == "macro-end") {
+            runs.back().endedUs = v.at(0);
+            runs.back().endFrame = v.at(2);
+        }
+    }
+    return runs;
+}
+
+std::vector<long long> layoutOf(const orvane::switcher::testing::Shown& shown) {
+    std::vector<long long> out;
+    for (const SuperSourceBox& b : shown.shownBoxes()) {
+        for (const int v : {int(b.enabled), b.source, b.x, b.y, b.size, b.cropTop, b.cropRight, b.cropBottom, b.cropLeft}) {
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+// A run passes through every frame of the macro as a replay of its ops shows it, in the
+// frame the sleeps give, and ends on its last values once its last sleep is over.
+void expectRunOf(const LoggedRun& run, int slot, const MacroOps& ops, int rateNumerator, int rateDenominator) {
+    const auto shown = orvane::switcher::testing::replay(ops);
+    const long long frames = static_cast<long long>(shown.size()) - 1;
+    EXPECT_EQ(run.slot, slot);
+    EXPECT_EQ(run.endFrame, frames);
+    std::size_t changed = 0;
+    for (std::size_t f = 0; f < shown.size(); ++f) changed += f == 0 || layoutOf(shown[f]) != layoutOf(shown[f - 1]);
+    ASSERT_EQ(run.frames.size(), changed);
+    for (const auto& [frame, layout] : run.frames) {
+        ASSERT_LE(frame, frames);
+        EXPECT_EQ(layout, layoutOf(shown[static_cast<std::size_t>(frame)])) << "frame " << frame;
+    }
+    EXPECT_EQ(run.frames.back().second, layoutOf(shown.back()));
+    ASSERT_EQ(run.lastBorder.size(), 15u);
+    EXPECT_EQ(run.lastBorder[2], 1);  // enabled
+    EXPECT_EQ(run.lastBorder[4], shown.back().border.outerWidth);
+    // The frame clock never runs ahead of the video mode: a late look only plays frames late.
+    EXPECT_GE(run.endedUs - run.startedUs, frames * 1'000'000LL * rateDenominator / rateNumerator - 1);
+}
+
+TEST(SimMacro, UploadsDownloadsAndRunsAMacroOnItsFrameClock) {
+    TempFolder folder;
+    SimProcess sim{folder.path()};
+    // 720p59.94 (mode 5): sleeps count its frames.
+    ASSERT_TRUE(sim.start({"--macros", "20", "--video-mode", "5"}));
+    UdpClient client(sim.port());
+    ASSERT_TRUE(client.connect());
+
+    // At connect: the pool's size, the video mode, every slot empty and nothing running.
+    int slots = 0;
+    for (const Command& c : client.taken) {
+        if (c.name == "_MAC") {
+            EXPECT_EQ(decodeMacroPoolSize(c.payload), 20);
+        } else if (c.name == "VidM") {
+            EXPECT_EQ(decodeVideoMode(c.payload), 5);
+        } else if (c.name == "MRPr") {
+            EXPECT_EQ(decodeMacroRunStatus(c.payload), MacroRunStatus{});
+        } else if (c.name == "MPrp") {
+            EXPECT_EQ(decodeMacroProperties(c.payload), (MacroProperties{slots++, false, false, "", ""}));
+        }
+    }
+    EXPECT_EQ(slots, 20);
+    EXPECT_TRUE(client.has("_MAC") && client.has("VidM") && client.has("MRPr"));
+
+    const MacroOps ops = movingBoxes(120);
+    const Bytes macro = encodeMacro(Generation::From8, ops);
+    const Upload stored = upload(client, 1, 5, macro, "Interview");
+    EXPECT_EQ(stored.error, 0);
+    // More than one round of chunks, each round as many as the simulator asked for.
+    EXPECT_GE(stored.rounds, 2);
+    const auto slot = client.next({"MPrp"});
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(decodeMacroProperties(slot->payload), (MacroProperties{5, true, false, "Interview", "moves four boxes"}));
+
+    const auto back = download(client, 2, 5);
+    ASSERT_TRUE(std::holds_alternative<Bytes>(back)) << std::get<int>(back);
+    EXPECT_EQ(std::get<Bytes>(back), macro);
+    EXPECT_EQ(std::get<int>(download(client, 3, 6)), kTransferNotFound);
+    EXPECT_EQ(upload(client, 4, 20, macro, "outside").error, kTransferNotFound);
+
+    // Run by a client, then from the simulator's own panel with no client asking.
+    const auto runs = [&](int n) { return client.pumpUntil([&] {
+        const auto logged = loggedRuns(sim);
+        return static_cast<int>(logged.size()) == n && logged.back().endFrame >= 0;
+    }); };
+    client.send("MAct", encodeMacroAction({5, MacroAction::Run}));
+    const auto started = client.next({"MRPr"});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(decodeMacroRunStatus(started->payload), (MacroRunStatus{true, false, false, 5}));
+    const auto ended = client.next({"MRPr"});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(decodeMacroRunStatus(ended->payload), MacroRunStatus{});
+    ASSERT_TRUE(runs(1));
+    ASSERT_TRUE(sim.command("box 0 1 7 0 0 1000"));
+    ASSERT_TRUE(sim.command("macro run 5"));
+    ASSERT_TRUE(runs(2));
+    const auto logged = loggedRuns(sim);
+    for (const LoggedRun& run : logged) {
+        SCOPED_TRACE(&run == &logged.front() ? "by MAct" : "from the panel");
+        expectRunOf(run, 5, ops, 60000, 1001);
+    }
+    // The client saw the boxes end where the macro left them.
+    const auto last = orvane::switcher::testing::replay(ops).back().shownBoxes();
+    EXPECT_TRUE(client.pumpUntil([&] { return client.model().boxes(0) && *client.model().boxes(0) == last; }));
+}
+
+TEST(SimMacro, RefusesTransfersOnRequestOnceOrForGood) {
+    TempFolder folder;
+    SimProcess sim{folder.path()};
+    ASSERT_TRUE(sim.start({}));
+    UdpClient client(sim.port());
+    ASSERT_TRUE(client.connect());
+    const Bytes macro = encodeMacro(Generation::From8, movingBoxes(4));
+
+    ASSERT_TRUE(sim.command("transfers refuse once"));
+    // A line typed reaches the simulator in its own time: wait for its "ok".
+    const auto ok = [&](int n) {
+        return client.pumpUntil([&] {
+            std::ifstream out(folder.path() / "sim.out");
+            std::string text((std::istreambuf_iterator<char>(out)), {});
+            std::size_t count = 0;
+            for (std::size_t at = 0; (at = text.find("ok\n", at)) != std::string::npos; ++at) ++count;
+            return static_cast<int>(count) >= n;
+        });
+    };
+    ASSERT_TRUE(ok(1));
+    EXPECT_EQ(upload(client, 1, 0, macro, "A").error, kTransferTryAgain);
+    EXPECT_EQ(upload(client, 2, 0, macro, "A").error, 0);
+
+    ASSERT_TRUE(sim.command("transfers refuse always"));
+    ASSERT_TRUE(ok(2));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(upload(client, 3 + attempt, 1, macro, "B").error, kTransferTryAgain) << attempt;
+    }
+    EXPECT_EQ(std::get<int>(download(client, 6, 0)), kTransferTryAgain);
+
+    ASSERT_TRUE(sim.command("transfers refuse once 3"));
+    ASSERT_TRUE(ok(3));
+    EXPECT_EQ(std::get<int>(download(client, 7, 0)), 3);
+    EXPECT_EQ(std::get<Bytes>(download(client, 8, 0)), macro);
+
+    ASSERT_TRUE(sim.command("transfers accept"));
+    ASSERT_TRUE(ok(4));
+    EXPECT_EQ(upload(client, 9, 1, macro, "B").error, 0);
+    EXPECT_EQ(sim.logLines("transfer-refused").size(), 6u);
+}
+
+}  // namespace
