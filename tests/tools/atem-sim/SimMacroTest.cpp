@@ -27,6 +27,7 @@
 #include "tests/core/switcher/MacroReplay.h"
 #include "tests/daemon/DaemonProcess.h"
 #include "tests/daemon/SimProcess.h"
+#include "tools/atem-sim/SimSwitcher.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ using namespace orvane::switcher;
 using namespace std::chrono_literals;
 using orvane::daemon::testing::SimProcess;
 using orvane::daemon::testing::TempFolder;
-using Clock = std::chrono::steady_clock;
+using orvane::atemsim::Clock;
+using orvane::atemsim::TimePoint;
 
 constexpr auto kLongWait = 30s;
 
@@ -43,23 +45,15 @@ struct Command {
     Bytes payload;
 };
 
-// A session with the simulator over a loopback socket, keeping every command it takes in
-// sequence (each once, however often the simulator resends it).
-class UdpClient {
+// A client session with the simulator that keeps every command it takes in sequence (each
+// once, however often the simulator resends it), over a socket or in memory.
+class MacroClient {
 public:
-    explicit UdpClient(int port) {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(static_cast<std::uint16_t>(port));
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    ~UdpClient() { ::close(fd_); }
+    virtual ~MacroClient() = default;
 
     bool connect() {
         std::vector<Bytes> out;
-        session_.start(Clock::now(), out);
+        session_.start(now(), out);
         flush(out);
         const bool connected =
             pumpUntil([&] { return session_.phase() == ClientSession::Phase::Connected && has("InCm"); });
@@ -72,40 +66,24 @@ public:
         Bytes body;
         ASSERT_TRUE(appendCommand(body, name, payload));
         std::vector<Bytes> out;
-        ASSERT_TRUE(session_.send(body, Clock::now(), out));
+        ASSERT_TRUE(session_.send(body, now(), out));
         flush(out);
     }
 
     // Carries datagrams both ways until done holds, for at most a long while.
     bool pumpUntil(const std::function<bool()>& done) {
-        for (const auto end = Clock::now() + kLongWait; Clock::now() < end;) {
+        for (const auto end = now() + kLongWait; now() < end;) {
             if (done()) return true;
-            pollfd p{fd_, POLLIN, 0};
-            ::poll(&p, 1, 2);
             std::vector<Bytes> out;
-            std::uint8_t buffer[2048];
-            for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
-                const std::span<const std::uint8_t> d(buffer, static_cast<std::size_t>(n));
-                const auto h = readHeader(d);
-                if (h && (h->flags & kFlagReliable) && (h->packetId & kIdMask) == nextId(lastTaken_)) {
-                    lastTaken_ = nextId(lastTaken_);
-                    for (const CommandBlock& c : readCommands(d.subspan(kHeaderSize))) {
-                        taken.push_back({std::string(c.name), Bytes(c.payload.begin(), c.payload.end())});
-                    }
-                }
-                session_.receive(d, Clock::now(), out);
-            }
-            session_.tick(Clock::now(), out);
+            step(out);
+            session_.tick(now(), out);
             flush(out);
         }
         return done();
     }
 
     bool has(const std::string& name) const {
-        for (const Command& c : taken) {
-            if (c.name == name) return true;
-        }
-        return false;
+        return std::any_of(taken.begin(), taken.end(), [&](const Command& c) { return c.name == name; });
     }
 
     // Waits for the first command not yet read of one of these names, and reads it.
@@ -126,16 +104,88 @@ public:
     const SwitcherModel& model() const { return session_.model(); }
     std::vector<Command> taken;
 
+protected:
+    virtual TimePoint now() const = 0;
+    virtual void transmit(const Bytes& datagram) = 0;
+    // Moves time on a little, handing each datagram that came to take.
+    virtual void step(std::vector<Bytes>& out) = 0;
+
+    void take(std::span<const std::uint8_t> d, std::vector<Bytes>& out) {
+        const auto h = readHeader(d);
+        if (h && (h->flags & kFlagReliable) && (h->packetId & kIdMask) == nextId(lastTaken_)) {
+            lastTaken_ = nextId(lastTaken_);
+            for (const CommandBlock& c : readCommands(d.subspan(kHeaderSize))) {
+                taken.push_back({std::string(c.name), Bytes(c.payload.begin(), c.payload.end())});
+            }
+        }
+        session_.receive(d, now(), out);
+    }
+
 private:
     void flush(std::vector<Bytes>& out) {
-        for (const Bytes& d : out) ::send(fd_, d.data(), d.size(), 0);
+        for (const Bytes& d : out) transmit(d);
         out.clear();
     }
 
-    int fd_ = -1;
     ClientSession session_{0x3344};
     std::uint16_t lastTaken_ = 0;
     std::size_t read_ = 0;
+};
+
+// Over a loopback socket to the simulator's process.
+class UdpClient : public MacroClient {
+public:
+    explicit UdpClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    ~UdpClient() override { ::close(fd_); }
+
+protected:
+    TimePoint now() const override { return Clock::now(); }
+    void transmit(const Bytes& datagram) override { ::send(fd_, datagram.data(), datagram.size(), 0); }
+    void step(std::vector<Bytes>& out) override {
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, 2);
+        std::uint8_t buffer[2048];
+        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+            take(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), out);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// In memory with the simulator's switcher side, on a hand-moved clock: 1 ms a step.
+class MemoryClient : public MacroClient {
+public:
+    explicit MemoryClient(orvane::atemsim::SimSwitcher& sim) : sim_(sim) {}
+    TimePoint clock{std::chrono::seconds(5000)};
+    // Moves the clock on with nothing looking at it, as a busy machine does.
+    void jump(std::chrono::milliseconds span) { clock += span; }
+    void run(std::chrono::milliseconds span) {
+        const TimePoint end = clock + span;
+        pumpUntil([&] { return clock >= end; });
+    }
+
+protected:
+    TimePoint now() const override { return clock; }
+    void transmit(const Bytes& datagram) override { sim_.receive(kPeer, datagram, clock, toClient_); }
+    void step(std::vector<Bytes>& out) override {
+        clock += 1ms;
+        sim_.tick(clock, toClient_);
+        for (const auto& o : std::exchange(toClient_, {})) take(o.datagram, out);
+    }
+
+private:
+    static constexpr std::uint64_t kPeer = 7;
+    orvane::atemsim::SimSwitcher& sim_;
+    std::vector<orvane::atemsim::Outgoing> toClient_;
 };
 
 struct Upload {
@@ -143,7 +193,7 @@ struct Upload {
     int rounds = 0;  // FTCD taken
 };
 
-Upload upload(UdpClient& c, int transferId, int slot, const Bytes& macro, const std::string& name) {
+Upload upload(MacroClient& c, int transferId, int slot, const Bytes& macro, const std::string& name) {
     Upload result;
     c.send("FTSD", encodeUploadStart({transferId, slot, static_cast<std::uint32_t>(macro.size())}));
     std::vector<Bytes> chunks;
@@ -178,7 +228,7 @@ Upload upload(UdpClient& c, int transferId, int slot, const Bytes& macro, const 
 }
 
 // The macro's bytes as a download brings them, or the FTDE's code.
-std::variant<Bytes, int> download(UdpClient& c, int transferId, int slot) {
+std::variant<Bytes, int> download(MacroClient& c, int transferId, int slot) {
     c.send("FTSU", encodeDownloadStart({transferId, slot}));
     Bytes bytes;
     while (true) {
@@ -396,6 +446,110 @@ TEST(SimMacro, RefusesTransfersOnRequestOnceOrForGood) {
     ASSERT_TRUE(ok(4));
     EXPECT_EQ(upload(client, 9, 1, macro, "B").error, 0);
     EXPECT_EQ(sim.logLines("transfer-refused").size(), 6u);
+}
+
+// The frames a macro's ops land in, from its start.
+std::vector<std::int64_t> opFrames(const MacroOps& ops) {
+    std::vector<std::int64_t> frames;
+    std::int64_t frame = 0;
+    for (const MacroOp& op : ops) {
+        if (op.kind == MacroOpKind::Sleep) frame += op.value;
+        else if (frames.empty() || frames.back() != frame) frames.push_back(frame);
+    }
+    return frames;
+}
+
+TEST(SimMacro, PlaysTheFramesALateClockMissedEachAsItsOwnFrame) {
+    orvane::atemsim::SimSwitcher sim{orvane::atemsim::SimConfig{}};
+    std::vector<orvane::atemsim::MacroFrame> events;
+    sim.onMacro = [&](const orvane::atemsim::MacroFrame& f) { events.push_back(f); };
+    MemoryClient client(sim);
+    ASSERT_TRUE(client.connect());
+    const MacroOps ops = movingBoxes(20);
+    ASSERT_EQ(upload(client, 1, 2, encodeMacro(Generation::From8, ops), "late").error, 0);
+
+    client.send("MAct", encodeMacroAction({2, MacroAction::Run}));
+    ASSERT_TRUE(client.next({"MRPr"}));
+    const std::size_t reportsBefore = client.taken.size();
+    // Two seconds at 50 frames a second: far past the macro's 30 frames.
+    client.jump(2000ms);
+    const auto ended = client.next({"MRPr"});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(decodeMacroRunStatus(ended->payload), MacroRunStatus{});
+
+    using Kind = orvane::atemsim::MacroFrame::Kind;
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, Kind::Started);
+    EXPECT_EQ(events.back().kind, Kind::Ended);
+    EXPECT_EQ(events.back().frame, 30);
+    std::vector<std::int64_t> played;
+    for (const auto& e : events) {
+        if (e.kind == Kind::Frame) played.push_back(e.frame);
+    }
+    EXPECT_EQ(played, opFrames(ops));
+    // Each box and the border reported once a frame, however many of its fields changed.
+    int boxReports = 0;
+    int borderReports = 0;
+    for (std::size_t i = reportsBefore; i < client.taken.size(); ++i) {
+        boxReports += client.taken[i].name == "SSBP";
+        borderReports += client.taken[i].name == "SSBd";
+    }
+    EXPECT_EQ(boxReports, 4 * static_cast<int>(played.size() - 1));
+    EXPECT_EQ(borderReports, static_cast<int>(played.size() - 1));
+    const auto last = orvane::switcher::testing::replay(ops).back();
+    EXPECT_EQ(sim.boxes(0), last.shownBoxes());
+    EXPECT_EQ(sim.look(0).border->outerWidth, last.border.outerWidth);
+}
+
+TEST(SimMacro, StopsWaitsForTheOperatorAndKeepsItsSlots) {
+    using K = MacroOpKind;
+    orvane::atemsim::SimSwitcher sim{orvane::atemsim::SimConfig{}};
+    MemoryClient client(sim);
+    ASSERT_TRUE(client.connect());
+    const MacroOps waits = {{K::BoxX, 0, 0, 100}, {K::Sleep, 0, 0, 2}, {K::UserWait, 0, 0, 0},
+                            {K::BoxX, 0, 0, 200}, {K::Sleep, 0, 0, 1}, {K::BoxX, 0, 0, 300}};
+    ASSERT_EQ(upload(client, 1, 1, encodeMacro(Generation::From8, waits), "waits").error, 0);
+    client.send("MAct", encodeMacroAction({1, MacroAction::Run}));
+    ASSERT_TRUE(client.next({"MRPr"}));
+    const auto waiting = client.next({"MRPr"});
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(decodeMacroRunStatus(waiting->payload), (MacroRunStatus{true, true, false, 1}));
+    client.run(1000ms);
+    EXPECT_EQ(sim.boxes(0)[0].x, 100);
+    client.send("MAct", encodeMacroAction({kNoMacro, MacroAction::Continue}));
+    const auto resumed = client.next({"MRPr"});
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(decodeMacroRunStatus(resumed->payload), (MacroRunStatus{true, false, false, 1}));
+    const auto done = client.next({"MRPr"});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(decodeMacroRunStatus(done->payload), MacroRunStatus{});
+    EXPECT_EQ(sim.boxes(0)[0].x, 300);
+
+    // Stopped halfway, the boxes stay where the macro left them.
+    ASSERT_EQ(upload(client, 2, 3, encodeMacro(Generation::From8, movingBoxes(200)), "long").error, 0);
+    ASSERT_TRUE(client.next({"MPrp"}));
+    client.send("MAct", encodeMacroAction({3, MacroAction::Run}));
+    client.run(1000ms);
+    client.send("MAct", encodeMacroAction({kNoMacro, MacroAction::Stop}));
+    ASSERT_TRUE(client.pumpUntil([&] { return !sim.runningMacro(); }));
+    const auto stoppedAt = sim.boxes(0);
+    EXPECT_GT(stoppedAt[0].x, -2000);
+    EXPECT_LT(stoppedAt[0].x, 2000);
+    client.run(1000ms);
+    EXPECT_EQ(sim.boxes(0), stoppedAt);
+
+    // Renamed, then deleted: each change reported for the slot.
+    client.send("CMPr", encodeMacroPropertiesChange({kMacroNameMask, 3, "Renamed", ""}));
+    const auto renamed = client.next({"MPrp"});
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(decodeMacroProperties(renamed->payload), (MacroProperties{3, true, false, "Renamed", "moves four boxes"}));
+    client.send("MAct", encodeMacroAction({3, MacroAction::Delete}));
+    const auto deleted = client.next({"MPrp"});
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(decodeMacroProperties(deleted->payload), (MacroProperties{3, false, false, "", ""}));
+    std::vector<orvane::atemsim::Outgoing> out;
+    EXPECT_EQ(sim.panelRunMacro(3, client.clock, out).error(), "macro 3 is empty");
+    EXPECT_EQ(sim.panelRunMacro(100, client.clock, out).error(), "no macro 100: the pool has slots 0 to 99");
 }
 
 }  // namespace
