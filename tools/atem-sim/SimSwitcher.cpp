@@ -431,18 +431,18 @@ bool SimSwitcher::refused(std::uint64_t peer, Session& s, int transferId, TimePo
     return true;
 }
 
-bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const CommandBlock& c, TimePoint now,
+void SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const CommandBlock& c, TimePoint now,
                                    std::vector<Outgoing>& out) {
     const int slots = static_cast<int>(macros_.size());
     const auto inPool = [&](int slot) { return slot >= 0 && slot < slots; };
     if (c.name == "FTSD") {
         const auto start = decodeUploadStart(c.payload);
-        if (!start) return true;
+        if (!start) return;
         s.upload.reset();
-        if (refused(peer, s, start->transferId, now, out)) return true;
+        if (refused(peer, s, start->transferId, now, out)) return;
         if (!inPool(start->slot) || start->size == 0 || start->size > kMaxMacroBytes) {
             sendTransferError(peer, s, start->transferId, kTransferNotFound, now, out);
-            return true;
+            return;
         }
         s.upload = Upload{start->transferId, start->slot, start->size, {}, std::nullopt, config_.chunksPerRound};
         Bytes body;
@@ -450,19 +450,19 @@ bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const Command
         sendReliable(peer, s, body, now, out);
     } else if (c.name == "FTFD") {
         const auto description = decodeUploadDescription(c.payload);
-        if (!description || !s.upload || s.upload->transferId != description->transferId) return true;
+        if (!description || !s.upload || s.upload->transferId != description->transferId) return;
         s.upload->description = *description;
         takeUploadData(peer, s, now, out);
     } else if (c.name == "FTDa") {
         const auto data = decodeTransferData(c.payload);
-        if (!data || !s.upload || s.upload->transferId != data->transferId) return true;
+        if (!data || !s.upload || s.upload->transferId != data->transferId) return;
         Upload& u = *s.upload;
         // A body longer than a chunk, or past the size announced, spoils the transfer.
         if (u.chunksLeft == 0 || data->body.size() > std::size_t(config_.chunkSize) / 8 * 8 ||
             u.bytes.size() + data->body.size() > u.size) {
             sendTransferError(peer, s, u.transferId, kTransferNotFound, now, out);
             s.upload.reset();
-            return true;
+            return;
         }
         u.bytes.insert(u.bytes.end(), data->body.begin(), data->body.end());
         --u.chunksLeft;
@@ -473,12 +473,12 @@ bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const Command
         if (id && s.download && s.download->transferId == *id) s.download.reset();
     } else if (c.name == "FTSU") {
         const auto start = decodeDownloadStart(c.payload);
-        if (!start) return true;
+        if (!start) return;
         s.download.reset();
-        if (refused(peer, s, start->transferId, now, out)) return true;
+        if (refused(peer, s, start->transferId, now, out)) return;
         if (!inPool(start->slot) || !macros_[std::size_t(start->slot)].used) {
             sendTransferError(peer, s, start->transferId, kTransferNotFound, now, out);
-            return true;
+            return;
         }
         // Stored macros are whole ops, so they always cut.
         auto chunks = macroChunks(macros_[std::size_t(start->slot)].bytes, config_.chunkSize);
@@ -488,7 +488,7 @@ bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const Command
         sendReliable(peer, s, body, now, out);
     } else if (c.name == "FTUA") {
         const auto ack = decodeDataAck(c.payload);
-        if (!ack || !s.download || s.download->transferId != ack->transferId) return true;
+        if (!ack || !s.download || s.download->transferId != ack->transferId) return;
         Download& d = *s.download;
         Bytes body;
         if (++d.next < d.chunks.size()) {
@@ -500,7 +500,7 @@ bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const Command
         sendReliable(peer, s, body, now, out);
     } else if (c.name == "MAct") {
         const auto action = decodeMacroAction(c.payload);
-        if (!action) return true;
+        if (!action) return;
         switch (action->action) {
             case MacroAction::Run:
                 if (inPool(action->index) && macros_[std::size_t(action->index)].ops) startMacro(action->index, now, out);
@@ -530,22 +530,19 @@ bool SimSwitcher::takeMacroCommand(std::uint64_t peer, Session& s, const Command
         }
     } else if (c.name == "CMPr") {
         const auto change = decodeMacroPropertiesChange(c.payload);
-        if (!change || !inPool(change->index) || !macros_[std::size_t(change->index)].used) return true;
+        if (!change || !inPool(change->index) || !macros_[std::size_t(change->index)].used) return;
         MacroSlot& m = macros_[std::size_t(change->index)];
         if (change->mask & kMacroNameMask) m.name = change->name.substr(0, kMacroNameBytes);
         if (change->mask & kMacroDescriptionMask) m.description = change->description.substr(0, kMacroDescriptionBytes);
         reportSlot(change->index, now, out);
-    } else {
-        return false;
     }
-    return true;
 }
 
 void SimSwitcher::takeUploadData(std::uint64_t peer, Session& s, TimePoint now, std::vector<Outgoing>& out) {
     Upload& u = *s.upload;
     Bytes body;
     if (u.bytes.size() < u.size) {
-        // The round asked for is in: ask for the next.
+        // Once the round asked for is in, the next is asked for.
         if (u.chunksLeft > 0) return;
         u.chunksLeft = config_.chunksPerRound;
         appendCommand(body, "FTCD", encodeChunkRequest({u.transferId, config_.chunkSize, config_.chunksPerRound}));

@@ -198,8 +198,8 @@ private:
     void noteTally(Bytes& echo);
     void report(const Bytes& echo, TimePoint now, std::vector<Outgoing>& out);
 
-    // The macro pool's commands from one client; false for a command of another kind.
-    bool takeMacroCommand(std::uint64_t peer, Session& s, const CommandBlock& c, TimePoint now,
+    // A command of the macro pool from one client; any other command is left alone.
+    void takeMacroCommand(std::uint64_t peer, Session& s, const CommandBlock& c, TimePoint now,
                           std::vector<Outgoing>& out);
     // Whether a transfer starting now is refused on purpose; the refusal goes to the client.
     bool refused(std::uint64_t peer, Session& s, int transferId, TimePoint now, std::vector<Outgoing>& out);
