@@ -127,7 +127,6 @@ public:
     const std::vector<MacroSlot>& macros() const { return macros_; }
     // The slot of the macro that runs, if one does.
     std::optional<int> runningMacro() const;
-    motion::FrameRate frameRate() const { return rate_; }
     std::function<void(const ChangePacket&)> onChanges;
     // Called with every cut a client makes and the switcher takes.
     std::function<void(bool program, const MixEffectSource&, TimePoint)> onCut;

@@ -501,6 +501,34 @@ TEST(SimMacro, PlaysTheFramesALateClockMissedEachAsItsOwnFrame) {
     EXPECT_EQ(sim.look(0).border->outerWidth, last.border.outerWidth);
 }
 
+TEST(SimMacro, ASleepLastsItsFramesOfTheVideoMode) {
+    struct Case {
+        int videoMode;
+        double hz;
+    };
+    const Case cases[] = {{12, 50}, {13, 60000.0 / 1001}, {9, 24}, {4, 50}, {26, 30}};
+    using K = MacroOpKind;
+    const MacroOps ops = {{K::BoxX, 0, 0, 100}, {K::Sleep, 0, 0, 24}, {K::BoxX, 0, 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.videoMode);
+        orvane::atemsim::SimConfig config;
+        config.videoMode = c.videoMode;
+        orvane::atemsim::SimSwitcher sim{config};
+        MemoryClient client(sim);
+        ASSERT_TRUE(client.connect());
+        ASSERT_EQ(upload(client, 1, 0, encodeMacro(Generation::From8, ops), "sleep").error, 0);
+        const TimePoint started = client.clock;
+        client.send("MAct", encodeMacroAction({0, MacroAction::Run}));
+        const auto sleepEnds = started + std::chrono::microseconds(static_cast<long long>(24 / c.hz * 1e6));
+        client.run(std::chrono::duration_cast<std::chrono::milliseconds>(sleepEnds - client.clock) - 2ms);
+        EXPECT_EQ(sim.boxes(0)[0].x, 100);
+        EXPECT_EQ(sim.runningMacro(), 0);
+        client.run(4ms);
+        EXPECT_EQ(sim.boxes(0)[0].x, 200);
+        EXPECT_EQ(sim.runningMacro(), std::nullopt);
+    }
+}
+
 TEST(SimMacro, StopsWaitsForTheOperatorAndKeepsItsSlots) {
     using K = MacroOpKind;
     orvane::atemsim::SimSwitcher sim{orvane::atemsim::SimConfig{}};
