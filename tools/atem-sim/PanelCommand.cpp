@@ -160,13 +160,32 @@ Result<PanelCommand> readPanelCommand(std::string_view line) {
         if (!change) return Error{change.error()};
         return PanelCommand{change.value()};
     }
+    if (!w.empty() && w[0] == "macro") {
+        if (w.size() == 2 && w[1] == "stop") return PanelCommand{PanelMacro{false, 0}};
+        if (w.size() != 3 || w[1] != "run") return Error{"usage: macro run N | macro stop"};
+        const auto slot = readNumber(w[2], {"N", 0, 254});
+        if (!slot) return Error{slot.error()};
+        return PanelCommand{PanelMacro{true, slot.value()}};
+    }
+    if (!w.empty() && w[0] == "transfers") {
+        constexpr const char* kUsage = "usage: transfers refuse once|always [CODE] | transfers accept";
+        if (w.size() == 2 && w[1] == "accept") return PanelCommand{TransferRefusal{}};
+        if (w.size() < 3 || w.size() > 4 || w[1] != "refuse" || (w[2] != "once" && w[2] != "always")) return Error{kUsage};
+        TransferRefusal refusal{w[2] == "once" ? TransferRefusal::Mode::Once : TransferRefusal::Mode::Always, kTransferTryAgain};
+        if (w.size() == 4) {
+            const auto code = readNumber(w[3], {"CODE", 1, 255});
+            if (!code) return Error{code.error()};
+            refusal.code = code.value();
+        }
+        return PanelCommand{refusal};
+    }
     constexpr Field kFields[] = {{"index", 0, kBoxesPerSuperSource - 1},
                                  {"enabled", 0, 1},
                                  {"source", 0, geometry::kSourceMax},
                                  {"x", -geometry::kXLimit, geometry::kXLimit},
                                  {"y", -geometry::kYLimit, geometry::kYLimit},
                                  {"size", geometry::kSizeMin, geometry::kSizeMax}};
-    if (w.empty() || w[0] != "box") return Error{"unknown command: \"box\", \"program\", \"preview\", \"art\" and \"border\" are understood"};
+    if (w.empty() || w[0] != "box") return Error{"unknown command: \"box\", \"program\", \"preview\", \"art\", \"border\", \"macro\" and \"transfers\" are understood"};
     const auto read = readFields(w, kFields, "usage: box INDEX ENABLED SOURCE X Y SIZE");
     if (!read) return Error{read.error()};
     const auto& values = read.value();

@@ -10,7 +10,11 @@
 // pre-multiplied, clip, gain, invert key) and "border" (SuperSource, enabled, bevel, outer
 // and inner width, outer, inner and bevel softness, bevel position, hue, saturation, luma,
 // light direction and altitude) give each SuperSource's art and border at the start and
-// after every change to them, from a client or typed on standard input.
+// after every change to them, from a client or typed on standard input. A running macro
+// logs "macro-run" (slot) when it starts, "macro-frame" (slot, frame from its start) for
+// each frame in which it changed something, followed by the layout and any art and border
+// it changed, and "macro-end" (slot, the frame it ended in); "macro-stored" (slot, bytes)
+// follows an upload and "transfer-refused" (code) a transfer refused on purpose.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -51,6 +55,8 @@ struct Options {
     double rebootAfterS = 0;  // 0: no timed restart
     int rebootSilenceMs = 1000;
     double durationS = 0;  // 0: until SIGINT or SIGTERM
+    int macros = 100;
+    int videoMode = 12;  // 1080p50
     std::string logPath;
     std::string product;
 };
@@ -59,10 +65,12 @@ constexpr const char* kUsage =
     "usage: atem-sim [--generation 7|8] [--mes N (1-8)] [--supersources N (1-2; 1 for generation 7)]\n"
     "                [--port N (0: any free)] [--loss PERCENT (each way)] [--seed N]\n"
     "                [--reboot-after SECONDS] [--reboot-silence MS] [--duration SECONDS]\n"
-    "                [--product NAME] [--log FILE]\n"
+    "                [--product NAME] [--log FILE] [--macros N (1-255)] [--video-mode M (0-27)]\n"
     "The second SuperSource is input 6001, with its own four boxes, art and border.\n"
     "SIGUSR1 restarts the simulated switcher: every session is dropped and it stays silent\n"
     "for the reboot silence.\n"
+    "The macro pool has N slots (100 unless given); macros run on the frames of the video\n"
+    "mode M (the switcher's mode numbers: 12 1080p50, the default, 13 1080p59.94, 4 720p50).\n"
     "Standard input takes one command a line, a change made at the switcher's own panel and\n"
     "reported to every client; each answers \"ok\" on stdout or an error on stderr:\n"
     "  box INDEX ENABLED SOURCE X Y SIZE   SuperSource 0 box INDEX (0-3), ENABLED 0|1, an input\n"
@@ -79,7 +87,13 @@ constexpr const char* kUsage =
     "                                      innerWidth (0-1600), outerSoftness, innerSoftness,\n"
     "                                      bevelSoftness, bevelPosition (0-100), hue (0-3599),\n"
     "                                      saturation, luma (0-1000), lightDirection (0-3599),\n"
-    "                                      lightAltitude (10-100)\n";
+    "                                      lightAltitude (10-100)\n"
+    "  macro run N                         runs the macro in slot N (from 0)\n"
+    "  macro stop                          stops the macro that runs\n"
+    "  transfers refuse once [CODE]        refuses the next upload or download a client starts\n"
+    "                                      with an FTDE of CODE (1, \"try again\", unless given)\n"
+    "  transfers refuse always [CODE]      refuses every transfer from now on\n"
+    "  transfers accept                    takes transfers again\n";
 
 // Longest line taken from standard input; a longer one is refused whole.
 constexpr std::size_t kMaxCommandLine = 256;
@@ -108,6 +122,8 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (arg == "--duration") ok = parseNumber(v, o.durationS) && o.durationS >= 0;
         else if (arg == "--log") o.logPath = v;
         else if (arg == "--product") o.product = v;
+        else if (arg == "--macros") ok = parseNumber(v, o.macros) && o.macros >= 1 && o.macros <= 255;
+        else if (arg == "--video-mode") ok = parseNumber(v, o.videoMode) && orvane::switcher::videoModeFrameRate(o.videoMode).has_value();
         else ok = false;
         if (!ok) return std::nullopt;
     }
@@ -140,6 +156,8 @@ int main(int argc, char** argv) {
     config.mixEffects = options->mixEffects;
     config.superSources = options->superSources;
     config.version = options->generation == 8 ? Version{2, 30} : Version{2, 27};
+    config.macroSlots = options->macros;
+    config.videoMode = options->videoMode;
     if (!options->product.empty()) config.productName = options->product;
     else if (options->generation == 7) config.productName = "ATEM Simulated 2 M/E";
     SimSwitcher sim(config);
@@ -200,6 +218,26 @@ int main(int argc, char** argv) {
     sim.onSession = [&](TimePoint at) {
         if (log) log << "session " << micros(at) << std::endl;
     };
+    sim.onMacro = [&](const MacroFrame& f) {
+        if (!log) return;
+        switch (f.kind) {
+            case MacroFrame::Kind::Started: log << "macro-run " << micros(f.at) << ' ' << f.slot << std::endl; break;
+            case MacroFrame::Kind::Ended:
+                log << "macro-end " << micros(f.at) << ' ' << f.slot << ' ' << f.frame << std::endl;
+                break;
+            case MacroFrame::Kind::Frame:
+                log << "macro-frame " << micros(f.at) << ' ' << f.slot << ' ' << f.frame << '\n';
+                logLayout(f.at);
+                for (const int ss : f.looks) logLook(f.at, ss);
+                break;
+        }
+    };
+    sim.onMacroStored = [&](TimePoint at, int slot, std::size_t bytes) {
+        if (log) log << "macro-stored " << micros(at) << ' ' << slot << ' ' << bytes << std::endl;
+    };
+    sim.onTransferRefused = [&](TimePoint at, int code) {
+        if (log) log << "transfer-refused " << micros(at) << ' ' << code << std::endl;
+    };
 
     struct sigaction action{};
     action.sa_handler = [](int) { gReboot = 1; };
@@ -246,6 +284,15 @@ int main(int argc, char** argv) {
                 return;
             }
             if (log) logLook(at, look->superSource);
+        } else if (const auto* macro = std::get_if<PanelMacro>(&command.value())) {
+            if (!macro->run) {
+                sim.panelStopMacro(at, out);
+            } else if (auto done = sim.panelRunMacro(macro->slot, at, out); !done) {
+                std::cerr << "error: " << done.error() << std::endl;
+                return;
+            }
+        } else if (const auto* refusal = std::get_if<TransferRefusal>(&command.value())) {
+            sim.refuseTransfers(*refusal);
         } else {
             sim.panelChange(std::get<BoxChange>(command.value()), at, out);
             if (log) {

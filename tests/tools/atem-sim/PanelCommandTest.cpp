@@ -36,6 +36,28 @@ TEST(PanelCommand, PutsAnInputOnAnMixEffectsProgramOrPreview) {
     }
 }
 
+TEST(PanelCommand, RunsOrStopsAMacroAndRefusesOrAcceptsTransfers) {
+    using Mode = TransferRefusal::Mode;
+    struct Case {
+        const char* line;
+        PanelCommand command;
+    };
+    const Case cases[] = {
+        {"macro run 5", PanelMacro{true, 5}},
+        {" macro\trun 254\r", PanelMacro{true, 254}},
+        {"macro stop", PanelMacro{false, 0}},
+        {"transfers refuse once", TransferRefusal{Mode::Once, kTransferTryAgain}},
+        {"transfers refuse always", TransferRefusal{Mode::Always, kTransferTryAgain}},
+        {"transfers refuse once 2", TransferRefusal{Mode::Once, 2}},
+        {"transfers accept", TransferRefusal{}},
+    };
+    for (const Case& c : cases) {
+        const auto command = readPanelCommand(c.line);
+        ASSERT_TRUE(command) << c.line << ": " << command.error();
+        EXPECT_EQ(command.value(), c.command) << c.line;
+    }
+}
+
 TEST(PanelCommand, ChangesOnlyTheNamedFieldsOfArtOrBorder) {
     using orvane::geometry::ArtOption;
     using orvane::geometry::BorderBevel;
@@ -115,6 +137,16 @@ TEST(PanelCommand, RefusesWhatIsNotOneWholeBoxChangeInRange) {
         {"border 0 lightAltitude=9", "lightAltitude must be a whole number from 10 to 100"},
         {"border 0 outerWidth=1601", "outerWidth must"},
         {"border 0 enabled=1 enabled=0", "enabled is given twice"},
+        {"macro", "usage: macro run N | macro stop"},
+        {"macro run", "usage: macro run N"},
+        {"macro start 1", "usage: macro run N"},
+        {"macro run 255", "N must be a whole number from 0 to 254"},
+        {"macro run -1", "N must"},
+        {"transfers", "usage: transfers refuse once|always [CODE] | transfers accept"},
+        {"transfers refuse", "usage: transfers"},
+        {"transfers refuse sometimes", "usage: transfers"},
+        {"transfers refuse once 0", "CODE must be a whole number from 1 to 255"},
+        {"transfers refuse always 1 2", "usage: transfers"},
     };
     for (const Case& c : cases) {
         const auto change = readPanelCommand(c.line);
