@@ -42,6 +42,8 @@ DaemonLauncher::DaemonLauncher(QString programFolder, QString dataDirectory, QSt
 
 void DaemonLauncher::onEarlyExit(std::function<void(const QString&)> handler) { earlyExit_ = std::move(handler); }
 
+void DaemonLauncher::onRunningChanged(std::function<void()> handler) { runningChanged_ = std::move(handler); }
+
 Result<void> DaemonLauncher::startDaemon() {
     const QString program = QDir(programFolder_).filePath(QString::fromUtf8(kDaemonExecutable));
     const QFileInfo info(program);
@@ -75,6 +77,8 @@ Result<void> DaemonLauncher::startDaemon() {
         const bool failed = how == QProcess::CrashExit || status != 0;
         if (failed && started->elapsed() < kEarlyExitMs && earlyExit_) earlyExit_(lastMessage(*errors, *process));
         process->deleteLater();
+        --running_;
+        if (runningChanged_) runningChanged_();
     });
     process->start();
     if (!process->waitForStarted()) {
@@ -82,6 +86,8 @@ Result<void> DaemonLauncher::startDaemon() {
         delete process;
         return Error{"The daemon " + program.toStdString() + " could not be started: " + why};
     }
+    ++running_;
+    if (runningChanged_) runningChanged_();
     return {};
 }
 

@@ -12,8 +12,9 @@ namespace orvane::shell {
 
 // Starts the daemon beside the program with no arguments and the two paths into the data
 // folder added to the environment, at start-up and whenever the editor asks. The daemon
-// lives on its own and outlives the program; only a daemon that ends within its first
-// seconds is noticed, and its last message handed to the editor.
+// lives on its own and outlives the program. While the program runs it watches whether a
+// daemon it started still runs, so a busy daemon is not taken for a gone one; a daemon that
+// ends within its first seconds has its last message handed to the editor.
 class DaemonLauncher : public QObject, public platform::DaemonStarter {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
                    QObject* parent = nullptr);
 
     Result<void> startDaemon() override;
+    bool daemonRunning() const override { return running_ > 0; }
+    void onRunningChanged(std::function<void()> handler) override;
     void onEarlyExit(std::function<void(const QString& message)> handler) override;
 
 private:
@@ -33,6 +36,9 @@ private:
     QString dataDirectory_;
     QStringList arguments_;
     std::function<void(const QString&)> earlyExit_;
+    std::function<void()> runningChanged_;
+    // Daemons started here that have not ended yet.
+    int running_ = 0;
 };
 
 }  // namespace orvane::shell

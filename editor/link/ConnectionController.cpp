@@ -58,6 +58,7 @@ QCoro::Task<> ConnectionController::loadSettings() {
 
 void ConnectionController::takeAnswer() {
     if (!daemonReachable()) return;
+    answeredSinceStart_ = true;
     if (isUnreachableMessage(settingsError_)) setSettingsError({});
     if (settingsAwaited_) {
         settingsAwaited_ = false;
@@ -220,8 +221,22 @@ void ConnectionController::setDaemonStarter(platform::DaemonStarter* starter) {
         starter_->onEarlyExit([this, alive](const QString& message) {
             if (!alive.expired()) setSettingsError(QStringLiteral("The daemon stopped: ") + message);
         });
+        starterDaemonRan_ = starter_->daemonRunning();
+        starter_->onRunningChanged([this, alive] {
+            if (alive.expired()) return;
+            const bool runs = starter_->daemonRunning();
+            // A daemon just started has not answered yet.
+            if (runs && !starterDaemonRan_) answeredSinceStart_ = false;
+            starterDaemonRan_ = runs;
+            emit statusChanged();
+        });
     }
     emit statusChanged();
+}
+
+ConnectionController::DaemonState ConnectionController::daemonState() const {
+    if (!starter_ || !starter_->daemonRunning()) return DaemonState::NotRunning;
+    return answeredSinceStart_ ? DaemonState::NotResponding : DaemonState::Starting;
 }
 
 void ConnectionController::startDaemon() {

@@ -97,6 +97,11 @@ public:
     // controller. A daemon it started that ends at once leaves its message here.
     void setDaemonStarter(platform::DaemonStarter* starter);
     bool canStartDaemon() const { return starter_ != nullptr; }
+    // What keeps the daemon from answering, as far as the editor can tell: a daemon the
+    // shell started still runs and has not answered since its start, or answered and now
+    // does not; otherwise none runs that the editor knows of.
+    enum class DaemonState { NotRunning, Starting, NotResponding };
+    DaemonState daemonState() const;
     // The operator asked for the daemon: started as at start-up; polling then finds it.
     void startDaemon();
 
@@ -140,6 +145,9 @@ private:
 
     DaemonClient& client_;
     platform::DaemonStarter* starter_ = nullptr;
+    // The starter's daemon ran when last heard, and has answered since it started.
+    bool starterDaemonRan_ = false;
+    bool answeredSinceStart_ = false;
     std::optional<DaemonStatus> status_;
     int connects_ = 0;
     QString switcherAddress_;

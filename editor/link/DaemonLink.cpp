@@ -5,6 +5,7 @@ namespace orvane::link {
 DaemonLink::DaemonLink(const platform::Services& services, QString baseAddress, QObject* parent,
                        QNetworkAccessManager* network)
     : QObject(parent),
+      dialogs_(services.fileDialogs),
       store_(services.keyValueStore, services.clock, services.uuids),
       client_(store_, std::move(baseAddress), {}, network),
       connection_(client_),
@@ -83,37 +84,38 @@ QCoro::Task<> DaemonLink::catchUp() {
     catchingUp_ = false;
 }
 
+namespace {
+
+QString idOf(const Json& preset) {
+    const auto id = preset.is_object() ? preset.find("id") : preset.end();
+    return preset.is_object() && id != preset.end() && id->is_string() ? QString::fromStdString(id->get<std::string>())
+                                                                       : QString();
+}
+
+QString presetCount(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 preset") : QStringLiteral("%1 presets").arg(count);
+}
+
+QString replaceQuestion(std::size_t showPresets, std::size_t besides) {
+    const QString question = QStringLiteral("Replace the library with the show's %1?").arg(presetCount(showPresets));
+    if (besides == 0)
+        return question + QStringLiteral(" The show was opened while the daemon was unreachable, before the program "
+                                         "last started.");
+    return question + QStringLiteral(" The daemon holds %1 that %2 not in the show.")
+                          .arg(presetCount(besides), besides == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
+}  // namespace
+
 QCoro::Task<bool> DaemonLink::bringOfflinePresets() {
     std::weak_ptr<int> alive = alive_;
     const Json presets = store_.presets();
-    const auto idOf = [](const Json& preset) {
-        const auto id = preset.is_object() ? preset.find("id") : preset.end();
-        return preset.is_object() && id != preset.end() && id->is_string() ? QString::fromStdString(id->get<std::string>())
-                                                                           : QString();
-    };
     const auto fail = [this](const std::string& why) {
         emit operationFailed(QStringLiteral("The presets made while the daemon was unreachable could not all be "
                                             "added to the library: ") + QString::fromStdString(why));
     };
 
-    if (store_.replacesLibrary()) {
-        const Result<Json> summaries =
-            co_await client_.replacePresets(presets, DaemonClient::WhenUnreachable::Fail);
-        if (alive.expired()) co_return false;
-        if (!summaries) {
-            fail(summaries.error());
-            co_return false;
-        }
-        if (const Result<void> cleared = store_.clear(); !cleared) fail(cleared.error());
-        // The answer lists the presets in the order given, so each new id is found by place.
-        for (std::size_t i = 0; i < presets.size() && summaries->size() == presets.size(); ++i) {
-            const Json& summary = (*summaries)[i];
-            if (summary.contains("id") && summary["id"].is_string())
-                emit presetIdChanged(idOf(presets[i]), QString::fromStdString(summary["id"].get<std::string>()));
-        }
-        emit message(QStringLiteral("The show opened while the daemon was unreachable is now the daemon's library"));
-        co_return true;
-    }
+    if (store_.replacesLibrary()) co_return co_await bringOfflineShow(presets);
 
     int added = 0;
     for (std::size_t i = presets.size(); i-- > 0;) {
@@ -148,6 +150,87 @@ QCoro::Task<bool> DaemonLink::bringOfflinePresets() {
         emit message(QStringLiteral("%1 presets made while the daemon was unreachable were added to the library")
                          .arg(added));
     co_return added > 0;
+}
+
+}  // namespace orvane::link
+
+namespace orvane::link {
+
+QCoro::Task<bool> DaemonLink::bringOfflineShow(Json show) {
+    std::weak_ptr<int> alive = alive_;
+    const auto fail = [this](const std::string& why) {
+        emit operationFailed(QStringLiteral("The show opened while the daemon was unreachable could not be put in "
+                                            "its library: ") + QString::fromStdString(why));
+    };
+    std::set<std::string> inShow;
+    for (const Json& preset : show)
+        if (const QString id = idOf(preset); !id.isEmpty()) inShow.insert(id.toStdString());
+    Result<Json> besides = co_await presetsBesides(std::move(inShow));
+    if (alive.expired()) co_return false;
+    if (!besides) {
+        fail(besides.error());
+        co_return false;
+    }
+    bool keepBoth = false;
+    if (!besides->empty() || !store_.replacedHere()) {
+        const std::vector<platform::FileDialogs::Choice> choices = {
+            {QStringLiteral("Replace"), QStringLiteral("Make the show's presets the daemon's whole library")},
+            {QStringLiteral("Keep both"), QStringLiteral("Keep the daemon's presets beside the show's")},
+        };
+        keepBoth = dialogs_.ask(QStringLiteral("Replace library"), replaceQuestion(show.size(), besides->size()),
+                                choices) == 1;
+        if (alive.expired()) co_return false;
+    }
+    Json library = show;
+    if (keepBoth)
+        for (Json& preset : besides.value()) library.push_back(std::move(preset));
+    const Result<Json> summaries = co_await client_.replacePresets(library, DaemonClient::WhenUnreachable::Fail);
+    if (alive.expired()) co_return false;
+    if (!summaries) {
+        fail(summaries.error());
+        co_return false;
+    }
+    if (const Result<void> cleared = store_.clear(); !cleared) fail(cleared.error());
+    // The answer lists the presets in the order given, so each new id is found by place.
+    for (std::size_t i = 0; i < show.size() && summaries->size() == library.size(); ++i) {
+        const Json& summary = (*summaries)[i];
+        if (summary.contains("id") && summary["id"].is_string())
+            emit presetIdChanged(idOf(show[i]), QString::fromStdString(summary["id"].get<std::string>()));
+    }
+    emit message(keepBoth ? QStringLiteral("The show opened while the daemon was unreachable joined the daemon's library")
+                          : QStringLiteral("The show opened while the daemon was unreachable is now the daemon's library"));
+    co_return true;
+}
+
+QCoro::Task<Result<Json>> DaemonLink::presetsBesides(std::set<std::string> ids) {
+    std::weak_ptr<int> alive = alive_;
+    const auto closed = Error{"The daemon link was closed"};
+    Json besides = Json::array();
+    Result<std::optional<QByteArray>> all = co_await client_.getAllPresets();
+    if (alive.expired()) co_return closed;
+    if (!all) co_return Error{all.error()};
+    if (all->has_value()) {
+        Result<std::optional<Json>> records = readAllPresets(**all);
+        if (!records) co_return Error{records.error()};
+        if (records->has_value()) {
+            for (Json& record : *records.value())
+                if (!ids.contains(idOf(record).toStdString())) besides.push_back(std::move(record));
+            co_return besides;
+        }
+    }
+    // A daemon that cannot give its library in one answer: one preset at a time.
+    const Result<Json> listed = co_await client_.listPresets(DaemonClient::WhenUnreachable::Fail);
+    if (alive.expired()) co_return closed;
+    if (!listed) co_return Error{listed.error()};
+    for (const Json& summary : *listed) {
+        const QString id = idOf(summary);
+        if (ids.contains(id.toStdString())) continue;
+        Result<Json> record = co_await client_.getPreset(id);
+        if (alive.expired()) co_return closed;
+        if (!record) co_return Error{record.error()};
+        besides.push_back(std::move(record).value());
+    }
+    co_return besides;
 }
 
 }  // namespace orvane::link

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <QCoro/QCoroTask>
 
@@ -83,7 +85,15 @@ private:
     // whole library, put in place of the daemon's in one bulk replace. Whether the
     // library changed.
     QCoro::Task<bool> bringOfflinePresets();
+    // The store standing for a whole library (a show opened while the daemon was away)
+    // into the daemon's. Presets the daemon holds that the show does not are deleted only
+    // when the operator says so, and a replace left by an earlier run is never carried
+    // out unasked.
+    QCoro::Task<bool> bringOfflineShow(Json show);
+    // The daemon's full records of the presets whose ids are not among `ids`.
+    QCoro::Task<Result<Json>> presetsBesides(std::set<std::string> ids);
 
+    platform::FileDialogs& dialogs_;
     OfflinePresetStore store_;
     DaemonClient client_;
     // Declared after the client: destroyed first, so its suspended work sees it is gone

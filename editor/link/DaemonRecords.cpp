@@ -292,20 +292,19 @@ Result<RecallResult> readRecallResult(const Json& answer) {
 
 namespace {
 
-// What a preset or a list entry lacks to be one: an object with a text id and name.
-std::optional<Error> unnamedPreset(const Json& answer) {
+// What a preset or a list entry lacks to be one: an object with a text id. A name that is
+// not text reads as none; the record is kept as the library holds it.
+std::optional<Error> unidentifiedPreset(const Json& answer) {
     if (!answer.is_object()) return unexpected("the preset is not an object");
     const Json* id = member(answer, "id");
-    const Json* name = member(answer, "name");
     if (!id || !id->is_string()) return unexpected("the preset has no text id");
-    if (!name || !name->is_string()) return unexpected("the preset has no text name");
     return std::nullopt;
 }
 
 }  // namespace
 
 Result<Json> readPreset(const Json& answer) {
-    if (auto error = unnamedPreset(answer)) return *error;
+    if (auto error = unidentifiedPreset(answer)) return *error;
     return answer;
 }
 
@@ -319,7 +318,7 @@ Result<Json> readFullPresets(Json answer) {
 }
 
 // Checked without copying the entry: the list checks thousands of them.
-bool isListedSummary(const Json& summary) { return !unnamedPreset(summary); }
+bool isListedSummary(const Json& summary) { return !unidentifiedPreset(summary); }
 
 Result<void> checkSummaries(const Json& answer) {
     if (!answer.is_array()) return unexpected("the preset list is not an array");

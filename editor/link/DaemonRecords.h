@@ -170,21 +170,21 @@ Result<SwitcherState> readSwitcherState(const Json& answer);
 Result<SuperSourceState> readSuperSource(const Json& answer);
 Result<RecallEvent> readRecallEvent(const Json& answer);
 Result<RecallResult> readRecallResult(const Json& answer);
-// A full preset: an object with a string id and name.
+// A full preset: an object with a string id. A name that is not text reads as none.
 Result<Json> readPreset(const Json& answer);
 // The whole library in full, as the list endpoint sends it when asked for full records:
 // an object whose `presets` is an array of full presets. Gives that array.
 Result<Json> readFullPresets(Json answer);
-// An array of summaries as the list endpoint sends them. An entry without a text id or
-// name cannot be listed: it is left out and the rest kept.
+// An array of summaries as the list endpoint sends them. An entry without a text id cannot
+// be listed: it is left out and the rest kept.
 Result<Json> readSummaries(const Json& answer);
-// Whether a list entry can be listed: an object with a text id and name.
+// Whether a list entry can be listed: an object with a text id.
 bool isListedSummary(const Json& summary);
 // The list's own check (an array), for a caller that takes the entries one by one.
 Result<void> checkSummaries(const Json& answer);
 // The bulk replace's answer: one entry per preset given, each a summary or a full preset
-// (reduced to its summary). Every entry must be there, so one without a text id or name
-// fails the answer.
+// (reduced to its summary). Every entry must be there, so one without a text id fails the
+// answer.
 Result<Json> readPresetsAsSummaries(const Json& answer);
 
 }  // namespace orvane::link

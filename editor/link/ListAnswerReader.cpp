@@ -120,7 +120,6 @@ private:
                 row_.id = v ? std::move(*v) : std::string();
                 break;
             case Member::Name:
-                hasName_ = v != nullptr;
                 row_.name = v ? std::move(*v) : std::string();
                 break;
             default:
@@ -167,7 +166,7 @@ private:
             case At::List:
                 if (kind == Json::value_t::object) {
                     row_ = {};
-                    hasId_ = hasName_ = false;
+                    hasId_ = false;
                     at_ = At::Entry;
                 } else {
                     skipFrom(At::List);
@@ -201,7 +200,7 @@ private:
     bool close() {
         switch (at_) {
             case At::Entry:
-                if (hasId_ && hasName_) rows.push_back(std::move(row_));
+                if (hasId_) rows.push_back(std::move(row_));
                 at_ = At::List;
                 return true;
             case At::Boxes:
@@ -263,7 +262,6 @@ private:
     int skipDepth_ = 0;
     records::SummaryRow row_;
     bool hasId_ = false;
-    bool hasName_ = false;
     Json scratch_;
     ValueBuilder builder_;
 };
@@ -453,15 +451,15 @@ private:
         }
         ++at_;
         records::SummaryRow row;
-        bool hasId = false, hasName = false, hasBoxes = false, hasSuperSource = false;
+        bool hasId = false, hasBoxes = false, hasSuperSource = false;
         if (!members([&](std::string_view key) {
                 hasBoxes = hasBoxes || key == "boxes";
                 hasSuperSource = hasSuperSource || key == "superSource";
-                return member(key, row, hasId, hasName);
+                return member(key, row, hasId);
             }))
             return false;
-        if (!hasId || !hasName || !hasBoxes || hasSuperSource) onlySummaries_ = false;
-        if (hasId && hasName) rows_.push_back(std::move(row));
+        if (!hasId || !hasBoxes || hasSuperSource) onlySummaries_ = false;
+        if (hasId) rows_.push_back(std::move(row));
         return true;
     }
 
@@ -479,10 +477,10 @@ private:
         return skip(1);
     }
 
-    bool member(std::string_view key, records::SummaryRow& row, bool& hasId, bool& hasName) {
+    bool member(std::string_view key, records::SummaryRow& row, bool& hasId) {
         bool present = false;
         if (key == "id") return text(row.id, hasId);
-        if (key == "name") return text(row.name, hasName);
+        if (key == "name") return text(row.name, present);
         if (key == "createdAt") return text(row.createdAt, present);
         if (key == "source") return source(row);
         if (key == "boxes") return boxes(row);

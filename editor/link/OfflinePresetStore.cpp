@@ -105,6 +105,7 @@ Result<void> OfflinePresetStore::replaceAll(const Json& presets) {
     if (auto written = write(presets.is_array() ? presets : Json::array()); !written) return written;
     if (auto marked = store_.setValue(QString::fromLatin1(kReplacesLibraryKey), QStringLiteral("true")); !marked)
         return Error{"The presets could not be saved on this computer: " + marked.error()};
+    replacedHere_ = true;
     return {};
 }
 
@@ -116,6 +117,7 @@ Result<void> OfflinePresetStore::clear() {
     if (auto written = write(Json::array()); !written) return written;
     if (auto unmarked = store_.setValue(QString::fromLatin1(kReplacesLibraryKey), QString()); !unmarked)
         return Error{"The presets could not be saved on this computer: " + unmarked.error()};
+    replacedHere_ = false;
     return {};
 }
 

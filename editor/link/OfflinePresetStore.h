@@ -45,6 +45,9 @@ public:
     // for the whole library.
     Result<void> replaceAll(const Json& presets);
     bool replacesLibrary() const;
+    // Whether this run of the program made the list stand for a whole library: one left
+    // by an earlier run is a decision the operator has not seen for a while.
+    bool replacedHere() const { return replacedHere_; }
     // Empties the store once the daemon holds what it kept.
     Result<void> clear();
 
@@ -56,6 +59,7 @@ private:
     platform::KeyValueStore& store_;
     const platform::Clock& clock_;
     platform::UuidSource& uuids_;
+    bool replacedHere_ = false;
 };
 
 }  // namespace orvane::link

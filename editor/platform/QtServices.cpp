@@ -14,12 +14,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 
 #include <QCoro/QCoroNetworkReply>
@@ -179,7 +181,7 @@ QString NativeFileDialogs::startFolder(const FileFilter& filter) const {
     return documents_;
 }
 
-std::optional<QString> NativeFileDialogs::run(QFileDialog& dialog, const FileFilter& filter) {
+void NativeFileDialogs::keepAboveWindow(QDialog& dialog) const {
     // No parent widget: a dialog takes the style sheet of the widgets it sits in, and the
     // program's sheet is on its window. The window manager still keeps it above that window.
     dialog.setPalette(dialog.style()->standardPalette());
@@ -188,6 +190,10 @@ std::optional<QString> NativeFileDialogs::run(QFileDialog& dialog, const FileFil
         dialog.winId();
         dialog.windowHandle()->setTransientParent(window_->window()->windowHandle());
     }
+}
+
+std::optional<QString> NativeFileDialogs::run(QFileDialog& dialog, const FileFilter& filter) {
+    keepAboveWindow(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     // Where the next dialog of this kind starts; a store that cannot be written only costs that.
@@ -215,6 +221,24 @@ std::optional<QString> NativeFileDialogs::saveFile(const QString& title, const Q
 
 void NativeFileDialogs::showMessage(const QString& title, const QString& text) {
     QMessageBox::information(window_, title, text);
+}
+
+int NativeFileDialogs::ask(const QString& title, const QString& text, const std::vector<Choice>& choices) {
+    QMessageBox box(QMessageBox::Question, title, text);
+    std::vector<QPushButton*> buttons;
+    for (const Choice& choice : choices) {
+        QPushButton* button = box.addButton(choice.text, QMessageBox::AcceptRole);
+        button->setAccessibleName(choice.text);
+        button->setToolTip(choice.toolTip);
+        buttons.push_back(button);
+    }
+    if (buttons.empty()) return -1;
+    box.setDefaultButton(buttons.back());
+    box.setEscapeButton(buttons.back());
+    keepAboveWindow(box);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return int((chosen == buttons.end() ? buttons.end() - 1 : chosen) - buttons.begin());
 }
 
 FolderDownloads::FolderDownloads(QString folder) : folder_(std::move(folder)) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QFileDialog;
 
 namespace orvane::platform {
@@ -67,10 +68,13 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const FileFilter& filter) override;
     void showMessage(const QString& title, const QString& text) override;
+    int ask(const QString& title, const QString& text, const std::vector<Choice>& choices) override;
 
     static QString folderKey(const FileFilter& filter);
 
 private:
+    // Modal above the window, in the platform's look.
+    void keepAboveWindow(QDialog& dialog) const;
     QString startFolder(const FileFilter& filter) const;
     std::optional<QString> run(QFileDialog& dialog, const FileFilter& filter);
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -84,6 +85,14 @@ public:
     virtual std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                             const FileFilter& filter) = 0;
     virtual void showMessage(const QString& title, const QString& text) = 0;
+    // One button of a question.
+    struct Choice {
+        QString text;
+        QString toolTip;
+    };
+    // Asks a question with the choices as buttons, in order. The last is the default and the
+    // answer when the dialog is closed without a choice. The index of the choice made.
+    virtual int ask(const QString& title, const QString& text, const std::vector<Choice>& choices) = 0;
 };
 
 // Hands a text to the operator as a file in the Downloads folder.
@@ -121,6 +130,10 @@ public:
     virtual ~DaemonStarter() = default;
     // Why it could not be started, if so. The daemon then lives on its own.
     virtual Result<void> startDaemon() = 0;
+    // Whether a daemon started here is still running, answering or not.
+    virtual bool daemonRunning() const = 0;
+    // `handler` hears each change of daemonRunning().
+    virtual void onRunningChanged(std::function<void()> handler) = 0;
     // `handler` hears the last message of a daemon started here that ended within its
     // first seconds, as a failing start does.
     virtual void onEarlyExit(std::function<void(const QString& message)> handler) = 0;

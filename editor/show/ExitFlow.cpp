@@ -55,10 +55,14 @@ void ExitFlow::continueQuit() {
     approve(platform::command::approveQuit);
 }
 
-void ExitFlow::dismissPrompt() { closePromptOpen_ = false; }
+void ExitFlow::dismissPrompt() {
+    closePromptOpen_ = false;
+    ++promptRound_;
+}
 
 void ExitFlow::openPrompt() {
     closePromptOpen_ = true;
+    ++promptRound_;
     emit promptRequested();
 }
 

@@ -27,6 +27,9 @@ public:
 
     bool closePromptOpen() const { return closePromptOpen_; }
     ExitKind pendingExit() const { return pendingExit_; }
+    // Changes each time the prompt opens or is answered: a save started from the prompt
+    // goes on to close or quit only while the prompt it answers is still the one open.
+    int promptRound() const { return promptRound_; }
 
     void requestExit(ExitKind kind);
     // Approves the close and asks the shell to close the window.
@@ -50,6 +53,7 @@ private:
     std::function<bool()> showModified_;
     std::vector<int> subscriptions_;
     bool closePromptOpen_ = false;
+    int promptRound_ = 0;
     ExitKind pendingExit_ = ExitKind::Close;
 };
 

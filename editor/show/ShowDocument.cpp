@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,20 +31,34 @@ platform::FileFilter showFilter(QStringList extensions) {
 template <typename T>
 using Shared = std::shared_ptr<Result<T>>;
 
+// A record without one is written as the library holds it, and the operator is told so.
+bool hasTextName(const presets::Json& preset) {
+    const auto name = preset.find("name");
+    return name != preset.end() && name->is_string();
+}
+
+// The library's preset texts, and which of them have no text name.
+struct HeldTexts {
+    PresetTexts presets;
+    std::unordered_set<std::string> unnamed;
+};
+
 // The daemon's full list as the show file's preset texts: in one pass when it is plainly
 // written, else read as JSON and written preset by preset. Nothing for an older daemon's
 // summaries.
-Shared<std::optional<PresetTexts>> presetTextsOfAnswer(const QByteArray& answer) {
-    using Texts = Result<std::optional<PresetTexts>>;
+Shared<std::optional<HeldTexts>> presetTextsOfAnswer(const QByteArray& answer) {
+    using Texts = Result<std::optional<HeldTexts>>;
     if (auto texts = readFullListAsShowTexts(std::string_view(answer.constData(), std::size_t(answer.size()))))
-        return std::make_shared<Texts>(std::move(texts));
+        return std::make_shared<Texts>(HeldTexts{std::move(*texts), {}});
     Result<std::optional<presets::Json>> presets = link::readAllPresets(answer);
     if (!presets) return std::make_shared<Texts>(Error{presets.error()});
-    if (!presets->has_value()) return std::make_shared<Texts>(std::optional<PresetTexts>());
-    PresetTexts texts;
+    if (!presets->has_value()) return std::make_shared<Texts>(std::optional<HeldTexts>());
+    HeldTexts texts;
     for (presets::Json& preset : *presets.value()) {
-        texts.ids.push_back(preset.at("id").get<std::string>());
-        texts.texts.push_back(presetText(std::move(preset)));
+        std::string id = preset.at("id").get<std::string>();
+        if (!hasTextName(preset)) texts.unnamed.insert(id);
+        texts.presets.ids.push_back(std::move(id));
+        texts.presets.texts.push_back(presetText(std::move(preset)));
     }
     return std::make_shared<Texts>(std::move(texts));
 }
@@ -97,6 +113,7 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     ids.reserve(std::size_t(link_.presetList().size()));
     for (const auto& row : link_.presetList().rows()) ids.push_back(row.id);
     std::vector<std::optional<std::string>> texts(ids.size());
+    std::vector<bool> unnamed(ids.size(), false);
     Result<std::optional<QByteArray>> library = co_await link_.client().getAllPresets();
     if (!self) co_return false;
     if (!library) {
@@ -107,20 +124,22 @@ QCoro::Task<bool> ShowDocument::saveShow() {
         // Read on a worker: a large library must not stall the UI thread. The work is made
         // before it is awaited: a temporary inside the awaited expression would be
         // destroyed twice by this compiler.
-        QFuture<Shared<std::optional<PresetTexts>>> work = QtConcurrent::run(&presetTextsOfAnswer, std::move(*library.value()));
+        QFuture<Shared<std::optional<HeldTexts>>> work = QtConcurrent::run(&presetTextsOfAnswer, std::move(*library.value()));
         library = std::optional<QByteArray>();
-        const Shared<std::optional<PresetTexts>> read = co_await work;
+        const Shared<std::optional<HeldTexts>> read = co_await work;
         if (!self) co_return false;
         if (!*read) {
             operationError_(QString::fromStdString(read->error()));
             co_return false;
         }
-        if (std::optional<PresetTexts>& all = read->value()) {
+        if (std::optional<HeldTexts>& all = read->value()) {
             std::unordered_map<std::string_view, std::size_t> place;
             for (std::size_t i = 0; i < ids.size(); ++i) place.emplace(ids[i], i);
-            for (std::size_t i = 0; i < all->ids.size(); ++i) {
-                const auto at = place.find(all->ids[i]);
-                if (at != place.end() && !texts[at->second]) texts[at->second] = std::move(all->texts[i]);
+            for (std::size_t i = 0; i < all->presets.ids.size(); ++i) {
+                const auto at = place.find(all->presets.ids[i]);
+                if (at == place.end() || texts[at->second]) continue;
+                texts[at->second] = std::move(all->presets.texts[i]);
+                unnamed[at->second] = all->unnamed.contains(all->presets.ids[i]);
             }
             all.reset();
         }
@@ -133,8 +152,12 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     co_await link::fewAtATime<Result<presets::Json>>(
         unread.size(), [&](std::size_t i) { return link_.client().getPreset(QString::fromStdString(ids[unread[i]])); },
         [&](Result<presets::Json> preset) {
-            if (!preset) failure = preset.error();
-            else texts[unread[taken++]] = presetText(std::move(preset).value());
+            if (!preset) {
+                failure = preset.error();
+            } else {
+                unnamed[unread[taken]] = !hasTextName(*preset);
+                texts[unread[taken++]] = presetText(std::move(preset).value());
+            }
             return self && !failure;
         });
     if (!self) co_return false;
@@ -152,8 +175,12 @@ QCoro::Task<bool> ShowDocument::saveShow() {
             co_return false;
         }
         const std::string now = services_.clock.isoUtcNow().toStdString();
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (ids[i] == *model_.currentPresetId()) texts[i] = presetText(model_.editedCurrentPreset(*stored, now));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] != *model_.currentPresetId()) continue;
+            presets::Json edited = model_.editedCurrentPreset(*stored, now);
+            unnamed[i] = !hasTextName(edited);
+            texts[i] = presetText(std::move(edited));
+        }
     }
     std::vector<std::string> pieces;
     pieces.reserve(texts.size());
@@ -196,7 +223,14 @@ QCoro::Task<bool> ShowDocument::saveShow() {
     model_.setEditorModified(false);
     model_.setLibraryModified(false);
     link_.connection().setSettingsModified(false);
-    emit confirmed(QStringLiteral("Saved ") + QFileInfo(savedPath).fileName());
+    const QString saved = QStringLiteral("Saved ") + QFileInfo(savedPath).fileName();
+    const auto asHeld = std::count(unnamed.begin(), unnamed.end(), true);
+    if (asHeld == 0)
+        emit confirmed(saved);
+    else if (asHeld == 1)
+        emit said(saved + QStringLiteral(". 1 record without a text name was written as the library holds it."));
+    else
+        emit said(saved + QStringLiteral(". %1 records without a text name were written as the library holds them.").arg(asHeld));
     co_return true;
 }
 

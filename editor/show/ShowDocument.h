@@ -48,6 +48,9 @@ signals:
     void showPathChanged(const QString& path);
     // A short confirmation for the operator, such as "Saved first-show.orvane".
     void confirmed(const QString& message);
+    // What the operator should read and keep, said in place of the confirmation: a save
+    // that wrote records this program cannot read as presets.
+    void said(const QString& message);
 
 private:
     void setShowPath(const QString& path);

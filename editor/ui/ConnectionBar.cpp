@@ -216,11 +216,14 @@ void ConnectionBar::arrangeRows() {
 }
 
 void ConnectionBar::showIndicator() {
-    const IndicatorLook look = indicatorLook(connection_.status(), connection_.connecting());
+    const auto daemon = connection_.daemonState();
+    const IndicatorLook look = indicatorLook(connection_.status(), connection_.connecting(), daemon);
     indicatorText_->setText(look.text);
     dot_->setConnected(look.connected);
     const auto& status = connection_.status();
-    const bool offerStart = connection_.canStartDaemon() && status && status->offline;
+    // Only once the daemon the shell started has ended: a second one could not take the port.
+    const bool offerStart = connection_.canStartDaemon() && status && status->offline &&
+                            daemon == link::ConnectionController::DaemonState::NotRunning;
     // Hidden with the focus, it would hand it on to the rate field.
     if (!offerStart && startDaemon_->hasFocus()) setFocus(Qt::OtherFocusReason);
     startDaemon_->setVisible(offerStart);

@@ -2,7 +2,9 @@
 
 namespace orvane::ui {
 
-IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, bool connecting) {
+IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, bool connecting,
+                            link::ConnectionController::DaemonState daemon) {
+    using DaemonState = link::ConnectionController::DaemonState;
     if (status && status->connection == QStringLiteral("connected")) {
         QString product;
         if (status->mode == QStringLiteral("mock"))
@@ -13,8 +15,14 @@ IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, boo
             product = QStringLiteral("Unknown ATEM");
         return {QStringLiteral("Connected: ") + product, true};
     }
+    // A daemon being started says so from the first moment, before any status is read.
+    const bool unheard = !status || status->offline;
+    if (unheard && daemon == DaemonState::Starting) return {QStringLiteral("Starting daemon"), false};
     // A status made up for an unreachable daemon says nothing about the switcher.
-    if (status && status->offline) return {QStringLiteral("Daemon not running"), false};
+    if (status && status->offline)
+        return {daemon == DaemonState::NotResponding ? QStringLiteral("Daemon not responding")
+                                                     : QStringLiteral("Daemon not running"),
+                false};
     if (connecting || (status && status->connection == QStringLiteral("connecting")))
         return {QStringLiteral("Connecting"), false};
     return {QStringLiteral("Disconnected"), false};

@@ -2,6 +2,7 @@
 
 // What the connection bar's dot and text say for a status and the connecting flag.
 
+#include "editor/link/ConnectionController.h"
 #include "editor/link/DaemonRecords.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct IndicatorLook {
     friend bool operator==(const IndicatorLook&, const IndicatorLook&) = default;
 };
 
-IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, bool connecting);
+// `daemon` says why no answer comes while the status stands in for the daemon's, or while
+// there is none yet.
+IndicatorLook indicatorLook(const std::optional<link::DaemonStatus>& status, bool connecting,
+                            link::ConnectionController::DaemonState daemon);
 
 }  // namespace orvane::ui

@@ -77,6 +77,7 @@ void Editor::start(QWidget* window, platform::ShellBridge* bridge, bool openClos
     showDocument_ = new show::ShowDocument(model_, *daemonLink_, services_, bridge,
                                            [this](const QString& message) { errors_.setOperationError(message); }, this);
     connect(showDocument_, &show::ShowDocument::confirmed, frame_->messageArea(), &MessageArea::confirm);
+    connect(showDocument_, &show::ShowDocument::said, frame_->messageArea(), &MessageArea::say);
     createClosePrompt(window);
     if (!bridge && openClosePrompt) exitFlow_->openPrompt();
     if (bridge)
@@ -114,8 +115,10 @@ void Editor::createClosePrompt(QWidget* window) {
     connect(prompt, &ClosePrompt::saveChosen, this, [this, proceed]() -> QCoro::Task<> {
         errors_.setClosePromptError({});
         QPointer<Editor> self(this);
+        const int round = exitFlow_->promptRound();
         const bool saved = co_await showDocument_->saveShow();
-        if (!self) co_return;
+        // Cancel while the save ran: the save stands, the close or quit does not.
+        if (!self || exitFlow_->promptRound() != round) co_return;
         if (saved)
             proceed();
         else

@@ -56,14 +56,31 @@ struct DaemonReturn : ::testing::Test {
     void SetUp() override { shown.editor->setDaemonStarter(&launcher); }
     void TearDown() override {
         shown.editor->daemonLink().shutdown();
-        for (qint64 pid : daemonsOn(port)) ::kill(pid_t(pid), SIGTERM);
+        for (qint64 pid : daemonsOn(port)) {
+            ::kill(pid_t(pid), SIGTERM);
+            ::kill(pid_t(pid), SIGCONT);  // a stopped daemon takes its signal once continued
+        }
         waitUntil([&] { return daemonsOn(port).isEmpty(); }, 10000);
     }
     void start() {
+        watchBar();
         shown.editor->start(&shown.window);
+    }
+    // Every text the bar shows from now on, and whether it ever offered to start a daemon.
+    void watchBar() {
         bar = shown.editor->frame()->findChild<ui::ConnectionBar*>();
         ASSERT_NE(bar, nullptr);
+        if (watching) return;
+        watching = true;
+        QObject::connect(&shown.editor->daemonLink().connection(), &link::ConnectionController::statusChanged, bar, [this] {
+            const QString text = bar->indicatorText()->text();
+            if (said.isEmpty() || said.back() != text) said << text;
+            offeredStart |= bar->startDaemonButton()->isVisible();
+        });
     }
+    QStringList said;
+    bool offeredStart = false;
+    bool watching = false;
     bool shows(const char* text) { return bar->indicatorText()->text() == QString::fromUtf8(text); }
     QPushButton* button(const QString& text) {
         for (QPushButton* b : shown.window.findChildren<QPushButton*>())
@@ -140,6 +157,51 @@ TEST_F(DaemonReturn, StartDaemonBringsItBackAndThePresetsMadeMeanwhileJoinItsLib
     pressStartDaemon();
     EXPECT_EQ(daemonLibraryIds(), library);
     EXPECT_EQ(daemonsOn(port).size(), 1);
+}
+
+TEST_F(DaemonReturn, ABusyDaemonIsNotRespondingAndNoSecondOneIsOffered) {
+    ASSERT_TRUE(launcher.startDaemon().ok());
+    start();
+    ASSERT_TRUE(waitUntil([&] { return shows("Connected: Mock ATEM"); }, kBoundMs)) << said.join(QLatin1Char('|')).toStdString();
+    const QList<qint64> pids = daemonsOn(port);
+    ASSERT_EQ(pids.size(), 1);
+
+    ::kill(pid_t(pids[0]), SIGSTOP);
+    const bool noticed = waitUntil([&] { return shows("Daemon not responding"); }, kBoundMs);
+    ::kill(pid_t(pids[0]), SIGCONT);
+    ASSERT_TRUE(noticed) << said.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shows("Connected: Mock ATEM"); }, kBoundMs)) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Daemon not running"))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offeredStart);
+    EXPECT_EQ(daemonsOn(port), pids);
+    EXPECT_TRUE(shown.editor->errors().shownMessage().isEmpty()) << shown.editor->errors().shownMessage().toStdString();
+}
+
+TEST_F(DaemonReturn, ADaemonStillStartingSaysSoUntilItAnswers) {
+    // A daemon that takes two seconds before it listens: the shell starts this one.
+    QTemporaryDir folder;
+    QFile slow(folder.filePath(QStringLiteral("orvane-daemon")));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.write("#!/bin/sh\nsleep 2\nexec '" + kDaemon.toUtf8() + "' \"$@\"\n");
+    slow.close();
+    slow.setPermissions(slow.permissions() | QFileDevice::ExeOwner);
+    shell::DaemonLauncher slowLauncher{folder.path(), data.path(), {QStringLiteral("--port"), QString::number(port)}};
+    shown.editor->setDaemonStarter(&slowLauncher);
+
+    watchBar();
+    ASSERT_TRUE(slowLauncher.startDaemon().ok());
+    start();
+    EXPECT_TRUE(shows("Starting daemon")) << bar->indicatorText()->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shows("Connected: Mock ATEM"); }, kBoundMs)) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(said.first(), QStringLiteral("Starting daemon"));
+    EXPECT_FALSE(said.contains(QStringLiteral("Daemon not running"))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offeredStart);
+
+    // Once it has ended, and only then, another may be started.
+    ::kill(pid_t(daemonsOn(port).value(0)), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return shows("Daemon not running"); }, kBoundMs)) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(bar->startDaemonButton()->isVisible());
+    shown.editor->setDaemonStarter(&launcher);  // this test's launcher goes first
 }
 
 TEST_F(DaemonReturn, ADaemonThatCannotStartSaysWhyInTheErrorPanel) {

@@ -594,19 +594,21 @@ TEST_F(StubClient, ABulkReplaceReadIntoRowsGivesTheRowsOfTheSummariesItsAnswerRe
     }
 }
 
-TEST_F(StubClient, AListEntryWithoutATextIdOrNameIsLeftOutAndTheRestKept) {
+TEST_F(StubClient, AListEntryWithoutATextIdIsLeftOutAndTheRestKept) {
     server.setHandler([](const StubRequest&) {
         return json(200, R"([{"id":"a","name":"A"},{"id":7,"name":"B"},{"name":"C"},{"id":"d"},"x",)"
                          R"({"id":"e","name":null},{"id":"f","name":"F","boxes":[]}])");
     });
     const auto listed = run(client.listPresets());
     ASSERT_TRUE(listed.ok()) << listed.error();
-    EXPECT_EQ(*listed, parsed(R"([{"id":"a","name":"A"},{"id":"f","name":"F","boxes":[]}])"));
+    EXPECT_EQ(*listed, parsed(R"([{"id":"a","name":"A"},{"id":"d"},{"id":"e","name":null},{"id":"f","name":"F","boxes":[]}])"));
     const auto rows = run(client.listPresetRows());
     ASSERT_TRUE(rows.ok()) << rows.error();
-    ASSERT_EQ(rows->size(), 2u);
+    ASSERT_EQ(rows->size(), 4u);
     EXPECT_EQ((*rows)[0].id, "a");
-    EXPECT_EQ((*rows)[1].id, "f");
+    EXPECT_EQ((*rows)[1].id, "d");
+    EXPECT_EQ((*rows)[2].name, "");
+    EXPECT_EQ((*rows)[3].id, "f");
 }
 
 }  // namespace

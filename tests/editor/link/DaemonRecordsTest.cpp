@@ -150,8 +150,8 @@ TEST(DaemonRecords, ReadersRejectAnswersOfTheWrongForm) {
         {"preset without id", [&](const Json& j) { return ok(readPreset(j)); }, R"({"name":"x"})"},
         {"preset id a number", [&](const Json& j) { return ok(readPreset(j)); }, R"({"id":1,"name":"x"})"},
         {"list not an array", [&](const Json& j) { return ok(readSummaries(j)); }, R"({"presets":[]})"},
-        {"replace answer entry without name", [&](const Json& j) { return ok(readPresetsAsSummaries(j)); },
-         R"([{"id":"a"}])"},
+        {"replace answer entry without id", [&](const Json& j) { return ok(readPresetsAsSummaries(j)); },
+         R"([{"name":"a"}])"},
     };
     for (const auto& c : cases) EXPECT_FALSE(c.read(parsed(c.answer))) << c.name;
 }

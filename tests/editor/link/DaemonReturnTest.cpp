@@ -135,6 +135,14 @@ struct RealDaemonReturn : ::testing::Test {
         EXPECT_TRUE(listed.ok()) << listed.error();
         return listed ? *listed : Json::array();
     }
+    // Two presets as a show file holds them.
+    static Json offlineShow() {
+        Json show = Json::array();
+        for (const char* name : {"Show A", "Show B"})
+            show.push_back({{"schemaVersion", 1}, {"id", std::string("s-") + name}, {"name", name},
+                            {"superSource", testing::superSourceBlock(5)}});
+        return show;
+    }
     std::vector<std::string> names(const Json& summaries) {
         std::vector<std::string> result;
         for (const Json& s : summaries) result.push_back(s["name"].get<std::string>());
@@ -208,20 +216,19 @@ TEST_F(RealDaemonReturn, AFailureKeepsTheRestAndSaysWhy) {
     EXPECT_EQ(left[1]["id"], "broken");
 }
 
-TEST_F(RealDaemonReturn, AShowOpenedWhileItWasAwayReplacesTheLibraryInOneGo) {
+TEST_F(RealDaemonReturn, AShowOpenedWhileItWasAwayReplacesTheLibraryInOneGoWhenTheOperatorSaysSo) {
     run(link->client().createPreset(content("Old", 0)));
     goAway();
-    Json show = Json::array();
-    for (const char* name : {"Show A", "Show B"}) {
-        Json preset = {{"schemaVersion", 1}, {"id", std::string("s-") + name}, {"name", name},
-                       {"superSource", testing::superSourceBlock(5)}};
-        show.push_back(preset);
-    }
-    ASSERT_TRUE(run(link->client().replacePresets(show)).ok());
+    ASSERT_TRUE(run(link->client().replacePresets(offlineShow())).ok());
     ASSERT_TRUE(run(link->client().createPreset(content("Made after", 7))).ok());
 
+    services.fileDialogs.choiceAnswers.push_back(0);  // Replace
     comeBack();
     ASSERT_TRUE(waitUntil([&] { return said->count() == 1; }, kBoundMs));
+    EXPECT_EQ(services.fileDialogs.questions,
+              QStringList{QStringLiteral("Replace the library with the show's 3 presets? The daemon holds 1 preset that "
+                                         "is not in the show.")});
+    EXPECT_EQ(said->at(0).at(0).toString(), QStringLiteral("The show opened while the daemon was unreachable is now the daemon's library"));
     EXPECT_EQ(names(daemonLibrary()), (std::vector<std::string>{"Made after", "Show A", "Show B"}));
     EXPECT_TRUE(link->offlineStore().presets().empty());
     EXPECT_FALSE(link->offlineStore().replacesLibrary());
@@ -229,6 +236,50 @@ TEST_F(RealDaemonReturn, AShowOpenedWhileItWasAwayReplacesTheLibraryInOneGo) {
     goAway();
     comeBack();
     EXPECT_EQ(names(daemonLibrary()), (std::vector<std::string>{"Made after", "Show A", "Show B"}));
+    EXPECT_EQ(services.fileDialogs.questions.size(), 1);
+}
+
+TEST_F(RealDaemonReturn, KeepBothLeavesThePresetsTheShowDoesNotHold) {
+    run(link->client().createPreset(content("Made by a panel", 0)));
+    goAway();
+    ASSERT_TRUE(run(link->client().replacePresets(offlineShow())).ok());
+
+    comeBack();  // no answer: the dialog closed, which deletes nothing
+    ASSERT_TRUE(waitUntil([&] { return said->count() == 1; }, kBoundMs));
+    EXPECT_EQ(services.fileDialogs.questions,
+              QStringList{QStringLiteral("Replace the library with the show's 2 presets? The daemon holds 1 preset that "
+                                         "is not in the show.")});
+    EXPECT_EQ(said->at(0).at(0).toString(), QStringLiteral("The show opened while the daemon was unreachable joined the daemon's library"));
+    EXPECT_EQ(names(daemonLibrary()), (std::vector<std::string>{"Show A", "Show B", "Made by a panel"}));
+    EXPECT_EQ(failed->count(), 0);
+    EXPECT_TRUE(link->offlineStore().presets().empty());
+}
+
+TEST_F(RealDaemonReturn, AShowThatHoldsTheWholeLibraryReplacesItUnasked) {
+    goAway();
+    ASSERT_TRUE(run(link->client().replacePresets(offlineShow())).ok());
+    comeBack();
+    ASSERT_TRUE(waitUntil([&] { return said->count() == 1; }, kBoundMs));
+    EXPECT_TRUE(services.fileDialogs.questions.isEmpty());
+    EXPECT_EQ(names(daemonLibrary()), (std::vector<std::string>{"Show A", "Show B"}));
+}
+
+TEST_F(RealDaemonReturn, AReplaceLeftByAnEarlierRunIsNeverMadeUnasked) {
+    goAway();
+    ASSERT_TRUE(run(link->client().replacePresets(offlineShow())).ok());
+    // The program ends before the daemon is back, and starts again with its stored presets.
+    link->shutdown();
+    link.reset();
+    ASSERT_TRUE(daemon.start(port));
+    link = std::make_unique<DaemonLink>(services.services(), daemon.address());
+    QSignalSpy nextSaid(link.get(), &DaemonLink::message);
+    services.fileDialogs.choiceAnswers.push_back(0);  // Replace
+    link->start();
+    ASSERT_TRUE(waitUntil([&] { return nextSaid.count() == 1; }, kBoundMs));
+    EXPECT_EQ(services.fileDialogs.questions,
+              QStringList{QStringLiteral("Replace the library with the show's 2 presets? The show was opened while the "
+                                         "daemon was unreachable, before the program last started.")});
+    EXPECT_EQ(names(daemonLibrary()), (std::vector<std::string>{"Show A", "Show B"}));
 }
 
 }  // namespace

@@ -104,17 +104,20 @@ TEST(PresetListLoad, AFailedReadKeepsTheListAndSaysWhy) {
     }
 }
 
-// One entry that cannot be listed is left out; the list keeps the rest.
-TEST(PresetListLoad, AnEntryWithoutATextIdOrNameIsLeftOut) {
+// One entry that cannot be listed is left out; the list keeps the rest. A record the
+// library holds without a text name is listed, with none.
+TEST(PresetListLoad, AnEntryWithoutATextIdIsLeftOut) {
     ScriptedDaemon daemon;
     daemon.answers["GET /api/v1/presets"] =
         json(200, R"([{"id":"p1","name":"One"},{"name":"Two"},{"id":"p3","name":3},{"id":"p4","name":"Four"}])");
     platform::fakes::FakeServices services;
     DaemonLink link(services.services(), daemon.server.address());
     run(link.loadPresetList());
-    ASSERT_EQ(link.presetList().size(), 2);
+    ASSERT_EQ(link.presetList().size(), 3);
     EXPECT_EQ(link.presetList().at(0).id, "p1");
-    EXPECT_EQ(link.presetList().at(1).id, "p4");
+    EXPECT_EQ(link.presetList().at(1).id, "p3");
+    EXPECT_EQ(link.presetList().at(1).name, "");
+    EXPECT_EQ(link.presetList().at(2).id, "p4");
 }
 
 // The only worker is held, so the answer's read waits behind it while the link is

@@ -65,8 +65,19 @@ public:
         return next();
     }
     void showMessage(const QString& title, const QString& text) override { messages << title + ": " + text; }
+    int ask(const QString&, const QString& text, const std::vector<Choice>& choices) override {
+        questions << text;
+        if (choices.empty()) return -1;
+        const int closed = int(choices.size()) - 1;
+        if (choiceAnswers.empty()) return closed;
+        const int a = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return a;
+    }
     std::deque<std::optional<QString>> answers;  // empty: cancelled
     QStringList messages;
+    std::deque<int> choiceAnswers;  // empty: the dialog closed without a choice
+    QStringList questions;
 
 private:
     std::optional<QString> next() {

@@ -112,6 +112,32 @@ TEST_F(ShowFixture, SavingWritesTheUnsavedEditsIntoTheShowsCopyOnly) {
     EXPECT_EQ(*after, *stored) << "the daemon's copy stays as it was";
 }
 
+TEST_F(ShowFixture, ARecordWithoutATextNameIsSavedAsTheDaemonHoldsIt) {
+    // The daemon takes a show's empty record as it is, with an id of its own.
+    ordered_json show = ordered_json::parse(R"({"schemaVersion": 1, "settings": {"frameRateHz": 50},
+                                                "presets": [{"id": "p1", "name": "Wide"}, {}, {"id": "p3", "name": 7}]})");
+    show["presets"][0]["superSource"] = link::testing::superSourceBlock();
+    ASSERT_TRUE(run(document->openShowText(QString::fromStdString(show.dump())))) << error.toStdString();
+    QSignalSpy said(document.get(), &ShowDocument::said);
+    QSignalSpy confirmed(document.get(), &ShowDocument::confirmed);
+
+    services.fileDialogs.answers.push_back(QStringLiteral("/shows/odd.orvane"));
+    ASSERT_TRUE(run(document->saveShow())) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const auto saved = readShow(services.textFiles.files.value(QStringLiteral("/shows/odd.orvane")).toStdString());
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    ASSERT_EQ(saved->presets().size(), 3u);
+    EXPECT_EQ(saved->presets()[0]["name"], "Wide");
+    // As held: the daemon's id and nothing else, and the number name untouched.
+    ASSERT_EQ(saved->presets()[1].size(), 1u) << saved->presets()[1].dump();
+    EXPECT_TRUE(saved->presets()[1]["id"].is_string());
+    EXPECT_EQ(saved->presets()[2], ordered_json::parse(R"({"id": "p3", "name": 7})"));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0][0].toString(),
+              QStringLiteral("Saved odd.orvane. 2 records without a text name were written as the library holds them."));
+    EXPECT_EQ(confirmed.size(), 0);
+}
+
 TEST_F(ShowFixture, ALibraryOfTenThousandPresetsIsSavedWholeAndInOrder) {
     // Far more presets than the network layer sends at once: none may be given up on while
     // it waits its turn.

@@ -263,16 +263,27 @@ TEST(ConnectionBar, ConnectKeepsTheFocusAndSendsTheWholeAddressShown) {
     b.f.connection.stopPolling();
 }
 
+// The shell's launcher as the bar sees it: whether the daemon it started still runs.
+struct FakeStarter : platform::DaemonStarter {
+    int starts = 0;
+    bool running = false;
+    Result<void> startDaemon() override {
+        ++starts;
+        setRunning(true);
+        return {};
+    }
+    bool daemonRunning() const override { return running; }
+    void onRunningChanged(std::function<void()> h) override { runningChanged = std::move(h); }
+    void onEarlyExit(std::function<void(const QString&)> h) override { earlyExit = std::move(h); }
+    void setRunning(bool runs) {
+        running = runs;
+        if (runningChanged) runningChanged();
+    }
+    std::function<void()> runningChanged;
+    std::function<void(const QString&)> earlyExit;
+};
+
 TEST(ConnectionBar, AnUnreachableDaemonReadsNotRunningAndOffersStartOnlyWithAStarter) {
-    struct Starter : platform::DaemonStarter {
-        int starts = 0;
-        Result<void> startDaemon() override {
-            ++starts;
-            return {};
-        }
-        void onEarlyExit(std::function<void(const QString&)> h) override { handler = std::move(h); }
-        std::function<void(const QString&)> handler;
-    };
     BarFixture b;
     const auto offline = b.f.client.offlineStatus();
     b.f.connection.takeStreamedStatus(offline);
@@ -282,19 +293,53 @@ TEST(ConnectionBar, AnUnreachableDaemonReadsNotRunningAndOffersStartOnlyWithASta
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->isVisible()) << "no way to start a daemon without the shell";
 
-    Starter starter;
+    FakeStarter starter;
     b.f.connection.setDaemonStarter(&starter);
     ASSERT_TRUE(start->isVisible());
     EXPECT_EQ(start->toolTip(), QStringLiteral("Start the daemon again"));
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(starter.starts, 1);
-    starter.handler(QStringLiteral("orvane-daemon: the library cannot be opened"));
+    starter.setRunning(false);
+    starter.earlyExit(QStringLiteral("orvane-daemon: the library cannot be opened"));
     EXPECT_EQ(b.f.connection.settingsError(), QStringLiteral("The daemon stopped: orvane-daemon: the library cannot be opened"));
 
     // A daemon's own status: the switcher's state as it is, and no button.
     b.f.connection.takeStreamedStatus(DaemonStatus{QStringLiteral("live"), QStringLiteral("disconnected"), {}, {}, {}, false});
     EXPECT_EQ(b.bar.indicatorText()->text(), QStringLiteral("Disconnected"));
     EXPECT_FALSE(start->isVisible());
+    EXPECT_EQ(starter.starts, 1);
+}
+
+TEST(ConnectionBar, WhileTheShellsDaemonRunsNoSecondIsOffered) {
+    BarFixture b;
+    FakeStarter starter;
+    b.f.connection.setDaemonStarter(&starter);
+    QPushButton* start = findByAccessibleName<QPushButton>(&b.bar, QStringLiteral("Start daemon"));
+    ASSERT_NE(start, nullptr);
+    const DaemonStatus answered{QStringLiteral("mock"), QStringLiteral("connected"), {}, {}, {}, false};
+    const DaemonStatus offline = b.f.client.offlineStatus();
+    struct Step {
+        const char* what;
+        std::function<void()> happen;
+        const char* text;
+        bool offersStart;
+    };
+    const Step steps[] = {
+        {"the shell starts its daemon", [&] { starter.setRunning(true); }, "Starting daemon", false},
+        {"it does not listen yet", [&] { b.f.connection.takeStreamedStatus(offline); }, "Starting daemon", false},
+        {"it answers", [&] { b.f.connection.takeStreamedStatus(answered); }, "Connected: Mock ATEM", false},
+        {"it stops answering while it runs", [&] { b.f.connection.takeStreamedStatus(offline); }, "Daemon not responding", false},
+        {"it ends", [&] { starter.setRunning(false); }, "Daemon not running", true},
+        {"Start daemon is pressed", [&] { QTest::mouseClick(start, Qt::LeftButton); }, "Starting daemon", false},
+        {"the new one answers", [&] { b.f.connection.takeStreamedStatus(answered); }, "Connected: Mock ATEM", false},
+    };
+    for (const Step& step : steps) {
+        step.happen();
+        EXPECT_EQ(b.bar.indicatorText()->text(), QString::fromUtf8(step.text)) << step.what;
+        EXPECT_EQ(start->isVisible(), step.offersStart) << step.what;
+        EXPECT_EQ(b.bar.indicatorDot()->colour(), std::string_view(step.text).starts_with("Connected") ? kGreen : kRed)
+            << step.what;
+    }
     EXPECT_EQ(starter.starts, 1);
 }
 
@@ -340,12 +385,13 @@ TEST(ConnectionBar, IndicatorTextIsSecondaryTextAt12Pixels) {
 }
 
 TEST(ConnectionIndicator, TheConnectingFlagYieldsToAConnectedStatus) {
+    constexpr auto kNoDaemon = ConnectionController::DaemonState::NotRunning;
     const DaemonStatus connected{QStringLiteral("mock"), QStringLiteral("connected"), {}, {}, {}, false};
     const DaemonStatus disconnected{QStringLiteral("mock"), QStringLiteral("disconnected"), {}, {}, {}, false};
-    EXPECT_EQ(indicatorLook(connected, true), (IndicatorLook{QStringLiteral("Connected: Mock ATEM"), true}));
-    EXPECT_EQ(indicatorLook(disconnected, true), (IndicatorLook{QStringLiteral("Connecting"), false}));
-    EXPECT_EQ(indicatorLook(std::nullopt, true), (IndicatorLook{QStringLiteral("Connecting"), false}));
-    EXPECT_EQ(indicatorLook(std::nullopt, false), (IndicatorLook{QStringLiteral("Disconnected"), false}));
+    EXPECT_EQ(indicatorLook(connected, true, kNoDaemon), (IndicatorLook{QStringLiteral("Connected: Mock ATEM"), true}));
+    EXPECT_EQ(indicatorLook(disconnected, true, kNoDaemon), (IndicatorLook{QStringLiteral("Connecting"), false}));
+    EXPECT_EQ(indicatorLook(std::nullopt, true, kNoDaemon), (IndicatorLook{QStringLiteral("Connecting"), false}));
+    EXPECT_EQ(indicatorLook(std::nullopt, false, kNoDaemon), (IndicatorLook{QStringLiteral("Disconnected"), false}));
 }
 
 }  // namespace

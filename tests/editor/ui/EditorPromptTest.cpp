@@ -6,6 +6,7 @@
 #include "editor/ui/ClosePrompt.h"
 #include "editor/ui/Editor.h"
 
+#include "tests/editor/link/ConnectionTestSupport.h"
 #include "tests/editor/link/TestSupport.h"
 #include "tests/editor/show/FakeBridge.h"
 #include "tests/editor/ui/EditorWindow.h"
@@ -114,6 +115,47 @@ TEST_F(PromptFixture, KeysGoToThePromptOnlyAndEscapeLeavesItOpen) {
     EXPECT_FALSE(approved("approve_close"));
     QTest::keyClick(keyboard, Qt::Key_3);
     EXPECT_EQ(address->text(), QStringLiteral("13")) << "the focus is back in the address field";
+}
+
+TEST(PromptOverASlowSave, CancelPressedWhileTheSaveCollectsPresetsKeepsTheWindow) {
+    // A daemon that holds its answer to the whole-library read until the test releases it.
+    link::testing::ScriptedDaemon daemon;
+    link::testing::StubResponse held;
+    held.hang = true;
+    daemon.answers["GET /api/v1/presets?full=true"] = held;
+    show::testing::FakeBridge bridge;
+    testing::EditorWindow shown{daemon.server.address()};
+    shown.editor->start(&shown.window, &bridge);
+    auto* prompt = shown.window.findChild<ClosePrompt*>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown.editor->daemonLink().presetList().size() == 1; }, 20000));
+    shown.editor->model().setLibraryModified(true);
+    shown.services.fileDialogs.answers.push_back(QStringLiteral("/shows/late.orvane"));
+    const auto press = [&](const char* text) {
+        for (QPushButton* b : prompt->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(text)) return QTest::mouseClick(b, Qt::LeftButton);
+        FAIL() << "no button " << text;
+    };
+    const auto approved = [&](const char* command) {
+        return std::find(bridge.commands.begin(), bridge.commands.end(), command) != bridge.commands.end();
+    };
+
+    bridge.raise(platform::event::closeRequested);
+    press("Save");
+    ASSERT_TRUE(waitUntil([&] { return daemon.server.heldCount() == 1; }, 20000));
+    press("Cancel");
+    EXPECT_FALSE(prompt->isVisible());
+
+    daemon.server.releaseHeld(link::testing::json(200, R"({"presets":[{"id":"p1","name":"One"}]})"));
+    ASSERT_TRUE(waitUntil([&] { return approved("record_recent_file"); }, 20000)) << "the save itself finishes";
+    QTest::qWait(200);
+    EXPECT_FALSE(approved("approve_close"));
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_TRUE(shown.window.isVisible());
+
+    // The next close asks again; nothing is modified now, so it closes at once.
+    bridge.raise(platform::event::closeRequested);
+    EXPECT_TRUE(approved("approve_close"));
 }
 
 }  // namespace
