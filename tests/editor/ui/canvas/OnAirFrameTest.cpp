@@ -49,11 +49,11 @@ TEST(OnAirFrame, RedOnProgramAmberOnPreviewOnlyNothingOtherwise) {
         QColor colour;
     };
     const Case cases[] = {
-        {"on program", {true, false, {1, 2}}, "SuperSource on air", "ON AIR", QColor(0xef, 0x73, 0x73)},
-        {"on preview only", {false, true, {}}, "SuperSource on preview", "PREVIEW", QColor(0xf7, 0xc8, 0x5c)},
-        {"on program and preview", {true, true, {3}}, "SuperSource on air", "ON AIR", QColor(0xef, 0x73, 0x73)},
-        {"nowhere", {false, false, {}}, nullptr, nullptr, QColor()},
-        {"on preview again", {false, true, {}}, "SuperSource on preview", "PREVIEW", QColor(0xf7, 0xc8, 0x5c)},
+        {"on program", {0, true, false, {1, 2}}, "SuperSource on air", "ON AIR", QColor(0xef, 0x73, 0x73)},
+        {"on preview only", {0, false, true, {}}, "SuperSource on preview", "PREVIEW", QColor(0xf7, 0xc8, 0x5c)},
+        {"on program and preview", {0, true, true, {3}}, "SuperSource on air", "ON AIR", QColor(0xef, 0x73, 0x73)},
+        {"nowhere", {0, false, false, {}}, nullptr, nullptr, QColor()},
+        {"on preview again", {0, false, true, {}}, "SuperSource on preview", "PREVIEW", QColor(0xf7, 0xc8, 0x5c)},
     };
     Panel p;
     const QColor background(0x11, 0x19, 0x23);
@@ -87,7 +87,7 @@ TEST(OnAirFrame, RedOnProgramAmberOnPreviewOnlyNothingOtherwise) {
 
 TEST(OnAirFrame, FollowsThePanelsSizeAndLetsThePointerThrough) {
     Panel p;
-    p.frame->setOnAir({true, false, {}});
+    p.frame->setOnAir({0, true, false, {}});
     p.panel.resize(500, 260);
     EXPECT_EQ(p.frame->geometry(), QRect(0, 0, 500, 260));
     EXPECT_EQ(p.pixel(499, 130), QColor(0xef, 0x73, 0x73));
