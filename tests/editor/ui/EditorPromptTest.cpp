@@ -2,6 +2,7 @@
 // open it, and its three buttons answer them. The daemon is out of reach, so the library is
 // the offline store.
 
+#include "editor/link/DaemonLink.h"
 #include "editor/show/ExitFlow.h"
 #include "editor/ui/ClosePrompt.h"
 #include "editor/ui/Editor.h"
