@@ -106,10 +106,10 @@ TEST_F(DaemonWithSimulator, ConnectsReadsTheSwitcherAndFollowsTheLink) {
     EXPECT_EQ(status["mode"], "atem");
     EXPECT_EQ(status["productIdentifier"], "ATEM Simulated 4 M/E");
     const Json state = daemon.get("/api/v1/state").json();
-    ASSERT_EQ(state["inputs"].size(), 15u);
+    ASSERT_EQ(state["inputs"].size(), 16u);
     EXPECT_EQ(state["inputs"][11], (Json{{"id", 3010}, {"shortName", "MP1"}, {"longName", "Media Player 1"},
                                          {"allowedInSuperSourceBox", true}, {"allowedAsSuperSourceArt", true}}));
-    EXPECT_EQ(state["inputs"][12], (Json{{"id", 6000}, {"shortName", "SSRC"}, {"longName", "SuperSource"},
+    EXPECT_EQ(state["inputs"][13], (Json{{"id", 6000}, {"shortName", "SSRC"}, {"longName", "SuperSource"},
                                          {"allowedInSuperSourceBox", false}, {"allowedAsSuperSourceArt", false}}));
     EXPECT_EQ(switcherLayout(daemon), startLayout());
 

@@ -130,6 +130,7 @@ std::vector<InputProperties> SimSwitcher::inputList(int superSources) {
     list.push_back({1000, "Color Bars", "BARS"});
     list.push_back({2001, "Color 1", "COL1"});
     list.push_back({3010, "Media Player 1", "MP1"});
+    list.push_back({3011, "Media Player 1 Key", "MP1K"});
     list.push_back({superSourceInput(0), "SuperSource", "SSRC"});
     for (int i = 1; i < superSources; ++i) {
         list.push_back({superSourceInput(i), "SuperSource " + std::to_string(i + 1), "SSC" + std::to_string(i + 1)});

@@ -64,14 +64,14 @@ TEST(SwitcherConnect, TheEditorConnectsThroughTheBarShowsTheInputsAndFollowsARes
 
     ASSERT_TRUE(waitUntil([&] { return indicator() == simulator; }, 30000)) << indicator().toStdString();
     const link::ConnectionController& connection = editor->daemonLink().connection();
-    // The simulator's fifteen inputs (Black among them) replace the simulated switcher's.
-    ASSERT_TRUE(waitUntil([&] { return connection.sourceList().size() == 15; }, 30000))
+    // The simulator's sixteen inputs (Black among them) replace the simulated switcher's.
+    ASSERT_TRUE(waitUntil([&] { return connection.sourceList().size() == 16; }, 30000))
         << connection.sourceList().size();
     EXPECT_EQ(connection.sourceList()[11], (link::SourceEntry{3010, QStringLiteral("Media Player 1")}));
     EXPECT_EQ(connection.sourceList().back(), (link::SourceEntry{10011, QStringLiteral("Preview"), false, false}))
         << "the switcher allows its preview neither in a box nor as art";
     EXPECT_EQ(connection.sourceLabel(1), QStringLiteral("CAM1"));
-    EXPECT_EQ(connection.sourceLabel(3011), QStringLiteral("IN 3011"));
+    EXPECT_EQ(connection.sourceLabel(3020), QStringLiteral("IN 3020"));
 
     sim.restart();
     ASSERT_TRUE(waitUntil([&] { return !indicator().startsWith(QStringLiteral("Connected")); }, 30000))
